@@ -1,0 +1,67 @@
+// The narrow interface between the run-time library and the operating system.
+// Everything above this header is portable; one back end per platform
+// (runtime/posix/, runtime/win32/) implements it with parallel file names.
+// Every function that can fail returns an I/O code already mapped from the
+// platform's own error number (0 = success), so the mapping lives in one
+// function per back end.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace plat {
+
+// An open file or stream: a descriptor on POSIX, a HANDLE on Win32.
+typedef std::intptr_t Handle;
+extern const Handle INVALID_HANDLE;
+
+enum StdStream { STD_IN = 0, STD_OUT = 1, STD_ERR = 2 };
+
+// Once, before anything else: take the three standard handles and prepare
+// the process (on POSIX: ignore SIGPIPE, fill closed descriptors 0..2).
+void init();
+
+// The standard handles taken by init().
+Handle std_handle(StdStream which);
+bool is_std_handle(Handle h);
+
+// Open an existing file for reading / create or truncate one for writing,
+// relative to the working folder, for exclusive use.
+std::uint16_t open_read(const char* name, Handle* out);
+std::uint16_t open_write(const char* name, Handle* out);
+
+// One read of up to n bytes; *got = 0 is end of file (a broken pipe too).
+std::uint16_t read(Handle h, void* buf, std::uint32_t n, std::uint32_t* got);
+
+// One write of n bytes; *put receives the count the platform accepted.
+// A nonzero result means the write failed.
+std::uint16_t write(Handle h, const void* buf, std::uint32_t n, std::uint32_t* put);
+
+// After a short write: true when h is an interactive console whose output
+// code page makes a short count mean "complete".
+bool short_write_is_complete(Handle h);
+
+// Release a handle; failures are ignored.
+void close(Handle h);
+
+// Milliseconds since the system started, 32 bits.
+std::uint32_t tick_ms();
+
+// The working folder, as a wide path. get_cwd has no length limit.
+bool get_cwd(std::u16string* out);
+// Make path the working folder; false when it cannot be entered
+// (an empty path is never entered).
+bool set_cwd(const std::u16string& path);
+
+// End the process with the given status. Never returns.
+[[noreturn]] void exit_process(std::uint32_t status);
+
+// Fault injection for tests, after SQLite's xSetSystemCall: replace the
+// system call of the given name (nullptr restores the real one). Returns
+// false for an unknown name. get_syscall returns the call now in use.
+typedef void (*SyscallPtr)();
+bool set_syscall(const char* name, SyscallPtr fn);
+SyscallPtr get_syscall(const char* name);
+
+}  // namespace plat

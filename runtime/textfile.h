@@ -1,0 +1,78 @@
+// Checked text files: every byte the programs read or write passes here.
+//
+// An operation never stops the program. A failure records an I/O code as the
+// pending code and returns; while a code is pending, later operations do
+// nothing (ASSIGN, READEND and WRITEEND excepted). IOCHECK, called after every
+// operation, clears the pending code and raises it as a run-time error.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "runtime/platform.h"
+
+enum class FileState : std::uint8_t { UNASSIGNED, CLOSED, INPUT_OPEN, OUTPUT_OPEN };
+
+enum { TEXTFILE_BUFSIZE = 256, TEXTFILE_NAMESIZE = 255 };
+
+struct TextFile {
+  FileState state = FileState::UNASSIGNED;
+  std::uint8_t name_len = 0;
+  char name[TEXTFILE_NAMESIZE + 1] = {};  // zero-terminated, at most 255 bytes
+  plat::Handle handle = plat::INVALID_HANDLE;
+  std::uint32_t pos = 0;  // input: next unread byte; output: bytes waiting
+  std::uint32_t end = 0;  // input: valid bytes in buf
+  std::uint8_t linebreak[2] = {13, 10};
+  std::uint8_t linebreak_len = 2;
+  bool flush_each_statement = false;  // only on the process's standard handles
+  std::uint8_t buf[TEXTFILE_BUFSIZE] = {};
+};
+
+// Standard input and output, open from start to end, never closed.
+extern thread_local TextFile INPUT;
+extern thread_local TextFile OUTPUT;
+
+void ASSIGN(TextFile& f, const std::string& name);
+void RESET(TextFile& f);
+void REWRITE(TextFile& f);
+void CLOSE(TextFile& f);
+
+std::int32_t READINT(TextFile& f);
+std::int64_t READINT64(TextFile& f);
+std::string READSTR(TextFile& f);
+void SKIPLINE(TextFile& f);
+void READEND(TextFile& f);
+
+void WRITESTR(TextFile& f, const std::string& s, std::int32_t width = 0);
+void WRITEINT(TextFile& f, std::int32_t v, std::int32_t width = 0);
+void WRITEINT64(TextFile& f, std::int64_t v, std::int32_t width = 0);
+void WRITECHAR(TextFile& f, char c, std::int32_t width = 0);
+void ENDLINE(TextFile& f);
+void WRITEEND(TextFile& f);
+
+// If a code is pending: clear it and raise a run-time error with that code at
+// the location just after the IOCHECK call. Must not be inlined: the location
+// is this call's return address.
+void IOCHECK();
+// The pending code (0 if none), cleared.
+std::uint16_t IORESULT();
+
+namespace rt {
+
+// Setting up INPUT and OUTPUT on the standard handles; called by rt::start().
+void textfile_init();
+
+// Run-time settings that ASSIGN and every read consult. Nothing in the
+// programs changes them; tests may.
+extern int default_linebreak_style;  // 0 LF, 1 CR LF (the start value), 2 CR
+extern bool ctrl_z_is_eof;           // starts on
+
+// The pending code, per thread, without clearing it (for tests and reports).
+std::uint16_t pending_code();
+// Set the pending code directly; used by the run-time library itself.
+void set_pending_code(std::uint16_t code);
+
+// Write out whatever f's buffer holds (used by the exit sequence for OUTPUT).
+void flush_output(TextFile& f);
+
+}  // namespace rt

@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Installs, when missing, the Debian packages that the tests need beyond a
+# fresh machine of this kind.
+set -euo pipefail
+need=()
+command -v x86_64-w64-mingw32-g++-posix >/dev/null 2>&1 || command -v x86_64-w64-mingw32-g++ >/dev/null 2>&1 || need+=(g++-mingw-w64-x86-64)
+command -v wine >/dev/null 2>&1 || need+=(wine wine64)
+if [ ${#need[@]} -gt 0 ]; then
+  if [ "$(id -u)" = 0 ]; then
+    export DEBIAN_FRONTEND=noninteractive
+    apt-get update -qq
+    apt-get install -y -qq "${need[@]}"
+  else
+    echo "install-deps: not root; cannot install ${need[*]}" >&2
+  fi
+fi

@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Builds the kit and runs every test: the normal build, the AddressSanitizer +
+# UndefinedBehaviorSanitizer build, and (when the cross compiler and Wine are
+# present) the Windows build under Wine.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+JOBS=$(nproc 2>/dev/null || echo 2)
+
+echo "== normal build (build/)"
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build -j "$JOBS"
+ctest --test-dir build --output-on-failure -j "$JOBS"
+
+echo "== sanitizer build (build-asan/)"
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DKIT_SANITIZE=ON >/dev/null
+cmake --build build-asan -j "$JOBS"
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  ctest --test-dir build-asan --output-on-failure -j "$JOBS"
+
+if [ -f scripts/run-wine-tests.sh ]; then
+  bash scripts/run-wine-tests.sh
+fi
