@@ -1,0 +1,412 @@
+// The POSIX back end of the platform layer.
+//
+// Every system call goes through the table `g_calls`, so that a test can
+// replace one by name (plat::set_syscall) and inject a failure. A replacement
+// has the signature of the wrapper below with the same name; `open` takes
+// (const char*, int, mode_t) and `poll` (struct pollfd*, nfds_t, int).
+#include "runtime/platform.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <vector>
+
+namespace plat {
+
+const Handle INVALID_HANDLE = -1;
+
+namespace {
+
+// ---- the system call table -------------------------------------------------
+
+int real_open(const char* path, int flags, mode_t mode) { return ::open(path, flags, mode); }
+ssize_t real_read(int fd, void* buf, size_t n) { return ::read(fd, buf, n); }
+ssize_t real_write(int fd, const void* buf, size_t n) { return ::write(fd, buf, n); }
+int real_close(int fd) { return ::close(fd); }
+int real_fstat(int fd, struct stat* st) { return ::fstat(fd, st); }
+int real_stat(const char* path, struct stat* st) { return ::stat(path, st); }
+int real_flock(int fd, int op) { return ::flock(fd, op); }
+int real_ftruncate(int fd, off_t len) { return ::ftruncate(fd, len); }
+int real_fcntl(int fd, int cmd, int arg) { return ::fcntl(fd, cmd, arg); }
+int real_dup2(int from, int to) { return ::dup2(from, to); }
+int real_poll(struct pollfd* fds, nfds_t n, int timeout) { return ::poll(fds, n, timeout); }
+int real_clock_gettime(clockid_t id, struct timespec* ts) { return ::clock_gettime(id, ts); }
+char* real_getcwd(char* buf, size_t n) { return ::getcwd(buf, n); }
+int real_chdir(const char* path) { return ::chdir(path); }
+
+struct Syscall {
+  const char* name;
+  SyscallPtr real;
+  SyscallPtr current;
+};
+
+#define KIT_SYSCALL(fn) {#fn, reinterpret_cast<SyscallPtr>(&real_##fn), reinterpret_cast<SyscallPtr>(&real_##fn)}
+Syscall g_calls[] = {
+    KIT_SYSCALL(open),  KIT_SYSCALL(read),          KIT_SYSCALL(write),  KIT_SYSCALL(close),
+    KIT_SYSCALL(fstat), KIT_SYSCALL(stat),          KIT_SYSCALL(flock),  KIT_SYSCALL(ftruncate),
+    KIT_SYSCALL(fcntl), KIT_SYSCALL(dup2),          KIT_SYSCALL(poll),   KIT_SYSCALL(clock_gettime),
+    KIT_SYSCALL(getcwd), KIT_SYSCALL(chdir),
+};
+#undef KIT_SYSCALL
+
+enum {
+  SYS_OPEN, SYS_READ, SYS_WRITE, SYS_CLOSE, SYS_FSTAT, SYS_STAT, SYS_FLOCK, SYS_FTRUNCATE,
+  SYS_FCNTL, SYS_DUP2, SYS_POLL, SYS_CLOCK_GETTIME, SYS_GETCWD, SYS_CHDIR, SYS_COUNT
+};
+static_assert(sizeof g_calls / sizeof g_calls[0] == SYS_COUNT, "one table row per call, in the enum's order");
+
+template <typename Fn>
+Fn* call(int index, Fn* /*real*/) {
+  return reinterpret_cast<Fn*>(g_calls[index].current);
+}
+
+#define SYS(index, fn) (*call(index, &real_##fn))
+
+// ---- error numbers ---------------------------------------------------------
+
+enum Op { OP_ANY, OP_OPEN, OP_READ, OP_WRITE };
+
+struct ErrorCode {
+  int err;
+  Op op;  // OP_ANY: every operation
+  std::uint16_t code;
+};
+
+// errno -> I/O code, the first row that matches. The codes are those of the
+// conditions they name (2 file not found, 3 path not found, 4 too many open
+// files, 5 access denied or file in use, 6 invalid handle, 101 disk full,
+// 150..162 the medium and device faults: 19..31 plus 131); the others use
+// the matching Windows error number. Every code is within 1..255, so a stop
+// with it never exits with status 0.
+const ErrorCode ERROR_CODES[] = {
+    {ENOENT, OP_ANY, 2},        {ENOTDIR, OP_ANY, 3},     {ENAMETOOLONG, OP_ANY, 3},
+    {ELOOP, OP_ANY, 3},         {EMFILE, OP_ANY, 4},      {ENFILE, OP_ANY, 4},
+    {EACCES, OP_ANY, 5},        {EPERM, OP_ANY, 5},       {EISDIR, OP_ANY, 5},
+    {EWOULDBLOCK, OP_ANY, 5},   {ETXTBSY, OP_ANY, 5},     {EBUSY, OP_ANY, 5},
+    {EEXIST, OP_ANY, 5},        {ENOTEMPTY, OP_ANY, 5},   {EBADF, OP_ANY, 6},
+    {ENOMEM, OP_ANY, 8},        {ENOSPC, OP_ANY, 101},    {EDQUOT, OP_ANY, 101},
+    {EFBIG, OP_ANY, 101},       {EROFS, OP_ANY, 150},     {ENXIO, OP_ANY, 152},
+    {ENODEV, OP_ANY, 152},      {ENOMEDIUM, OP_ANY, 152}, {ESPIPE, OP_ANY, 156},
+    {EMEDIUMTYPE, OP_ANY, 157}, {EIO, OP_READ, 161},      {EIO, OP_WRITE, 160},
+    {EIO, OP_ANY, 162},         {EINVAL, OP_ANY, 87},
+};
+// Any condition not in the table: "invalid function".
+const std::uint16_t OTHER_ERROR_CODE = 1;
+
+std::uint16_t io_code(int err, Op op) {
+  for (const ErrorCode& e : ERROR_CODES)
+    if (e.err == err && (e.op == OP_ANY || e.op == op)) return e.code;
+  return OTHER_ERROR_CODE;
+}
+
+// ENOENT is "path not found" (3) when the folder part of the name is missing.
+std::uint16_t open_error_code(int err, const char* name) {
+  if (err == ENOENT) {
+    const char* slash = std::strrchr(name, '/');
+    if (slash != nullptr && slash != name) {
+      std::string folder(name, static_cast<std::size_t>(slash - name));
+      struct stat st;
+      if (SYS(SYS_STAT, stat)(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return 3;
+    }
+  }
+  return io_code(err, OP_OPEN);
+}
+
+// Waits until a descriptor in non-blocking mode is ready; false on failure.
+bool wait_ready(int fd, short events) {
+  struct pollfd p;
+  p.fd = fd;
+  p.events = events;
+  p.revents = 0;
+  for (;;) {
+    int r = SYS(SYS_POLL, poll)(&p, 1, -1);
+    if (r >= 0) return true;
+    if (errno != EINTR) return false;
+  }
+}
+
+Handle g_std[3] = {0, 1, 2};
+
+// Opens, checks that it is no folder, and takes the exclusive lock. A file
+// system without advisory locks (ENOLCK, EINVAL, EOPNOTSUPP) opens unlocked.
+std::uint16_t open_locked(const char* name, int flags, int* out) {
+  int fd;
+  do {
+    fd = SYS(SYS_OPEN, open)(name, flags | O_CLOEXEC | O_NOCTTY, 0666);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return open_error_code(errno, name);
+  struct stat st;
+  if (SYS(SYS_FSTAT, fstat)(fd, &st) != 0) {
+    int e = errno;
+    SYS(SYS_CLOSE, close)(fd);
+    return io_code(e, OP_OPEN);
+  }
+  if (S_ISDIR(st.st_mode)) {
+    SYS(SYS_CLOSE, close)(fd);
+    return 5;
+  }
+  int r;
+  do {
+    r = SYS(SYS_FLOCK, flock)(fd, LOCK_EX | LOCK_NB);
+  } while (r != 0 && errno == EINTR);
+  if (r != 0 && errno != ENOLCK && errno != EINVAL && errno != EOPNOTSUPP) {
+    int e = errno;
+    SYS(SYS_CLOSE, close)(fd);
+    return io_code(e, OP_OPEN);
+  }
+  *out = fd;
+  return 0;
+}
+
+// ---- UTF-8 and UTF-16 ------------------------------------------------------
+//
+// A POSIX path is bytes. A byte that is not part of valid UTF-8 becomes the
+// lone surrogate U+DC00 + byte, and such a surrogate turns back into that
+// byte, so that every working folder survives get_cwd and set_cwd. Any other
+// unpaired surrogate becomes U+FFFD.
+
+void append_utf8(std::string* out, std::uint32_t c) {
+  if (c < 0x80) {
+    out->push_back(static_cast<char>(c));
+  } else if (c < 0x800) {
+    out->push_back(static_cast<char>(0xC0 | (c >> 6)));
+    out->push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  } else if (c < 0x10000) {
+    out->push_back(static_cast<char>(0xE0 | (c >> 12)));
+    out->push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+    out->push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  } else {
+    out->push_back(static_cast<char>(0xF0 | (c >> 18)));
+    out->push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+    out->push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+    out->push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  }
+}
+
+std::string to_utf8(const std::u16string& s) {
+  std::string out;
+  for (std::size_t i = 0; i < s.size(); i++) {
+    std::uint32_t c = s[i];
+    if (c >= 0xD800 && c < 0xDC00 && i + 1 < s.size() && s[i + 1] >= 0xDC00 && s[i + 1] < 0xE000) {
+      c = 0x10000 + ((c - 0xD800) << 10) + (s[i + 1] - 0xDC00);
+      i++;
+    } else if (c >= 0xDC80 && c < 0xDD00) {
+      out.push_back(static_cast<char>(c - 0xDC00));
+      continue;
+    } else if (c >= 0xD800 && c < 0xE000) {
+      c = 0xFFFD;
+    }
+    append_utf8(&out, c);
+  }
+  return out;
+}
+
+// Length of the valid UTF-8 sequence at p (at most n bytes), 0 if invalid.
+std::size_t utf8_sequence(const unsigned char* p, std::size_t n, std::uint32_t* c) {
+  unsigned char b = p[0];
+  std::size_t len;
+  std::uint32_t min;
+  if (b < 0x80) {
+    *c = b;
+    return 1;
+  } else if (b >= 0xC2 && b < 0xE0) {
+    len = 2, min = 0x80, *c = b & 0x1F;
+  } else if (b >= 0xE0 && b < 0xF0) {
+    len = 3, min = 0x800, *c = b & 0x0F;
+  } else if (b >= 0xF0 && b < 0xF5) {
+    len = 4, min = 0x10000, *c = b & 0x07;
+  } else {
+    return 0;
+  }
+  if (n < len) return 0;
+  for (std::size_t k = 1; k < len; k++) {
+    if ((p[k] & 0xC0) != 0x80) return 0;
+    *c = (*c << 6) | (p[k] & 0x3F);
+  }
+  if (*c < min || *c > 0x10FFFF || (*c >= 0xD800 && *c < 0xE000)) return 0;
+  return len;
+}
+
+std::u16string from_utf8(const std::string& s) {
+  std::u16string out;
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(s.data());
+  std::size_t n = s.size();
+  std::size_t i = 0;
+  while (i < n) {
+    std::uint32_t c = 0;
+    std::size_t len = utf8_sequence(p + i, n - i, &c);
+    if (len == 0) {
+      out.push_back(static_cast<char16_t>(0xDC00 + p[i]));
+      i++;
+      continue;
+    }
+    i += len;
+    if (c >= 0x10000) {
+      out.push_back(static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10)));
+      out.push_back(static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF)));
+    } else {
+      out.push_back(static_cast<char16_t>(c));
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+// ---- the interface ---------------------------------------------------------
+
+// A standard descriptor that is closed at start gets a placeholder that
+// fails every read and write (EBADF, code 6 on reading, 101 on writing), so
+// that no named file can take descriptor 0, 1 or 2.
+void init() {
+  signal(SIGPIPE, SIG_IGN);
+  for (int fd = 0; fd <= 2; fd++) {
+    if (SYS(SYS_FCNTL, fcntl)(fd, F_GETFD, 0) != -1 || errno != EBADF) continue;
+#ifdef O_PATH
+    int p = SYS(SYS_OPEN, open)("/dev/null", O_PATH, 0);
+#else
+    int p = SYS(SYS_OPEN, open)("/dev/null", O_RDONLY, 0);
+#endif
+    if (p >= 0 && p != fd) {
+      SYS(SYS_DUP2, dup2)(p, fd);
+      SYS(SYS_CLOSE, close)(p);
+    }
+  }
+}
+
+Handle std_handle(StdStream which) { return g_std[which]; }
+
+bool is_std_handle(Handle h) { return h == g_std[0] || h == g_std[1] || h == g_std[2]; }
+
+std::uint16_t open_read(const char* name, Handle* out) {
+  int fd = -1;
+  std::uint16_t code = open_locked(name, O_RDONLY, &fd);
+  if (code == 0) *out = fd;
+  return code;
+}
+
+// The lock is taken before the file is truncated, so that an open refused
+// because another opener holds the file leaves it untouched.
+std::uint16_t open_write(const char* name, Handle* out) {
+  int fd = -1;
+  std::uint16_t code = open_locked(name, O_WRONLY | O_CREAT, &fd);
+  if (code != 0) return code;
+  struct stat st;
+  if (SYS(SYS_FSTAT, fstat)(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+    int r;
+    do {
+      r = SYS(SYS_FTRUNCATE, ftruncate)(fd, 0);
+    } while (r != 0 && errno == EINTR);
+    if (r != 0) {
+      int e = errno;
+      SYS(SYS_CLOSE, close)(fd);
+      return io_code(e, OP_OPEN);
+    }
+  }
+  *out = fd;
+  return 0;
+}
+
+// A broken pipe is end of file. A descriptor in non-blocking mode is waited
+// on rather than reported as a failure.
+std::uint16_t read(Handle h, void* buf, std::uint32_t n, std::uint32_t* got) {
+  *got = 0;
+  int fd = static_cast<int>(h);
+  for (;;) {
+    ssize_t r = SYS(SYS_READ, read)(fd, buf, n);
+    if (r >= 0) {
+      *got = static_cast<std::uint32_t>(r);
+      return 0;
+    }
+    if (errno == EINTR) continue;
+    if ((errno == EAGAIN || errno == EWOULDBLOCK) && wait_ready(fd, POLLIN)) continue;
+    if (errno == EPIPE) return 0;
+    return io_code(errno, OP_READ);
+  }
+}
+
+// Writes all n bytes unless the system stops accepting them: a POSIX write
+// may legitimately accept part of the bytes (after a signal, say), and the
+// rest is then written by the next call. *put is short only after a failure
+// (the result is its code) or a call that accepted nothing.
+std::uint16_t write(Handle h, const void* buf, std::uint32_t n, std::uint32_t* put) {
+  *put = 0;
+  int fd = static_cast<int>(h);
+  const char* p = static_cast<const char*>(buf);
+  while (*put < n) {
+    ssize_t r = SYS(SYS_WRITE, write)(fd, p + *put, n - *put);
+    if (r < 0) {
+      if (errno == EINTR) continue;
+      if ((errno == EAGAIN || errno == EWOULDBLOCK) && wait_ready(fd, POLLOUT)) continue;
+      return io_code(errno, OP_WRITE);
+    }
+    if (r == 0) break;
+    *put += static_cast<std::uint32_t>(r);
+  }
+  return 0;
+}
+
+// No POSIX terminal reports fewer bytes than it took (the count is bytes
+// whatever the terminal's encoding), and write() above already completes
+// partial writes; so a short count always means the bytes were not written.
+bool short_write_is_complete(Handle) { return false; }
+
+// Not retried on EINTR: on Linux the descriptor is released even then.
+void close(Handle h) { SYS(SYS_CLOSE, close)(static_cast<int>(h)); }
+
+std::uint32_t tick_ms() {
+  struct timespec ts;
+#ifdef CLOCK_BOOTTIME
+  if (SYS(SYS_CLOCK_GETTIME, clock_gettime)(CLOCK_BOOTTIME, &ts) != 0)
+#endif
+    if (SYS(SYS_CLOCK_GETTIME, clock_gettime)(CLOCK_MONOTONIC, &ts) != 0) return 0;
+  std::uint64_t ms = static_cast<std::uint64_t>(ts.tv_sec) * 1000u + static_cast<std::uint64_t>(ts.tv_nsec) / 1000000u;
+  return static_cast<std::uint32_t>(ms);
+}
+
+bool get_cwd(std::u16string* out) {
+  std::vector<char> buf(256);
+  for (;;) {
+    if (SYS(SYS_GETCWD, getcwd)(buf.data(), buf.size()) != nullptr) break;
+    if (errno != ERANGE) return false;
+    buf.resize(buf.size() * 2);
+  }
+  *out = from_utf8(std::string(buf.data()));
+  return true;
+}
+
+bool set_cwd(const std::u16string& path) {
+  if (path.empty()) return false;
+  std::string p = to_utf8(path);
+  if (p.find('\0') != std::string::npos) return false;
+  return SYS(SYS_CHDIR, chdir)(p.c_str()) == 0;
+}
+
+// _exit: no static destructor and no stdio buffer can write anything after
+// the exit sequence has written OUTPUT out.
+void exit_process(std::uint32_t status) { _exit(static_cast<int>(status & 0xFF)); }
+
+bool set_syscall(const char* name, SyscallPtr fn) {
+  for (Syscall& s : g_calls) {
+    if (std::strcmp(s.name, name) == 0) {
+      s.current = fn != nullptr ? fn : s.real;
+      return true;
+    }
+  }
+  return false;
+}
+
+SyscallPtr get_syscall(const char* name) {
+  for (const Syscall& s : g_calls)
+    if (std::strcmp(s.name, name) == 0) return s.current;
+  return nullptr;
+}
+
+}  // namespace plat

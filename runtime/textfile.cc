@@ -1,0 +1,498 @@
+// Checked text files: buffering, tokens, number syntax and formatting.
+// Nothing here calls the operating system directly; everything goes through
+// runtime/platform.h.
+#include "runtime/textfile.h"
+
+#include <cstring>
+#include <new>
+
+#include "runtime/rterror.h"
+
+thread_local TextFile INPUT;
+thread_local TextFile OUTPUT;
+
+namespace rt {
+int default_linebreak_style = 1;
+bool ctrl_z_is_eof = true;
+}  // namespace rt
+
+namespace {
+
+thread_local std::uint16_t g_pending = 0;
+
+enum : std::uint16_t {
+  IO_DISK_FULL = 101,
+  IO_NOT_ASSIGNED = 102,
+  IO_NOT_OPEN = 103,
+  IO_NOT_INPUT = 104,
+  IO_NOT_OUTPUT = 105,
+  IO_INVALID_INPUT = 106,
+};
+
+const std::uint8_t CTRL_Z = 26;
+
+// The caller's frame, read from the frame record of a function that keeps
+// its frame pointer (the whole kit is built with frame pointers): the record
+// starts with the caller's saved frame pointer.
+std::uintptr_t caller_frame(void* own_frame) { return *static_cast<std::uintptr_t*>(own_frame); }
+const std::size_t TOKEN_MAX = 255;
+
+// The first failure of a statement is the one reported: a later failure
+// while a code is pending does not replace it.
+void fail(std::uint16_t code) {
+  if (g_pending == 0) g_pending = code;
+}
+
+void set_linebreak(TextFile& f) {
+  switch (rt::default_linebreak_style) {
+    case 0:
+      f.linebreak[0] = 10;
+      f.linebreak_len = 1;
+      break;
+    case 2:
+      f.linebreak[0] = 13;
+      f.linebreak_len = 1;
+      break;
+    default:
+      f.linebreak[0] = 13;
+      f.linebreak[1] = 10;
+      f.linebreak_len = 2;
+      break;
+  }
+}
+
+// ---- output ----------------------------------------------------------------
+
+// One platform write of everything buffered; the buffer is empty afterwards,
+// whether the write succeeded or not. Returns false after a failure (101).
+bool write_out(TextFile& f) {
+  if (f.pos == 0) return true;
+  std::uint32_t n = f.pos;
+  std::uint32_t put = 0;
+  std::uint16_t err = plat::write(f.handle, f.buf, n, &put);
+  f.pos = 0;
+  if (err != 0 || (put < n && !plat::short_write_is_complete(f.handle))) {
+    fail(IO_DISK_FULL);
+    return false;
+  }
+  return true;
+}
+
+// Appends bytes; a full buffer is written out only when another byte comes.
+// Stops at the first failed write-out: the rest of the text is dropped.
+bool put_bytes(TextFile& f, const char* p, std::size_t n) {
+  while (n > 0) {
+    if (f.pos == TEXTFILE_BUFSIZE && !write_out(f)) return false;
+    std::size_t room = TEXTFILE_BUFSIZE - f.pos;
+    std::size_t k = n < room ? n : room;
+    std::memcpy(f.buf + f.pos, p, k);
+    f.pos += static_cast<std::uint32_t>(k);
+    p += k;
+    n -= k;
+  }
+  return true;
+}
+
+bool put_blanks(TextFile& f, std::uint32_t count) {
+  static const char blanks[32] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ',
+                                  ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+  while (count > 0) {
+    std::uint32_t k = count < sizeof blanks ? count : sizeof blanks;
+    if (!put_bytes(f, blanks, k)) return false;
+    count -= k;
+  }
+  return true;
+}
+
+bool can_write(TextFile& f) {
+  if (g_pending != 0) return false;
+  if (f.state == FileState::OUTPUT_OPEN) return true;
+  fail(f.state == FileState::INPUT_OPEN ? IO_NOT_OUTPUT : IO_NOT_OPEN);
+  return false;
+}
+
+void write_text(TextFile& f, const char* p, std::size_t n, std::int32_t width) {
+  if (!can_write(f)) return;
+  if (width > 0 && static_cast<std::uint64_t>(width) > n) {
+    if (!put_blanks(f, static_cast<std::uint32_t>(width - static_cast<std::int64_t>(n)))) return;
+  }
+  put_bytes(f, p, n);
+}
+
+// Decimal text of a value given as sign and magnitude, built from the end.
+std::size_t format_decimal(bool negative, std::uint64_t magnitude, char* out_end) {
+  char* p = out_end;
+  do {
+    *--p = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude != 0);
+  if (negative) *--p = '-';
+  return static_cast<std::size_t>(out_end - p);
+}
+
+void write_signed(TextFile& f, std::int64_t v, std::int32_t width) {
+  char text[24];
+  // The magnitude is taken in unsigned arithmetic so that the most negative
+  // value is written in full.
+  std::uint64_t magnitude = v < 0 ? 0 - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v);
+  std::size_t n = format_decimal(v < 0, magnitude, text + sizeof text);
+  write_text(f, text + sizeof text - n, n, width);
+}
+
+// ---- input -----------------------------------------------------------------
+
+enum Next { NEXT_BYTE, NEXT_EOF, NEXT_CTRL_Z };
+
+// One platform read of up to a buffer's worth. A failure leaves its code
+// pending and delivers nothing, so the reader sees end of file.
+void refill(TextFile& f) {
+  std::uint32_t got = 0;
+  std::uint16_t err = plat::read(f.handle, f.buf, TEXTFILE_BUFSIZE, &got);
+  if (err != 0) {
+    fail(err);
+    got = 0;
+  }
+  if (got > TEXTFILE_BUFSIZE) got = TEXTFILE_BUFSIZE;
+  f.pos = 0;
+  f.end = got;
+}
+
+// What comes next, without consuming it. An exhausted buffer is refilled
+// first; NEXT_EOF means that refill delivered nothing. Each call on an
+// exhausted buffer is one platform read, so a reader asks once per decision
+// (a terminal delivers its end of file only once).
+Next peek(TextFile& f, std::uint8_t* b) {
+  if (f.pos >= f.end) refill(f);
+  if (f.pos >= f.end) return NEXT_EOF;
+  *b = f.buf[f.pos];
+  if (*b == CTRL_Z && rt::ctrl_z_is_eof) return NEXT_CTRL_Z;
+  return NEXT_BYTE;
+}
+
+bool can_read(TextFile& f) {
+  if (g_pending != 0) return false;
+  if (f.state == FileState::INPUT_OPEN) return true;
+  fail(f.state == FileState::OUTPUT_OPEN ? IO_NOT_INPUT : IO_NOT_OPEN);
+  return false;
+}
+
+struct Skip {
+  bool eof_at_once;  // end of file before any byte
+  Next next;         // what follows the blanks
+};
+
+Skip skip_blanks(TextFile& f) {
+  std::uint8_t b = 0;
+  Next n = peek(f, &b);
+  if (n != NEXT_BYTE) return Skip{true, n};
+  while (n == NEXT_BYTE && b <= 32) {
+    f.pos++;
+    n = peek(f, &b);
+  }
+  return Skip{false, n};
+}
+
+// A run of at most 255 non-blank bytes; the byte that ends it stays.
+std::size_t take_token(TextFile& f, std::uint8_t* tok) {
+  std::size_t len = 0;
+  std::uint8_t b = 0;
+  while (len < TOKEN_MAX && peek(f, &b) == NEXT_BYTE && b > 32) {
+    tok[len++] = b;
+    f.pos++;
+  }
+  return len;
+}
+
+int digit_value(std::uint8_t c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return 99;
+}
+
+struct Limits {
+  std::uint64_t decimal_positive;
+  std::uint64_t decimal_negative;
+  std::uint64_t other_bases;
+};
+
+const Limits LIMITS_32 = {2147483647u, 2147483648u, 4294967295u};
+const Limits LIMITS_64 = {9223372036854775807u, 9223372036854775808u, 18446744073709551615u};
+
+// The one number scanner of both widths: sign, base prefix, leading zeros,
+// digits, with the magnitude limit of the width. Gives the value modulo 2^64
+// (the caller narrows it to its width), or false for a malformed token.
+bool scan_number(const std::uint8_t* tok, std::size_t len, const Limits& lim, std::uint64_t* value) {
+  std::size_t i = 0;
+  bool negative = false;
+  if (i < len && (tok[i] == '+' || tok[i] == '-')) {
+    negative = tok[i] == '-';
+    i++;
+  }
+  unsigned base = 10;
+  if (i < len) {
+    std::uint8_t c = tok[i];
+    if (c == '$' || c == 'x' || c == 'X') {
+      base = 16;
+      i++;
+    } else if (c == '0' && i + 1 < len && (tok[i + 1] == 'x' || tok[i + 1] == 'X')) {
+      base = 16;
+      i += 2;
+    } else if (c == '%') {
+      base = 2;
+      i++;
+    } else if (c == '&') {
+      base = 8;
+      i++;
+    }
+  }
+  while (i + 1 < len && tok[i] == '0') i++;
+  if (i >= len) return false;
+  std::uint64_t limit = base != 10 ? lim.other_bases : negative ? lim.decimal_negative : lim.decimal_positive;
+  std::uint64_t magnitude = 0;
+  for (; i < len; i++) {
+    unsigned d = static_cast<unsigned>(digit_value(tok[i]));
+    if (d >= base) return false;
+    if (magnitude > (limit - d) / base) return false;
+    magnitude = magnitude * base + d;
+  }
+  *value = negative ? 0 - magnitude : magnitude;
+  return true;
+}
+
+// The common part of READINT and READINT64: true with a token to parse, or
+// false when the read ends here with 0 (a code may then be pending).
+// `eof_is_empty_token`: READINT64's rule, where end of file at once and
+// blanks followed by a byte 26 give an empty token instead of 0.
+bool read_token(TextFile& f, bool eof_is_empty_token, std::uint8_t* tok, std::size_t* len) {
+  *len = 0;
+  if (!can_read(f)) return false;
+  Skip s = skip_blanks(f);
+  if (g_pending != 0) return false;  // a refill failed: the read ends as at end of file
+  if (s.eof_at_once) return eof_is_empty_token;
+  if (s.next == NEXT_EOF) return false;
+  if (s.next == NEXT_CTRL_Z) return eof_is_empty_token;
+  *len = take_token(f, tok);
+  return true;
+}
+
+}  // namespace
+
+// ---- opening and closing ---------------------------------------------------
+
+namespace {
+
+// Write out (for output) and release the handle unless it is a standard one.
+// The file is closed even when the write-out fails.
+void close_open_file(TextFile& f) {
+  if (f.state == FileState::OUTPUT_OPEN) write_out(f);
+  if (!plat::is_std_handle(f.handle)) plat::close(f.handle);
+  f.handle = plat::INVALID_HANDLE;
+  f.state = FileState::CLOSED;
+  f.pos = 0;
+  f.end = 0;
+  f.flush_each_statement = false;
+}
+
+bool is_open(const TextFile& f) {
+  return f.state == FileState::INPUT_OPEN || f.state == FileState::OUTPUT_OPEN;
+}
+
+void open_file(TextFile& f, bool for_output) {
+  if (g_pending != 0) return;
+  if (f.state == FileState::UNASSIGNED) {
+    fail(IO_NOT_ASSIGNED);
+    return;
+  }
+  if (is_open(f)) {
+    close_open_file(f);
+    // A failed write-out of the old contents is reported; the new open is
+    // not attempted while that code is pending.
+    if (g_pending != 0) return;
+  }
+  f.pos = 0;
+  f.end = 0;
+  f.flush_each_statement = false;
+  plat::Handle h = plat::INVALID_HANDLE;
+  if (f.name_len == 0) {
+    h = plat::std_handle(for_output ? plat::STD_OUT : plat::STD_IN);
+  } else {
+    std::uint16_t err = for_output ? plat::open_write(f.name, &h) : plat::open_read(f.name, &h);
+    if (err != 0) {
+      fail(err);
+      f.state = FileState::CLOSED;
+      f.handle = plat::INVALID_HANDLE;
+      return;
+    }
+  }
+  f.handle = h;
+  f.state = for_output ? FileState::OUTPUT_OPEN : FileState::INPUT_OPEN;
+  f.flush_each_statement = for_output && plat::is_std_handle(h);
+}
+
+}  // namespace
+
+// An open TextFile is closed first as by CLOSE (its output written out, its
+// handle released); ASSIGN sets no code of its own, but a failed write-out
+// of that output leaves 101 like CLOSE does. A name longer than 255 bytes is
+// cut to its first 255.
+void ASSIGN(TextFile& f, const std::string& name) {
+  if (is_open(f)) close_open_file(f);
+  std::size_t n = name.size() < std::size_t{TEXTFILE_NAMESIZE} ? name.size() : std::size_t{TEXTFILE_NAMESIZE};
+  std::memcpy(f.name, name.data(), n);
+  f.name[n] = '\0';
+  f.name_len = static_cast<std::uint8_t>(n);
+  f.state = FileState::CLOSED;
+  f.handle = plat::INVALID_HANDLE;
+  f.pos = 0;
+  f.end = 0;
+  f.flush_each_statement = false;
+  set_linebreak(f);
+}
+
+void RESET(TextFile& f) { open_file(f, false); }
+
+void REWRITE(TextFile& f) { open_file(f, true); }
+
+void CLOSE(TextFile& f) {
+  if (g_pending != 0) return;
+  if (!is_open(f)) {
+    fail(IO_NOT_OPEN);
+    return;
+  }
+  close_open_file(f);
+}
+
+// ---- reading ---------------------------------------------------------------
+
+std::int32_t READINT(TextFile& f) {
+  std::uint8_t tok[TOKEN_MAX];
+  std::size_t len = 0;
+  if (!read_token(f, false, tok, &len) || len == 0) return 0;
+  std::uint64_t v = 0;
+  if (!scan_number(tok, len, LIMITS_32, &v)) {
+    fail(IO_INVALID_INPUT);
+    return 0;
+  }
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(v));
+}
+
+std::int64_t READINT64(TextFile& f) {
+  std::uint8_t tok[TOKEN_MAX];
+  std::size_t len = 0;
+  if (!read_token(f, true, tok, &len)) return 0;
+  std::uint64_t v = 0;
+  if (len == 0 || !scan_number(tok, len, LIMITS_64, &v)) {
+    fail(IO_INVALID_INPUT);
+    return 0;
+  }
+  return static_cast<std::int64_t>(v);
+}
+
+// A line too long for memory is run-time error 203 (heap overflow), raised
+// here through the error hook at the caller's location; no std::bad_alloc
+// leaves READSTR. The part of the line read so far is lost.
+__attribute__((noinline)) std::string READSTR(TextFile& f) {
+  std::uintptr_t location = reinterpret_cast<std::uintptr_t>(__builtin_return_address(0));
+  std::uintptr_t frame = caller_frame(__builtin_frame_address(0));
+  std::string s;
+  if (!can_read(f)) return s;
+  bool out_of_memory = false;
+  try {
+    std::uint8_t b = 0;
+    while (peek(f, &b) == NEXT_BYTE && b != 10 && b != 13) {
+      // Take the whole run up to the next line break or byte 26 in one piece.
+      std::uint32_t start = f.pos;
+      std::uint32_t stop = start;
+      while (stop < f.end && f.buf[stop] != 10 && f.buf[stop] != 13 &&
+             !(f.buf[stop] == CTRL_Z && rt::ctrl_z_is_eof))
+        stop++;
+      s.append(reinterpret_cast<const char*>(f.buf + start), stop - start);
+      f.pos = stop;
+    }
+  } catch (const std::bad_alloc&) {
+    out_of_memory = true;
+  }
+  if (out_of_memory) {
+    std::string().swap(s);
+    rt::raise_error(RTE_HEAP_OVERFLOW, location, frame);
+  }
+  return s;
+}
+
+void SKIPLINE(TextFile& f) {
+  if (!can_read(f)) return;
+  std::uint8_t b = 0;
+  if (peek(f, &b) != NEXT_BYTE) return;
+  for (;;) {
+    f.pos++;  // take b
+    if (b == 10) return;
+    std::uint8_t next = 0;
+    if (peek(f, &next) != NEXT_BYTE) return;
+    if (b == 13) {
+      if (next == 10) f.pos++;
+      return;
+    }
+    b = next;
+  }
+}
+
+void READEND(TextFile&) {}
+
+// ---- writing ---------------------------------------------------------------
+
+void WRITESTR(TextFile& f, const std::string& s, std::int32_t width) { write_text(f, s.data(), s.size(), width); }
+
+void WRITEINT(TextFile& f, std::int32_t v, std::int32_t width) { write_signed(f, v, width); }
+
+void WRITEINT64(TextFile& f, std::int64_t v, std::int32_t width) { write_signed(f, v, width); }
+
+void WRITECHAR(TextFile& f, char c, std::int32_t width) { write_text(f, &c, 1, width); }
+
+void ENDLINE(TextFile& f) {
+  if (!can_write(f)) return;
+  if (!put_bytes(f, reinterpret_cast<const char*>(f.linebreak), f.linebreak_len)) return;
+  if (f.flush_each_statement) write_out(f);
+}
+
+void WRITEEND(TextFile& f) {
+  if (f.state == FileState::OUTPUT_OPEN && f.flush_each_statement) write_out(f);
+}
+
+// ---- the pending code ------------------------------------------------------
+
+__attribute__((noinline)) void IOCHECK() {
+  std::uint16_t code = g_pending;
+  if (code == 0) return;
+  g_pending = 0;
+  rt::raise_error(code, reinterpret_cast<std::uintptr_t>(__builtin_return_address(0)),
+                  caller_frame(__builtin_frame_address(0)));
+}
+
+std::uint16_t IORESULT() {
+  std::uint16_t code = g_pending;
+  g_pending = 0;
+  return code;
+}
+
+namespace rt {
+
+void textfile_init() {
+  ASSIGN(INPUT, "");
+  INPUT.handle = plat::std_handle(plat::STD_IN);
+  INPUT.state = FileState::INPUT_OPEN;
+  ASSIGN(OUTPUT, "");
+  OUTPUT.handle = plat::std_handle(plat::STD_OUT);
+  OUTPUT.state = FileState::OUTPUT_OPEN;
+  OUTPUT.flush_each_statement = true;
+}
+
+std::uint16_t pending_code() { return g_pending; }
+
+void set_pending_code(std::uint16_t code) { g_pending = code; }
+
+void flush_output(TextFile& f) {
+  if (f.state == FileState::OUTPUT_OPEN) write_out(f);
+}
+
+}  // namespace rt
