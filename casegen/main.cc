@@ -1,0 +1,7 @@
+#include "casegen/casegen.h"
+#include "runtime/rterror.h"
+
+int main() {
+  rt::start();
+  casegen_main();
+}

@@ -1,0 +1,57 @@
+// The batch solver: one answer line in "game.out" per game of "game.inp".
+#include <cstdint>
+
+#include "game/game.h"
+#include "runtime/textfile.h"
+
+const char FI[] = "game.inp";
+const char FO[] = "game.out";
+
+TextFile F;
+TextFile G;
+std::int32_t N, I, J;
+std::int32_t A, B, C, D;
+
+void memo_reset() {
+  for (J = 0; J <= MAXTT; J = checked_add(J, 1)) used_at(J) = '?';
+}
+
+void game_main() {
+  ASSIGN(F, FI);
+  RESET(F);
+  IOCHECK();
+  ASSIGN(G, FO);
+  REWRITE(G);
+  IOCHECK();
+  N = READINT(F);
+  IOCHECK();
+  SKIPLINE(F);
+  IOCHECK();
+  // The bound is taken once; the count never steps past N, so it cannot overflow.
+  for (I = 1; I <= N; I = checked_add(I, 1)) {
+    memo_reset();
+    A = READINT(F);
+    IOCHECK();
+    B = READINT(F);
+    IOCHECK();
+    C = READINT(F);
+    IOCHECK();
+    D = READINT(F);
+    IOCHECK();
+    SKIPLINE(F);
+    IOCHECK();
+    if (WINNING(A, B, C, D))
+      WRITECHAR(G, 'A');
+    else
+      WRITECHAR(G, 'B');
+    IOCHECK();
+    ENDLINE(G);
+    IOCHECK();
+    if (I == N) break;
+  }
+  CLOSE(F);
+  IOCHECK();
+  CLOSE(G);
+  IOCHECK();
+  HALT(0);
+}

@@ -1,0 +1,81 @@
+// Position evaluation: the five moves and the memoised WINNING / LOSING search.
+#include "game/game.h"
+
+char USED[MAXTT + 1];
+
+namespace {
+
+bool is_digit_count(std::int32_t n) { return n >= 0 && n <= 9; }
+
+// The key of a position, each product and sum checked for overflow (215).
+// Only then the range: a key outside 0..MAXTT, or any count outside 0..9, is
+// outside the memo's domain and stops with 201. The count test keeps two
+// positions from sharing one entry, e.g. (1, 1, 0, 0) and (0, 11, 0, 0).
+std::int32_t key_of(std::int32_t A, std::int32_t B, std::int32_t C, std::int32_t D) {
+  std::int32_t X = checked_add(checked_mul(A, 1000), checked_mul(B, 100));
+  X = checked_add(X, checked_mul(C, 10));
+  X = checked_add(X, D);
+  if (X < 0 || X > MAXTT) RANGEERROR();
+  if (!is_digit_count(A) || !is_digit_count(B) || !is_digit_count(C) || !is_digit_count(D)) RANGEERROR();
+  return X;
+}
+
+bool won(std::int32_t X) {
+  used_at(X) = 'w';
+  return true;
+}
+
+}  // namespace
+
+bool CANDOAABDD(std::int32_t A, std::int32_t B, std::int32_t, std::int32_t D) {
+  return A >= 2 && B >= 1 && D >= 2;
+}
+bool CANDOABCD(std::int32_t A, std::int32_t B, std::int32_t C, std::int32_t D) {
+  return A >= 1 && B >= 1 && C >= 1 && D >= 1;
+}
+bool CANDOCCD(std::int32_t, std::int32_t, std::int32_t C, std::int32_t D) { return C >= 2 && D >= 1; }
+bool CANDOBBB(std::int32_t, std::int32_t B, std::int32_t, std::int32_t) { return B >= 3; }
+bool CANDOAD(std::int32_t A, std::int32_t, std::int32_t, std::int32_t D) { return A >= 1 && D >= 1; }
+
+bool CANMOVE(std::int32_t A, std::int32_t B, std::int32_t C, std::int32_t D) {
+  return CANDOAABDD(A, B, C, D) || CANDOABCD(A, B, C, D) || CANDOCCD(A, B, C, D) || CANDOBBB(A, B, C, D) ||
+         CANDOAD(A, B, C, D);
+}
+
+// Stops at the first move that leaves the opponent in a lost position.
+bool WINNING(std::int32_t A, std::int32_t B, std::int32_t C, std::int32_t D) {
+  std::int32_t X = key_of(A, B, C, D);
+  if (used_at(X) != '?') return used_at(X) == 'w';
+  if (CANDOAABDD(A, B, C, D) && LOSING(checked_sub(A, 2), checked_sub(B, 1), C, checked_sub(D, 2))) return won(X);
+  if (CANDOABCD(A, B, C, D) && LOSING(checked_sub(A, 1), checked_sub(B, 1), checked_sub(C, 1), checked_sub(D, 1)))
+    return won(X);
+  if (CANDOCCD(A, B, C, D) && LOSING(A, B, checked_sub(C, 2), checked_sub(D, 1))) return won(X);
+  if (CANDOBBB(A, B, C, D) && LOSING(A, checked_sub(B, 3), C, D)) return won(X);
+  if (CANDOAD(A, B, C, D) && LOSING(checked_sub(A, 1), B, C, checked_sub(D, 1))) return won(X);
+  used_at(X) = 'l';
+  return false;
+}
+
+// Goes through all five moves; once one leads to a position that is not a win
+// for the opponent, the later ones are tested but no longer evaluated.
+bool LOSING(std::int32_t A, std::int32_t B, std::int32_t C, std::int32_t D) {
+  std::int32_t X = key_of(A, B, C, D);
+  if (used_at(X) != '?') return used_at(X) == 'l';
+  if (!CANMOVE(A, B, C, D)) {
+    used_at(X) = 'l';
+    return true;
+  }
+  bool TEMP = true;
+  if (CANDOAABDD(A, B, C, D) && TEMP) TEMP = WINNING(checked_sub(A, 2), checked_sub(B, 1), C, checked_sub(D, 2));
+  if (CANDOABCD(A, B, C, D) && TEMP)
+    TEMP = WINNING(checked_sub(A, 1), checked_sub(B, 1), checked_sub(C, 1), checked_sub(D, 1));
+  if (CANDOCCD(A, B, C, D) && TEMP) TEMP = WINNING(A, B, checked_sub(C, 2), checked_sub(D, 1));
+  if (CANDOBBB(A, B, C, D) && TEMP) TEMP = WINNING(A, checked_sub(B, 3), C, D);
+  if (CANDOAD(A, B, C, D) && TEMP) TEMP = WINNING(checked_sub(A, 1), B, C, checked_sub(D, 1));
+  if (TEMP) {
+    used_at(X) = 'l';
+    return true;
+  }
+  used_at(X) = 'w';
+  return false;
+}

@@ -1,0 +1,57 @@
+// GAME: a heap of letters A, B, C, D; a move removes one of the groups AABDD,
+// ABCD, CCD, BBB or AD; the player who cannot move loses.
+//
+// WINNING and LOSING decide a position by a depth-first search that shares one
+// memo, USED, indexed by the key X = A*1000 + B*100 + C*10 + D. The memo's
+// domain is every position whose counts are digits 0..9 and whose key is at
+// most MAXTT; any other position stops the program with run-time error 201
+// (or 215 when the key arithmetic overflows first).
+#pragma once
+
+#include <cstdint>
+
+#include "runtime/rterror.h"
+
+constexpr std::int32_t MAXTT = 9000;
+
+// '?' not decided in this game, 'w' the player to move wins, 'l' loses.
+extern char USED[MAXTT + 1];
+
+// USED[x], stopping with 201 when x lies outside 0..MAXTT.
+inline char& used_at(std::int32_t x) {
+  if (x < 0 || x > MAXTT) RANGEERROR();
+  return USED[x];
+}
+
+bool CANDOAABDD(std::int32_t A, std::int32_t B, std::int32_t C, std::int32_t D);
+bool CANDOABCD(std::int32_t A, std::int32_t B, std::int32_t C, std::int32_t D);
+bool CANDOCCD(std::int32_t A, std::int32_t B, std::int32_t C, std::int32_t D);
+bool CANDOBBB(std::int32_t A, std::int32_t B, std::int32_t C, std::int32_t D);
+bool CANDOAD(std::int32_t A, std::int32_t B, std::int32_t C, std::int32_t D);
+bool CANMOVE(std::int32_t A, std::int32_t B, std::int32_t C, std::int32_t D);
+
+bool WINNING(std::int32_t A, std::int32_t B, std::int32_t C, std::int32_t D);
+bool LOSING(std::int32_t A, std::int32_t B, std::int32_t C, std::int32_t D);
+
+// Sets every entry of USED to '?'; the batch calls it before every game.
+void memo_reset();
+
+// The batch: "game.inp" in, "game.out" out, then HALT(0). Needs rt::start().
+[[noreturn]] void game_main();
+
+// 32-bit signed arithmetic that stops with 215 on overflow.
+inline std::int32_t checked_add(std::int32_t a, std::int32_t b) {
+  std::int32_t r;
+  if (__builtin_add_overflow(a, b, &r)) OVERFLOW();
+  return r;
+}
+inline std::int32_t checked_sub(std::int32_t a, std::int32_t b) {
+  std::int32_t r;
+  if (__builtin_sub_overflow(a, b, &r)) OVERFLOW();
+  return r;
+}
+inline std::int32_t checked_mul(std::int32_t a, std::int32_t b) {
+  std::int32_t r;
+  if (__builtin_mul_overflow(a, b, &r)) OVERFLOW();
+  return r;
+}

@@ -1,0 +1,133 @@
+// The real game program in temporary folders: exact bytes of game.out, the
+// exit status, and for a stop the first line of its report.
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "tests/game/game_values.h"
+#include "tests/support/kit_test.h"
+
+namespace {
+
+std::string first_line(const std::string& s) {
+  size_t end = s.find("\r\n");
+  return end == std::string::npos ? s : s.substr(0, end + 2);
+}
+
+std::string report_line(int code) {
+  return "Runtime error " + std::to_string(code) + " at \\$[0-9A-F]{8}\r\n";
+}
+
+kittest::RunResult run_game(const kittest::TempDir& dir) {
+  kittest::RunSpec spec;
+  spec.program = "game";
+  spec.cwd = dir.path();
+  return kittest::run(spec);
+}
+
+std::string repeat(const std::string& s, int n) {
+  std::string out;
+  for (int i = 0; i < n; i++) out += s;
+  return out;
+}
+
+struct Case {
+  const char* name;
+  std::string inp;
+  std::string out;  // game.out afterwards
+  int status;       // 0, or the code of the stop
+};
+
+const Case cases[] = {
+    {"EmptyFile", "", "", 0},
+    {"ZeroGames", "0\r\n", "", 0},
+    {"NegativeGameCount", "-4\r\n1 0 0 1\r\n", "", 0},
+    {"KnownAnswers", "5\r\n1 0 0 1\r\n0 0 0 0\r\n2 0 0 2\r\n8 8 8 8\r\n9 0 0 0\r\n", "A\r\nB\r\nB\r\nA\r\nB\r\n", 0},
+    {"MissingGamesReadAsZero", "3\r\n1 0 0 1\r\n", "A\r\nB\r\nB\r\n", 0},
+    {"RestOfLinesSkipped", "2 games\r\n1 0 0 1 and 7 more\r\n1 0 0 1\r\n", "A\r\nA\r\n", 0},
+    {"GameSplitOverTwoLines", "2\r\n1 0\r\n0 1 9 9\r\n2 0 0 2\r\n", "A\r\nB\r\n", 0},
+    {"LineBreaksLfAndCrAndNoFinalBreak", "3\n0 3 0 0\r2 0 0 2\n1 1 1 1", "A\r\nB\r\nA\r\n", 0},
+    {"LinesAfterTheLastGameUnread", "1\r\n0 6 0 0\r\nnot a number\r\n", "B\r\n", 0},
+    // The stops: answers still in game.out's buffer are lost.
+    {"KeyAboveMemo", "2\r\n1 0 0 1\r\n9 9 9 9\r\n1 0 0 1\r\n", "", 201},
+    {"CountOutsideDigits", "1\r\n2 16 2 2\r\n", "", 201},
+    {"NegativeCountInGame", "1\r\n1 -9 0 1\r\n", "", 201},
+    {"KeyOverflow", "1\r\n2147484 0 0 0\r\n", "", 215},
+    {"NotANumber", "1\r\n1 0 x 1\r\n", "", 106},
+    {"CountNotANumber", "many\r\n", "", 106},
+    // 300 answers of 3 bytes: the whole 256-byte blocks (256 answers) reach the file.
+    {"StopKeepsWholeBlocks", "301\r\n" + repeat("1 0 0 1\r\n", 300) + "10 0 0 0\r\n", repeat("A\r\n", 256), 201},
+};
+
+class GameRun : public ::testing::TestWithParam<Case> {};
+
+TEST_P(GameRun, WritesExactAnswers) {
+  const Case& c = GetParam();
+  kittest::TempDir dir;
+  dir.write("game.inp", c.inp);
+  dir.write("game.out", "old contents\r\n");
+  kittest::RunResult r = run_game(dir);
+  EXPECT_EQ(r.status, c.status);
+  EXPECT_EQ(dir.read("game.out"), c.out);
+  EXPECT_EQ(dir.read("game.inp"), c.inp);
+  if (c.status == 0)
+    EXPECT_EQ(r.out, "");
+  else
+    EXPECT_TRUE(std::regex_match(first_line(r.out), std::regex(report_line(c.status)))) << r.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Game, GameRun, ::testing::ValuesIn(cases),
+                         [](const ::testing::TestParamInfo<Case>& info) {
+                           return std::string(info.param.name) + (info.param.status ? "Stops" : "");
+                         });
+
+TEST(GameFiles, MissingInputLeavesOutputUntouched) {
+  kittest::TempDir dir;
+  dir.write("game.out", "keep\r\n");
+  kittest::RunResult r = run_game(dir);
+  EXPECT_EQ(r.status, 2);
+  EXPECT_TRUE(std::regex_match(first_line(r.out), std::regex(report_line(2)))) << r.out;
+  EXPECT_EQ(dir.read("game.out"), "keep\r\n");
+}
+
+TEST(GameFiles, MissingInputCreatesNoOutput) {
+  kittest::TempDir dir;
+  kittest::RunResult r = run_game(dir);
+  EXPECT_EQ(r.status, 2);
+  EXPECT_FALSE(dir.exists("game.out"));
+}
+
+// game.out a folder: the stop's code is the one its report names.
+TEST(GameFiles, OutputThatCannotBeCreatedStops) {
+  kittest::TempDir dir;
+  dir.write("game.inp", "1\r\n1 0 0 1\r\n");
+  dir.mkdir("game.out");
+  kittest::RunResult r = run_game(dir);
+  std::smatch m;
+  std::string line = first_line(r.out);
+  ASSERT_TRUE(std::regex_match(line, m, std::regex("Runtime error ([0-9]+) at \\$[0-9A-F]{8}\r\n"))) << r.out;
+  EXPECT_NE(r.status, 0);
+  EXPECT_EQ(std::to_string(r.status), m[1].str());
+}
+
+// The whole domain as one batch, in key order and then backwards, so that every
+// game follows games that filled other parts of the memo.
+TEST(GameBatch, WholeDomainInOneBatch) {
+  std::vector<gamevalues::Position> games;
+  for (int key = 0; key <= gamevalues::LAST_KEY; key++) games.push_back(gamevalues::position_of(key));
+  for (int key = gamevalues::LAST_KEY; key >= 0; key--) games.push_back(gamevalues::position_of(key));
+  std::string inp = std::to_string(games.size()) + "\r\n";
+  for (const gamevalues::Position& p : games)
+    inp += std::to_string(p.a) + " " + std::to_string(p.b) + " " + std::to_string(p.c) + " " +
+           std::to_string(p.d) + "\r\n";
+  kittest::TempDir dir;
+  dir.write("game.inp", inp);
+  kittest::RunResult r = run_game(dir);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(dir.read("game.out"), gamevalues::answers(games));
+}
+
+}  // namespace

@@ -1,0 +1,172 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "game/game.h"
+#include "runtime/rterror.h"
+#include "tests/game/game_values.h"
+
+namespace {
+
+using gamevalues::position_of;
+
+struct Stop {
+  std::uint16_t code;
+};
+
+// Turns a run-time error into an exception, so that a stop can be observed
+// in the test process.
+void throw_stop(std::uint16_t code, std::uintptr_t, std::uintptr_t) { throw Stop{code}; }
+
+std::string memo() { return std::string(USED, MAXTT + 1); }
+std::string fresh_memo() { return std::string(MAXTT + 1, '?'); }
+
+class GameEval : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    rt::set_error_hook(throw_stop);
+    std::memset(USED, '?', sizeof USED);
+  }
+  void TearDown() override { rt::set_error_hook(nullptr); }
+};
+
+bool win_of(std::int32_t a, std::int32_t b, std::int32_t c, std::int32_t d) { return WINNING(a, b, c, d); }
+bool lose_of(std::int32_t a, std::int32_t b, std::int32_t c, std::int32_t d) { return LOSING(a, b, c, d); }
+
+// Every position of the domain, each with a fresh memo: WINNING gives the value
+// of the bottom-up pass; LOSING gives its negation and leaves the same entries.
+TEST_F(GameEval, WholeDomainAgreesWithBottomUpValues) {
+  const std::vector<bool> win = gamevalues::values();
+  for (int key = 0; key <= MAXTT; key++) {
+    gamevalues::Position p = position_of(key);
+    std::memset(USED, '?', sizeof USED);
+    ASSERT_EQ(WINNING(p.a, p.b, p.c, p.d), win[key]) << "key " << key;
+    std::string after_winning = memo();
+    ASSERT_EQ(after_winning[key], win[key] ? 'w' : 'l');
+    std::memset(USED, '?', sizeof USED);
+    ASSERT_EQ(LOSING(p.a, p.b, p.c, p.d), !win[key]) << "key " << key;
+    ASSERT_EQ(memo(), after_winning) << "key " << key;
+  }
+}
+
+// Known values, which anchor the bottom-up pass as well as the search.
+TEST_F(GameEval, KnownPositions) {
+  struct Case {
+    gamevalues::Position p;
+    bool win;
+  };
+  const Case cases[] = {
+      {{0, 0, 0, 0}, false}, {{1, 0, 0, 1}, true},  {{0, 3, 0, 0}, true},  {{0, 0, 2, 1}, true},
+      {{1, 1, 1, 1}, true},  {{2, 1, 0, 2}, true},  {{5, 5, 5, 5}, true},  {{8, 8, 8, 8}, true},
+      {{8, 9, 9, 9}, true},  {{0, 6, 0, 0}, false}, {{2, 0, 0, 2}, false}, {{1, 2, 3, 4}, false},
+      {{3, 3, 3, 3}, false}, {{9, 0, 0, 0}, false}, {{1, 6, 0, 1}, true},
+  };
+  const std::vector<bool> win = gamevalues::values();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.p.a << " " << c.p.b << " " << c.p.c << " " << c.p.d);
+    EXPECT_EQ(win[gamevalues::key_of(c.p)], c.win);
+    std::memset(USED, '?', sizeof USED);
+    EXPECT_EQ(WINNING(c.p.a, c.p.b, c.p.c, c.p.d), c.win);
+  }
+}
+
+// BBB decides (1, 6, 0, 1) before AD is looked at, so entry 600 stays open.
+TEST_F(GameEval, MemoEntriesAfterOneSixZeroOne) {
+  std::string expected = fresh_memo();
+  expected[0] = 'l';
+  expected[300] = 'w';
+  expected[1001] = 'w';
+  expected[1301] = 'l';
+  expected[1601] = 'w';
+  EXPECT_TRUE(WINNING(1, 6, 0, 1));
+  EXPECT_EQ(memo(), expected);
+  std::memset(USED, '?', sizeof USED);
+  EXPECT_FALSE(LOSING(1, 6, 0, 1));
+  EXPECT_EQ(memo(), expected);
+}
+
+TEST_F(GameEval, DecidedPositionIsAnsweredFromTheMemo) {
+  EXPECT_TRUE(WINNING(1, 6, 0, 1));
+  std::string after = memo();
+  USED[1601] = 'l';
+  after[1601] = 'l';
+  EXPECT_FALSE(WINNING(1, 6, 0, 1));
+  EXPECT_TRUE(LOSING(1, 6, 0, 1));
+  EXPECT_EQ(memo(), after);
+}
+
+// Stops, for either function. The count test runs after the key arithmetic,
+// so an overflowing key still gives 215; the memo is not touched.
+TEST_F(GameEval, PositionsOutsideTheDomainStop) {
+  struct Case {
+    gamevalues::Position p;
+    std::uint16_t code;
+  };
+  const Case cases[] = {
+      {{9, 0, 0, 1}, 201},              // key MAXTT + 1
+      {{10, 0, 0, 0}, 201},             // key 10000
+      {{0, 0, 0, -1}, 201},             // key -1
+      {{9, 9, 9, 9}, 201},              // key 9999
+      {{2147483, 0, 0, 0}, 201},        // key fits in 32 bits, far above MAXTT
+      {{2147483, 6, 4, 7}, 201},        // key 2147483647
+      {{1, -9, 0, 1}, 201},             // key 101, but B is no digit
+      {{2, 16, 2, 2}, 201},             // key 3622, shared with (3, 6, 2, 2)
+      {{0, 11, 0, 0}, 201},             // key 1100, shared with (1, 1, 0, 0)
+      {{0, 0, 10, -1}, 201},            // key 99
+      {{2147484, 0, 0, 0}, 215},        // A * 1000
+      {{-2147484, 0, 0, 0}, 215},       // A * 1000, negative
+      {{0, 21474837, 0, 0}, 215},       // B * 100
+      {{2147483, 7, 0, 0}, 215},        // A * 1000 + B * 100
+      {{0, 0, 214748365, 0}, 215},      // C * 10
+      {{2147483, 6, 5, 0}, 215},        // + C * 10
+      {{2147483, 6, 4, 8}, 215},        // + D
+      {{-2147483, 0, 0, -648}, 201},    // key -2147483648, the smallest that fits
+      {{-2147483, -6, -4, -9}, 215},    // + D, negative
+  };
+  for (const Case& c : cases) {
+    for (auto fn : {win_of, lose_of}) {
+      SCOPED_TRACE(testing::Message() << c.p.a << " " << c.p.b << " " << c.p.c << " " << c.p.d);
+      std::uint16_t code = 0;
+      try {
+        fn(c.p.a, c.p.b, c.p.c, c.p.d);
+      } catch (const Stop& s) {
+        code = s.code;
+      }
+      EXPECT_EQ(code, c.code);
+      EXPECT_EQ(memo(), fresh_memo());
+    }
+  }
+}
+
+// The batch resets the memo with memo_reset before every game. Played as one
+// batch, in key order and in a shuffled order, every game must start from an
+// all-'?' memo and leave exactly the entries it leaves after a full reset.
+TEST_F(GameEval, BatchResetGivesEveryGameAFreshMemo) {
+  const std::vector<bool> win = gamevalues::values();
+  std::vector<std::string> reference(MAXTT + 1);
+  for (int key = 0; key <= MAXTT; key++) {
+    gamevalues::Position p = position_of(key);
+    std::memset(USED, '?', sizeof USED);
+    WINNING(p.a, p.b, p.c, p.d);
+    reference[key] = memo();
+  }
+  std::vector<int> order(MAXTT + 1);
+  for (int key = 0; key <= MAXTT; key++) order[key] = key;
+  std::vector<int> shuffled = order;
+  std::shuffle(shuffled.begin(), shuffled.end(), std::mt19937(12345));
+  for (const std::vector<int>* batch : {&order, &shuffled}) {
+    for (int key : *batch) {
+      gamevalues::Position p = position_of(key);
+      memo_reset();
+      ASSERT_EQ(memo(), fresh_memo()) << "before key " << key;
+      ASSERT_EQ(WINNING(p.a, p.b, p.c, p.d), win[key]) << "key " << key;
+      ASSERT_EQ(memo(), reference[key]) << "key " << key;
+    }
+  }
+}
+
+}  // namespace
