@@ -1,4 +1,3 @@
-// Provisional: the error hook and exit sequence without the stop report.
 #include "runtime/rterror.h"
 
 #include "runtime/faults.h"
@@ -6,8 +5,73 @@
 #include "runtime/textfile.h"
 
 namespace {
+
 rt::ErrorHook g_hook = nullptr;
 std::uint32_t g_exit_status = 0;
+bool g_exiting = false;
+
+// The recorded error; code 0 while none.
+std::uint16_t g_error_code = 0;
+std::uintptr_t g_error_location = 0;
+std::uintptr_t g_error_frame = 0;
+
+char* put_text(char* p, const char* s) {
+  while (*s) *p++ = *s++;
+  return p;
+}
+
+char* put_decimal(char* p, unsigned v) {
+  char digits[10];
+  int n = 0;
+  do {
+    digits[n++] = static_cast<char>('0' + v % 10);
+    v /= 10;
+  } while (v != 0);
+  while (n > 0) *p++ = digits[--n];
+  return p;
+}
+
+char* put_location(char* p, std::uintptr_t addr) {
+  static const char HEX[] = "0123456789ABCDEF";
+  std::uint32_t v = static_cast<std::uint32_t>(plat::image_offset(addr));
+  *p++ = '$';
+  for (int shift = 28; shift >= 0; shift -= 4) *p++ = HEX[(v >> shift) & 15];
+  return p;
+}
+
+char* put_line_end(char* p) {
+  *p++ = '\r';
+  *p++ = '\n';
+  return p;
+}
+
+char* put_chain_line(char* p, std::uintptr_t addr) {
+  p = put_text(p, "  ");
+  p = put_location(p, addr);
+  return put_line_end(p);
+}
+
+// Straight to the standard output handle, without checks: whatever cannot be
+// written is dropped.
+void write_unchecked(const char* data, std::size_t n) {
+  plat::Handle h = plat::std_handle(plat::STD_OUT);
+  if (h == plat::INVALID_HANDLE) return;
+  while (n > 0) {
+    std::uint32_t put = 0;
+    if (plat::write(h, data, static_cast<std::uint32_t>(n), &put) != 0 || put == 0 || put > n) return;
+    data += put;
+    n -= put;
+  }
+}
+
+// A processor fault. A program with its own error hook cannot be handed the
+// fault (the hook may throw, and we are in a signal handler): it ends with the
+// code as exit status and no report.
+void on_fault(std::uint16_t code, std::uintptr_t location, std::uintptr_t frame) {
+  if (g_hook) HALT(code);
+  HANDLEERROR(code, location, frame);
+}
+
 }  // namespace
 
 namespace rt {
@@ -15,6 +79,7 @@ namespace rt {
 void start() {
   plat::init();
   textfile_init();
+  plat::install_fault_handlers(on_fault);
 }
 
 void set_error_hook(ErrorHook hook) { g_hook = hook; }
@@ -24,22 +89,67 @@ void raise_error(std::uint16_t code, std::uintptr_t location, std::uintptr_t fra
   HANDLEERROR(code, location, frame);
 }
 
+void raise_from_check(std::uint16_t code, void* return_addr, void* check_frame) {
+  // The check routine's own frame record is always readable; its first word
+  // is the frame of the routine that made the check.
+  std::uintptr_t caller_frame = *static_cast<const std::uintptr_t*>(check_frame);
+  raise_error(code, reinterpret_cast<std::uintptr_t>(return_addr), caller_frame);
+}
+
+// The call chain is listed innermost first, one return location per frame
+// record, until a record cannot be read, holds no return location, or links
+// to a frame that does not lie further out on the stack (stacks grow down
+// on every platform the kit runs on), or after MAX_FRAME_DUMP + 1 lines.
+std::size_t format_stop_report(std::uint16_t code, std::uintptr_t location, std::uintptr_t frame, char* out) {
+  char* p = out;
+  p = put_text(p, "Runtime error ");
+  p = put_decimal(p, code);
+  p = put_text(p, " at ");
+  p = put_location(p, location);
+  p = put_line_end(p);
+  p = put_chain_line(p, location);
+  for (int line = 0; line <= MAX_FRAME_DUMP; line++) {
+    std::uintptr_t caller = 0, ret = 0;
+    if (!plat::read_frame(frame, &caller, &ret) || ret == 0) break;
+    p = put_chain_line(p, ret);
+    if (caller <= frame) break;
+    frame = caller;
+  }
+  p = put_line_end(p);
+  return static_cast<std::size_t>(p - out);
+}
+
 }  // namespace rt
 
-void HANDLEERROR(std::uint16_t code, std::uintptr_t, std::uintptr_t) { HALT(code); }
+void HANDLEERROR(std::uint16_t code, std::uintptr_t location, std::uintptr_t frame) {
+  if (!g_exiting) {
+    g_error_code = code;
+    g_error_location = location;
+    g_error_frame = frame;
+  }
+  HALT(code);
+}
 
+// A fault during the exit sequence brings us back here: end at once with the
+// status already set.
 void HALT(std::uint32_t code) {
+  if (g_exiting) plat::exit_process(g_exit_status);
+  g_exiting = true;
   g_exit_status = code;
+  // What OUTPUT holds goes first, so that the report follows everything the
+  // program wrote, even a write statement it had not finished.
   rt::flush_output(OUTPUT);
+  if (g_error_code != 0) {
+    char report[rt::STOP_REPORT_MAX];
+    write_unchecked(report, rt::format_stop_report(g_error_code, g_error_location, g_error_frame, report));
+  }
   plat::exit_process(g_exit_status);
 }
 
 __attribute__((noinline)) void RANGEERROR() {
-  rt::raise_error(RTE_RANGE_CHECK, reinterpret_cast<std::uintptr_t>(__builtin_return_address(0)),
-                  reinterpret_cast<std::uintptr_t>(__builtin_frame_address(1)));
+  rt::raise_from_check(RTE_RANGE_CHECK, __builtin_return_address(0), __builtin_frame_address(0));
 }
 
 __attribute__((noinline)) void OVERFLOW() {
-  rt::raise_error(RTE_OVERFLOW, reinterpret_cast<std::uintptr_t>(__builtin_return_address(0)),
-                  reinterpret_cast<std::uintptr_t>(__builtin_frame_address(1)));
+  rt::raise_from_check(RTE_OVERFLOW, __builtin_return_address(0), __builtin_frame_address(0));
 }

@@ -1,13 +1,22 @@
 // Run-time errors, the stop report and the exit sequence.
 //
-// A failed check (IOCHECK, RANGEERROR, OVERFLOW) hands its code and the code
-// location just after the check to the error hook. The default hook is
-// HANDLEERROR: record the error, then HALT with the code, which writes the
-// stop report and ends the process. A program may install its own hook (the
-// checker turns errors into failure objects); a hook that returns falls
-// back to HANDLEERROR.
+// A failed check (IOCHECK, RANGEERROR, OVERFLOW) hands its code, the code
+// location just after the check and the frame of the routine that made the
+// check to the error hook. The default hook is HANDLEERROR: record the error,
+// then HALT with the code, which writes the stop report and ends the process.
+// A program may install its own hook (the checker turns errors into failure
+// objects); a hook that returns falls back to HANDLEERROR.
+//
+// Processor faults (division by zero 200, stack exhaustion 202, access to
+// memory that is not there 216) are raised at the faulting instruction. They
+// take the default road to HANDLEERROR and the stop report. In a program that
+// has installed its own hook they are not handed to it, because the fault
+// arrives in a signal handler, where a hook cannot soundly throw: the program
+// ends through the exit sequence with the fault's code as exit status and
+// without a stop report (what it had written to OUTPUT is written out).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #ifdef OVERFLOW
@@ -23,6 +32,9 @@ enum : std::uint16_t {
   RTE_ACCESS_VIOLATION = 216,
 };
 
+// The call-chain listing of a stop report ends after MAX_FRAME_DUMP + 1 lines.
+enum { MAX_FRAME_DUMP = 8 };
+
 // Raises 201 at the caller's location. Never returns.
 [[noreturn]] void RANGEERROR();
 // Raises 215 at the caller's location. Never returns.
@@ -30,9 +42,10 @@ enum : std::uint16_t {
 
 // Record (code, location, frame) as the recorded error, then HALT(code).
 [[noreturn]] void HANDLEERROR(std::uint16_t code, std::uintptr_t location, std::uintptr_t frame);
-// Set the exit status and run the exit sequence: the stop report if an error
-// is recorded, OUTPUT written out, the process ended. Also the normal end,
-// as HALT(0).
+// Set the exit status and run the exit sequence: OUTPUT written out, the stop
+// report if an error is recorded, the process ended with the exit status.
+// Also the normal end, as HALT(0). Files the program opened itself are
+// neither written out nor closed.
 [[noreturn]] void HALT(std::uint32_t code);
 
 namespace rt {
@@ -47,5 +60,17 @@ void set_error_hook(ErrorHook hook);
 
 // Hand a run-time error to the hook; never returns.
 [[noreturn]] void raise_error(std::uint16_t code, std::uintptr_t location, std::uintptr_t frame);
+
+// For the check routines (IOCHECK, RANGEERROR, OVERFLOW), which must not be
+// inlined: raise `code` at the check's own return address, with the call
+// chain starting at the routine that called the check. Call it directly from
+// the check routine as
+//   rt::raise_from_check(code, __builtin_return_address(0), __builtin_frame_address(0));
+[[noreturn]] void raise_from_check(std::uint16_t code, void* return_addr, void* check_frame);
+
+// The stop report of an error, as written to standard output: at most
+// STOP_REPORT_MAX bytes into `out`; returns the length.
+enum { STOP_REPORT_MAX = 192 };
+std::size_t format_stop_report(std::uint16_t code, std::uintptr_t location, std::uintptr_t frame, char* out);
 
 }  // namespace rt

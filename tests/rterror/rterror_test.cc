@@ -1,0 +1,259 @@
+// Run-time errors: the stop report, the exit sequence and processor faults,
+// seen from outside by running the test-only program rte_probe, plus the
+// report's call-chain rules on hand-made frame records.
+#include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <ostream>
+#include <regex>
+#include <string>
+
+#include "runtime/faults.h"
+#include "runtime/rterror.h"
+#include "tests/support/kit_test.h"
+
+namespace {
+
+#if defined(KIT_SANITIZE)
+const bool FAULTS_HANDLED = false;
+#else
+const bool FAULTS_HANDLED = true;
+#endif
+
+const char* const FAULTS_SKIP_REASON =
+    "the sanitizers intercept processor faults themselves; no fault handler is installed in this build";
+
+std::string bytes297() {
+  std::string s;
+  for (int i = 0; i < 297; i++) s += static_cast<char>('a' + i % 26);
+  return s;
+}
+
+// An address where nothing is mapped.
+std::uintptr_t unmapped_address() {
+  long page = sysconf(_SC_PAGESIZE);
+  void* p = mmap(nullptr, static_cast<std::size_t>(page), PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  EXPECT_NE(p, MAP_FAILED);
+  munmap(p, static_cast<std::size_t>(page));
+  return reinterpret_cast<std::uintptr_t>(p);
+}
+
+// ---- the report's form, on hand-made frame records ------------------------
+
+struct ChainCase {
+  const char* name;
+  int records;            // frame records laid out in a row, each linking to the next
+  int backward_link = -1;  // this record links back to the first instead
+  int zero_return = -1;    // this record holds no return location
+  int zero_link = -1;      // this record links to frame 0
+  int unreadable_link = -1;  // this record links outward, to memory the program cannot read
+  int expected_lines;
+};
+
+void PrintTo(const ChainCase& c, std::ostream* os) { *os << c.name; }
+
+class ChainTest : public ::testing::TestWithParam<ChainCase> {};
+
+TEST_P(ChainTest, ListsReturnLocationsUntilTheChainEnds) {
+  const ChainCase& c = GetParam();
+  std::uintptr_t stack[2 * 16] = {};
+  for (int i = 0; i < c.records; i++) {
+    stack[2 * i] = reinterpret_cast<std::uintptr_t>(&stack[2 * (i + 1)]);
+    stack[2 * i + 1] = 0x1000 + static_cast<std::uintptr_t>(i);
+  }
+  stack[2 * c.records] = 0;  // the record after the last one ends the chain
+  if (c.backward_link >= 0) stack[2 * c.backward_link] = reinterpret_cast<std::uintptr_t>(&stack[0]);
+  if (c.zero_return >= 0) stack[2 * c.zero_return + 1] = 0;
+  if (c.zero_link >= 0) stack[2 * c.zero_link] = 0;
+  if (c.unreadable_link >= 0) stack[2 * c.unreadable_link] = ~std::uintptr_t{0} - 4095;  // kernel space
+
+  char out[rt::STOP_REPORT_MAX];
+  std::size_t n = rt::format_stop_report(201, 0xABCD, reinterpret_cast<std::uintptr_t>(&stack[0]), out);
+  std::string expected = "Runtime error 201 at $0000ABCD\r\n  $0000ABCD\r\n";
+  char line[32];
+  for (int i = 0; i < c.expected_lines; i++) {
+    std::snprintf(line, sizeof line, "  $%08X\r\n", 0x1000 + i);
+    expected += line;
+  }
+  expected += "\r\n";
+  EXPECT_EQ(std::string(out, n), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Chains, ChainTest,
+                         ::testing::Values(ChainCase{"ends_at_frame_zero", 3, -1, -1, -1, -1, 3},
+                                           ChainCase{"at_most_nine_lines", 15, -1, -1, -1, -1, 9},
+                                           ChainCase{"ends_at_a_link_that_does_not_go_outward", 5, 2, -1, -1, -1, 3},
+                                           ChainCase{"ends_before_a_missing_return_location", 5, -1, 2, -1, -1, 2},
+                                           ChainCase{"ends_after_a_link_to_no_frame", 5, -1, -1, 1, -1, 2},
+                                           ChainCase{"ends_at_a_frame_that_cannot_be_read", 5, -1, -1, -1, 3, 4}),
+                         [](const ::testing::TestParamInfo<ChainCase>& info) { return std::string(info.param.name); });
+
+TEST(StopReport, CodeInDecimalAndNoChainWithoutAFrame) {
+  char out[rt::STOP_REPORT_MAX];
+  std::size_t n = rt::format_stop_report(2, 0x10, 0, out);
+  EXPECT_EQ(std::string(out, n), "Runtime error 2 at $00000010\r\n  $00000010\r\n\r\n");
+  n = rt::format_stop_report(65535, 0x10, 0, out);
+  EXPECT_EQ(std::string(out, n).substr(0, 33), "Runtime error 65535 at $00000010\r");
+}
+
+TEST(ReadFrame, RefusesWhatCannotBeReadWithoutFaulting) {
+  std::uintptr_t caller = 1, ret = 1;
+  std::uintptr_t record[2] = {0x1234, 0x5678};
+  EXPECT_TRUE(plat::read_frame(reinterpret_cast<std::uintptr_t>(record), &caller, &ret));
+  EXPECT_EQ(caller, 0x1234u);
+  EXPECT_EQ(ret, 0x5678u);
+  for (std::uintptr_t bad : {std::uintptr_t{0}, std::uintptr_t{8}, unmapped_address(),
+                             reinterpret_cast<std::uintptr_t>(record) + 1, ~std::uintptr_t{0} - 7}) {
+    EXPECT_FALSE(plat::read_frame(bad, &caller, &ret)) << std::hex << bad;
+  }
+  // The probe is left clean: a good read still gives the right record.
+  EXPECT_TRUE(plat::read_frame(reinterpret_cast<std::uintptr_t>(record), &caller, &ret));
+  EXPECT_EQ(ret, 0x5678u);
+}
+
+// ---- the exit sequence, seen from outside ----------------------------------
+
+class Probe : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (kittest::under_runner()) GTEST_SKIP() << "rte_probe is a native test program, not built for the runner";
+  }
+
+  kittest::RunResult run(const std::string& scenario) {
+    kittest::RunSpec spec;
+    spec.program = RTE_PROBE;
+    spec.cwd = dir.path();
+    spec.input = scenario + "\r\n";
+    return kittest::run(spec);
+  }
+
+  kittest::TempDir dir;
+};
+
+struct StopCase {
+  const char* scenario;
+  int status;
+  std::string before;  // what the program wrote before the report
+  int min_chain, max_chain;
+  bool fault;
+};
+
+void PrintTo(const StopCase& c, std::ostream* os) { *os << c.scenario; }
+
+class StopTest : public Probe, public ::testing::WithParamInterface<StopCase> {};
+
+// The report's first line names the code and the location, the second repeats
+// the location, then come the call chain and an empty line; the exit status is
+// the code.
+TEST_P(StopTest, WritesTheReportAfterTheOutputAndExitsWithTheCode) {
+  const StopCase& c = GetParam();
+  if (c.fault && !FAULTS_HANDLED) GTEST_SKIP() << FAULTS_SKIP_REASON;
+  kittest::RunResult r = run(c.scenario);
+  EXPECT_EQ(r.status, c.status);
+  ASSERT_EQ(r.out.substr(0, c.before.size()), c.before);
+  std::string report = r.out.substr(c.before.size());
+  std::smatch m;
+  std::regex form("Runtime error " + std::to_string(c.status) +
+                  " at \\$([0-9A-F]{8})\r\n  \\$\\1\r\n((  \\$[0-9A-F]{8}\r\n)*)\r\n");
+  ASSERT_TRUE(std::regex_match(report, m, form)) << report;
+  int chain = static_cast<int>(m[2].length()) / 13;
+  EXPECT_GE(chain, c.min_chain) << report;
+  EXPECT_LE(chain, c.max_chain) << report;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stops, StopTest,
+    ::testing::Values(StopCase{"range", 201, "", 1, 9, false}, StopCase{"overflow", 215, "", 1, 9, false},
+                      StopCase{"missing", 2, "", 1, 9, false},
+                      // 40 nested calls before the failed check: the chain is cut at nine lines.
+                      StopCase{"deep", 201, "", 9, 9, false},
+                      // An unfinished write statement on OUTPUT is written out before the report.
+                      StopCase{"out297", 201, bytes297(), 1, 9, false},
+                      StopCase{"hook-returns", 201, "hook 201\r\n", 1, 9, false},
+                      StopCase{"divzero", 200, "", 1, 9, true}, StopCase{"segv", 216, "", 1, 9, true},
+                      StopCase{"stack", 202, "", 9, 9, true}),
+    [](const ::testing::TestParamInfo<StopCase>& info) {
+      std::string name = info.param.scenario;
+      for (char& ch : name)
+        if (ch == '-') ch = '_';
+      return name;
+    });
+
+TEST_F(Probe, NormalEndExitsWithZeroAndNoReport) {
+  kittest::RunResult r = run("normal");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "done\r\n");
+}
+
+TEST_F(Probe, StopLosesWhatANamedFileStillHadInItsBuffer) {
+  kittest::RunResult r = run("file297");
+  EXPECT_EQ(r.status, 201);
+  EXPECT_EQ(dir.read("out.txt"), bytes297().substr(0, 256));
+}
+
+TEST_F(Probe, StopKeepsItsCodeWhenStandardOutputCannotTakeTheReport) {
+  for (bool closed : {true, false}) {
+    SCOPED_TRACE(closed ? "standard output closed" : "standard output on /dev/full");
+    kittest::RunSpec spec;
+    spec.program = RTE_PROBE;
+    spec.cwd = dir.path();
+    spec.input = "range\n";
+    spec.close_stdout = closed;
+    if (!closed) spec.stdout_path = "/dev/full";
+    kittest::RunResult r = kittest::run(spec);
+    EXPECT_EQ(r.status, 201);
+    EXPECT_EQ(r.signal, 0);
+  }
+}
+
+// A program with its own error hook (the checker) is not handed a processor
+// fault: it ends with the fault's code and writes no report.
+TEST_F(Probe, FaultWithAnErrorHookEndsWithItsCodeAndNoReport) {
+  if (!FAULTS_HANDLED) GTEST_SKIP() << FAULTS_SKIP_REASON;
+  kittest::RunResult r = run("hook-segv");
+  EXPECT_EQ(r.status, 216);
+  EXPECT_EQ(r.out, "before\r\n");
+}
+
+// ---- locations resolve to source lines -------------------------------------
+
+int marker_line(const std::string& marker) {
+  std::ifstream src(RTE_PROBE_SOURCE);
+  std::string line;
+  for (int n = 1; std::getline(src, line); n++)
+    if (line.find("// " + marker) != std::string::npos) return n;
+  return -1;
+}
+
+std::string command_output(const std::string& cmd) {
+  std::string out;
+  FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return out;
+  char buf[512];
+  while (std::fgets(buf, sizeof buf, p)) out += buf;
+  pclose(p);
+  return out;
+}
+
+// The location of a failed IOCHECK is the statement just after it; that of a
+// processor fault is the faulting statement itself.
+TEST_F(Probe, LocationResolvesWithAddr2lineToTheSourceLine) {
+  if (command_output("command -v addr2line").empty()) GTEST_SKIP() << "addr2line is not installed";
+  for (const char* scenario : {"missing", "divzero", "segv"}) {
+    SCOPED_TRACE(scenario);
+    bool fault = std::string(scenario) != "missing";
+    if (fault && !FAULTS_HANDLED) continue;
+    kittest::RunResult r = run(scenario);
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(r.out, m, std::regex("^Runtime error [0-9]+ at \\$([0-9A-F]{8})"))) << r.out;
+    std::string where = command_output(std::string("addr2line -e '") + RTE_PROBE + "' 0x" + m[1].str());
+    std::smatch at;
+    ASSERT_TRUE(std::regex_search(where, at, std::regex("rte_probe\\.cc:([0-9]+)"))) << where;
+    EXPECT_EQ(std::stoi(at[1].str()), marker_line(std::string("@") + scenario)) << where;
+  }
+}
+
+}  // namespace
