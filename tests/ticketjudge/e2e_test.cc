@@ -1,0 +1,420 @@
+// The real checker on small case and answer folders: exact standard output
+// bytes and exit status.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "tests/support/kit_test.h"
+
+namespace {
+
+using namespace std::string_literals;
+
+// The parent feeds standard input through a pipe that the checker may stop
+// reading; the write must fail, not kill the test.
+const bool kSigpipeIgnored = signal(SIGPIPE, SIG_IGN) != SIG_ERR;
+
+std::string lines(std::initializer_list<std::string> ls) {
+  std::string out;
+  for (const std::string& l : ls) out += l + "\r\n";
+  return out;
+}
+
+const std::string kCase = "6 10 5\r\n5\r\n3\r\n5\r\n3\r\n7\r\n7\r\n";
+const std::string kFirst = lines({"Checking the first line: ", "  . Answer: 50 2", "  . Output: 50 2"});
+const std::string kClients = kFirst + lines({"Checking lucky clients..."});
+const std::string kAccepted = kClients + lines({"Correct", "1.0"});
+
+std::string rejected(const std::string& before, const std::string& message) {
+  return before + lines({message, "0.0"});
+}
+
+struct Result {
+  std::string out;
+  int status;
+};
+
+Result run_checker(const std::string& cwd, const std::string& input) {
+  kittest::RunSpec spec;
+  spec.program = "ticketjudge";
+  spec.cwd = cwd;
+  spec.input = input;
+  spec.timeout_ms = 30000;
+  kittest::RunResult r = kittest::run(spec);
+  EXPECT_FALSE(r.timed_out);
+  EXPECT_EQ(r.signal, 0);
+  return {r.out, r.status};
+}
+
+// A case folder and a participant's folder in a fresh temporary folder;
+// nullptr leaves the file out.
+Result judge(const std::string* inp, const std::string* out) {
+  kittest::TempDir dir;
+  dir.mkdir("case");
+  dir.mkdir("part");
+  if (inp) dir.write("case/LOTTERY.INP", *inp);
+  if (out) dir.write("part/LOTTERY.OUT", *out);
+  return run_checker(dir.path(), dir.sub("case") + "\r\n" + dir.sub("part") + "\r\n");
+}
+
+Result judge(const std::string& inp, const std::string& out) { return judge(&inp, &out); }
+
+struct Row {
+  const char* what;
+  std::string inp;
+  std::string out;
+  std::string expected;
+};
+
+TEST(TicketjudgeE2E, AnswersToTheExampleCase) {
+  const std::string big_digits(3 << 20, '7');
+  const std::vector<Row> rows = {
+      {"accepted", kCase, "50 2\r\n2 4\r\n", kAccepted},
+      {"accepted in another order", kCase, "50 2\r\n4 2\r\n", kAccepted},
+      {"numbers after the winners are not read", kCase, "50 2\r\n2 4 9 9\r\n", kAccepted},
+      {"winners on lines of their own, no final line break", kCase, "50\n2\r\n\r\n2\r4", kAccepted},
+      {"winners on the first line are lost", kCase, "50 2 2 4\r\n",
+       rejected(kClients, "Invalid client number :0")},
+      {"answer ends early", kCase, "50 2\r\n2\r\n", rejected(kClients, "Invalid client number :0")},
+      {"wrong client", kCase, "50 2\r\n1 3\r\n", rejected(kClients, "Client 1 does not have lucky number")},
+      {"client named twice", kCase, "50 2\r\n2 2\r\n", rejected(kClients, "Duplicated client number: 2")},
+      {"client number above N", kCase, "50 2\r\n7 2\r\n", rejected(kClients, "Invalid client number :7")},
+      {"negative client number", kCase, "50 2\r\n-1\r\n", rejected(kClients, "Invalid client number :-1")},
+      {"client number not a number", kCase, "50 2\r\n2 4x\r\n", rejected(kClients, "Invalid input")},
+      {"client number out of range", kCase, "50 2\r\n2147483648\r\n", rejected(kClients, "Invalid input")},
+      {"wrong profit", kCase, "60 2\r\n",
+       rejected(lines({"Checking the first line: ", "  . Answer: 50 2", "  . Output: 60 2"}), "Sai ket qua")},
+      {"wrong number of winners", kCase, "50 3\r\n2 4 6\r\n",
+       rejected(lines({"Checking the first line: ", "  . Answer: 50 2", "  . Output: 50 3"}), "Sai ket qua")},
+      {"another ticket held by two, right profit", kCase, "50 2\r\n1 3\r\n",
+       rejected(kClients, "Client 1 does not have lucky number")},
+      {"empty answer", kCase, "", rejected("", "Invalid input")},
+      {"only white space", kCase, " \r\n\t\r\n",
+       rejected(lines({"Checking the first line: ", "  . Answer: 50 2", "  . Output: 0 0"}), "Sai ket qua")},
+      {"profit above the 64-bit range", kCase, "9223372036854775808 2\r\n2 4\r\n", rejected("", "Invalid input")},
+      {"largest 64-bit profit", kCase, "9223372036854775807 2\r\n",
+       rejected(lines({"Checking the first line: ", "  . Answer: 50 2", "  . Output: 9223372036854775807 2"}),
+                "Sai ket qua")},
+      {"number of winners not a number", kCase, "50 two\r\n", rejected("", "Invalid input")},
+      {"numbers in other bases", kCase, "$32 0x2\r\n%10 &4\r\n", kAccepted},
+      {"Ctrl-Z ends the answer", kCase, "50 2\r\n2\x1a 4\r\n", rejected(kClients, "Invalid client number :0")},
+      {"Ctrl-Z before the profit", kCase, "\x1a" "50 2\r\n2 4\r\n", rejected("", "Invalid input")},
+      {"NUL bytes are blanks", kCase, "50\0 2\r\n2\0\0004\r\n"s, kAccepted},
+      {"binary garbage", kCase, "\x89PNG\r\n\x1a\n\0\0\0\rIHDR"s, rejected("", "Invalid input")},
+      {"megabytes of digits as the profit", kCase, big_digits, rejected("", "Invalid input")},
+      {"megabytes of digits as a client", kCase, "50 2\r\n" + big_digits, rejected(kClients, "Invalid input")},
+      {"megabytes of blanks before the winners", kCase, "50 2\r\n" + std::string(3 << 20, ' ') + "4 2",
+       kAccepted},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    Result r = judge(row.inp, row.out);
+    EXPECT_EQ(r.out, row.expected);
+    EXPECT_EQ(r.status, 0);
+  }
+}
+
+TEST(TicketjudgeE2E, Cases) {
+  std::string all_named = "0 100000\r\n";
+  for (int j = 100000; j >= 1; j--) all_named += std::to_string(j) + (j % 10 == 0 ? "\r\n" : " ");
+  const std::vector<Row> rows = {
+      {"numbers after BETA are skipped with its line", "6 10 5 5 3 5\r\n5\r\n3\r\n5\r\n3\r\n7\r\n7\r\n",
+       "50 2\r\n2 4\r\n", kAccepted},
+      {"all tickets on one line, LF line ends", "6 10 5\n5 3 5 3 7 7", "50 2\n4 2\n", kAccepted},
+      {"numbers after the last ticket are not read", kCase + "junk 12x\r\n", "50 2\r\n2 4\r\n", kAccepted},
+      {"ticket not a number", "3 1 1\r\n1\r\n12x\r\n3\r\n", "2 1\r\n1\r\n", rejected("", "Invalid input")},
+      {"ticket above the 32-bit range", "2 1 1\r\n2147483648\r\n1\r\n", "1 1\r\n2\r\n",
+       rejected("", "Invalid input")},
+      {"header not a number", "6 ten 5\r\n", "50 2\r\n2 4\r\n", rejected("", "Invalid input")},
+      {"missing tickets read as 0", "3 10 1\r\n5\r\n", "29 1\r\n1\r\n",
+       lines({"Checking the first line: ", "  . Answer: 29 1", "  . Output: 29 1", "Checking lucky clients...",
+              "Correct", "1.0"})},
+      {"negative ticket: named twice at once", "3 10 5\r\n-1\r\n2\r\n2\r\n", "25 1\r\n1\r\n",
+       rejected(lines({"Checking the first line: ", "  . Answer: 25 1", "  . Output: 25 1",
+                       "Checking lucky clients..."}),
+                "Duplicated client number: 1")},
+      {"no clients: no answer can pass", "0 10 5\r\n", "-5 1\r\n1\r\n",
+       rejected(lines({"Checking the first line: ", "  . Answer: -5 1", "  . Output: -5 1",
+                       "Checking lucky clients..."}),
+                "Invalid client number :1")},
+      {"negative N: no winner to name", "-3 10 5\r\n", "-20 -2\r\n",
+       lines({"Checking the first line: ", "  . Answer: -20 -2", "  . Output: -20 -2",
+              "Checking lucky clients...", "Correct", "1.0"})},
+      {"64-bit profit", "2 2147483647 -2147483648\r\n1\r\n2\r\n", "6442450942 1\r\n1\r\n",
+       lines({"Checking the first line: ", "  . Answer: 6442450942 1", "  . Output: 6442450942 1",
+              "Checking lucky clients...", "Correct", "1.0"})},
+      {"as many clients as the arrays hold, all holding 0", "100000 1 1\r\n", all_named,
+       lines({"Checking the first line: ", "  . Answer: 0 100000", "  . Output: 0 100000",
+              "Checking lucky clients...", "Correct", "1.0"})},
+      {"more clients than the arrays hold", "100001 1 1\r\n1\r\n", "100000 1\r\n1\r\n",
+       rejected("", "Too many clients: 100001")},
+      {"far more clients", "2147483647 1 1\r\n", "", rejected("", "Too many clients: 2147483647")},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    Result r = judge(row.inp, row.out);
+    EXPECT_EQ(r.out, row.expected);
+    EXPECT_EQ(r.status, 0);
+  }
+}
+
+// A failure to open either file or to read the folder lines is always
+// reported as "File not open": closing the file that is not open fails
+// afterwards, and that failure replaces the first one.
+TEST(TicketjudgeE2E, FilesThatCannotBeOpened) {
+  const std::string answer = "50 2\r\n2 4\r\n";
+  const std::string not_open = rejected("", "File not open");
+  EXPECT_EQ(judge(nullptr, &answer).out, not_open);
+  EXPECT_EQ(judge(&kCase, nullptr).out, not_open);
+  EXPECT_EQ(judge(nullptr, nullptr).out, not_open);
+
+  kittest::TempDir dir;
+  dir.write("case/LOTTERY.INP/x", "");  // a folder in place of the case file
+  dir.write("part/LOTTERY.OUT", answer);
+  Result r = run_checker(dir.path(), dir.sub("case") + "\n" + dir.sub("part") + "\n");
+  EXPECT_EQ(r.out, not_open);
+  EXPECT_EQ(r.status, 0);
+}
+
+TEST(TicketjudgeE2E, StandardInputThatCannotBeRead) {
+  kittest::TempDir dir;
+  dir.write("LOTTERY.INP", kCase);
+  dir.write("LOTTERY.OUT", "50 2\r\n2 4\r\n");
+  kittest::RunSpec spec;
+  spec.program = "ticketjudge";
+  spec.cwd = dir.path();
+  spec.close_stdin = true;
+  kittest::RunResult r = kittest::run(spec);
+  EXPECT_EQ(r.out, rejected("", "File not open"));
+  EXPECT_EQ(r.status, 0);
+}
+
+TEST(TicketjudgeE2E, ReadFailureOfTheAnswerKeepsItsOwnText) {
+  if (kittest::under_runner()) GTEST_SKIP() << "needs /proc of the program's own process";
+  // Reading the process's own memory from offset 0 fails with an I/O error,
+  // a code without a text of its own; both files are open, so nothing
+  // replaces it.
+  kittest::TempDir dir;
+  dir.write("case/LOTTERY.INP", kCase);
+  dir.mkdir("part");
+  ASSERT_EQ(symlink("/proc/self/mem", dir.sub("part/LOTTERY.OUT").c_str()), 0);
+  Result r = run_checker(dir.path(), "case\npart\n");
+  EXPECT_EQ(r.out, rejected("", "Unknown Run-Time error : 161"));
+  EXPECT_EQ(r.status, 0);
+}
+
+TEST(TicketjudgeE2E, BundledExample) {
+  const std::string root = KIT_SOURCE_DIR "/examples/lottery";
+  Result r = run_checker(root, root + "/case\n" + root + "/participant\n");
+  EXPECT_EQ(r.out, kAccepted);
+  EXPECT_EQ(r.status, 0);
+}
+
+// Where the two folder lines lead: relative paths against the starting
+// folder (also for the participant's folder after the case folder was
+// entered), folders that cannot be entered, line ends, non-ASCII names.
+TEST(TicketjudgeE2E, FolderLines) {
+  kittest::TempDir dir;
+  const std::string wrong = "50 2\r\n1 3\r\n";
+  dir.write("c/LOTTERY.INP", kCase);
+  dir.write("p/LOTTERY.OUT", "50 2\r\n2 4\r\n");
+  dir.write("c/p/LOTTERY.OUT", wrong);  // where p would lead if resolved inside c
+  dir.write("LOTTERY.INP", "1 1 1\r\n5\r\n");
+  dir.write("LOTTERY.OUT", "0 1\r\n1\r\n");
+  const std::string start_only =
+      lines({"Checking the first line: ", "  . Answer: 0 1", "  . Output: 0 1", "Checking lucky clients...",
+             "Correct", "1.0"});
+  const std::string mixed =
+      rejected(lines({"Checking the first line: ", "  . Answer: 50 2", "  . Output: 0 1"}), "Sai ket qua");
+  const std::string u8 = "\xC4\x91\xE1\xBB\x81 thi/ca s\xE1\xBB\x91 1";  // "đề thi/ca số 1"
+  dir.write(u8 + "/LOTTERY.INP", kCase);
+  dir.write("b\xC3\xA0i/LOTTERY.OUT", "50 2\r\n4 2\r\n");
+
+  struct Lines {
+    const char* what;
+    std::string input;
+    std::string expected;
+  } cases[] = {
+      {"relative folders, CR LF", "c\r\np\r\n", kAccepted},
+      {"relative folders, LF", "c\np\n", kAccepted},
+      {"relative folders, lone CR, no final break", "c\rp", kAccepted},
+      {"absolute folders", dir.sub("c") + "\n" + dir.sub("p") + "\n", kAccepted},
+      {"dot segments", "./c/../c\n./p/\n", kAccepted},
+      {"non-ASCII folder names", u8 + "\r\nb\xC3\xA0i\r\n", kAccepted},
+      {"empty standard input", "", start_only},
+      {"two empty lines", "\r\n\r\n", start_only},
+      {"missing case folder", "nosuch\np\n", rejected(lines({"Checking the first line: ", "  . Answer: 0 1",
+                                                             "  . Output: 50 2"}),
+                                                      "Sai ket qua")},
+      {"missing participant folder", "c\nnosuch\n", mixed},
+      {"only the case line", "c\n", mixed},
+      {"a path with a trailing blank is another folder", "c \np\n", rejected(lines({"Checking the first line: ",
+           "  . Answer: 0 1", "  . Output: 50 2"}), "Sai ket qua")},
+      {"a file in place of a folder", "c/LOTTERY.INP\np\n",
+       rejected(lines({"Checking the first line: ", "  . Answer: 0 1", "  . Output: 50 2"}), "Sai ket qua")},
+  };
+  for (const Lines& c : cases) {
+    SCOPED_TRACE(c.what);
+    Result r = run_checker(dir.path(), c.input);
+    EXPECT_EQ(r.out, c.expected);
+    EXPECT_EQ(r.status, 0);
+  }
+}
+
+TEST(TicketjudgeE2E, DeepStartingFolderIsReturnedTo) {
+  kittest::TempDir dir;
+  std::string deep;
+  for (int i = 0; i < 12; i++) deep += (i ? "/" : "") + std::string(40, static_cast<char>('a' + i));
+  dir.write(deep + "/c/LOTTERY.INP", kCase);
+  dir.write(deep + "/p/LOTTERY.OUT", "50 2\r\n2 4\r\n");
+  dir.write(deep + "/c/p/LOTTERY.OUT", "50 2\r\n1 3\r\n");
+  ASSERT_GT(dir.sub(deep).size(), 300u);
+  Result r = run_checker(dir.sub(deep), "c\np\n");
+  EXPECT_EQ(r.out, kAccepted);
+  EXPECT_EQ(r.status, 0);
+}
+
+// Standard output that cannot take the verdict: the handler's own write
+// fails, that failure escapes, and the run ends with status 217 even though
+// the last-chance report cannot be written either.
+TEST(TicketjudgeE2E, StandardOutputThatFailsEndsWith217) {
+  kittest::TempDir dir;
+  dir.write("c/LOTTERY.INP", kCase);
+  dir.write("p/LOTTERY.OUT", "50 2\r\n2 4\r\n");
+  dir.write("q/LOTTERY.OUT", "60 2\r\n");
+  for (const char* part : {"p", "q", "nosuch"}) {
+    SCOPED_TRACE(part);
+    const std::string input = "c\n"s + part + "\n";
+    kittest::RunSpec closed;
+    closed.program = "ticketjudge";
+    closed.cwd = dir.path();
+    closed.input = input;
+    closed.close_stdout = true;
+    kittest::RunResult r = kittest::run(closed);
+    EXPECT_EQ(r.status, 217);
+    EXPECT_EQ(r.signal, 0);
+
+    kittest::RunSpec full = closed;
+    full.close_stdout = false;
+    full.stdout_path = "/dev/full";
+    r = kittest::run(full);
+    EXPECT_EQ(r.status, 217);
+    EXPECT_EQ(r.signal, 0);
+  }
+}
+
+TEST(TicketjudgeE2E, PipeThatTakesNothingEndsWith217) {
+  if (kittest::under_runner()) GTEST_SKIP() << "sets up standard output in the child before exec";
+  kittest::TempDir dir;
+  dir.write("c/LOTTERY.INP", kCase);
+  dir.write("p/LOTTERY.OUT", "50 2\r\n2 4\r\n");
+  struct Setup {
+    const char* what;
+    void (*in_child)();
+  } setups[] = {
+      {"full pipe whose reader goes away",
+       [] {
+         // The pipe is filled before the checker starts; its reader holds it
+         // full for a while, then leaves without reading.
+         int p[2];
+         if (pipe(p) != 0) _exit(125);
+         fcntl(p[1], F_SETFL, O_NONBLOCK);
+         static char block[4096];
+         while (write(p[1], block, sizeof block) > 0) {
+         }
+         fcntl(p[1], F_SETFL, 0);
+         if (fork() == 0) {
+           close(1);
+           close(p[1]);
+           usleep(300 * 1000);
+           _exit(0);
+         }
+         close(p[0]);
+         dup2(p[1], 1);
+       }},
+      {"broken pipe",
+       [] {
+         int p[2];
+         if (pipe(p) != 0) _exit(125);
+         close(p[0]);
+         dup2(p[1], 1);
+       }},
+  };
+  for (const Setup& s : setups) {
+    SCOPED_TRACE(s.what);
+    kittest::RunSpec spec;
+    spec.program = "ticketjudge";
+    spec.cwd = dir.path();
+    spec.input = "c\np\n";
+    spec.in_child = s.in_child;
+    spec.timeout_ms = 30000;
+    kittest::RunResult r = kittest::run(spec);
+    EXPECT_FALSE(r.timed_out);
+    EXPECT_EQ(r.signal, 0);
+    EXPECT_EQ(r.status, 217);
+  }
+}
+
+TEST(TicketjudgeE2E, FolderLineLargerThanMemory) {
+#ifdef KIT_SANITIZE
+  GTEST_SKIP() << "the sanitizers need more address space than the limit leaves";
+#endif
+  if (kittest::under_runner()) GTEST_SKIP() << "limits the child's memory before exec";
+  // The folder line cannot be held: the out-of-memory failure is in flight,
+  // and closing the unopened case file replaces it.
+  kittest::TempDir dir;
+  kittest::RunSpec spec;
+  spec.program = "ticketjudge";
+  spec.cwd = dir.path();
+  spec.input = std::string(96 << 20, 'x');
+  spec.in_child = [] {
+    struct rlimit lim = {64 << 20, 64 << 20};
+    setrlimit(RLIMIT_AS, &lim);
+  };
+  kittest::RunResult r = kittest::run(spec);
+  EXPECT_EQ(r.signal, 0);
+  EXPECT_EQ(r.out, rejected("", "File not open"));
+  EXPECT_EQ(r.status, 0);
+}
+
+// Whatever the answer holds, the run ends with the accepted output or with a
+// message line and "0.0", status 0, in bounded time.
+TEST(TicketjudgeE2E, ArbitraryAnswersAlwaysGetAVerdict) {
+  kittest::TempDir dir;
+  dir.write("c/LOTTERY.INP", kCase);
+  std::uint32_t x = 2463534242u;
+  auto next = [&x] {
+    x ^= x << 13;
+    x ^= x >> 17;
+    x ^= x << 5;
+    return x;
+  };
+  const char alphabet[] = "0123456789 \r\n\t-+$x%&\x1a";
+  for (int round = 0; round < 60; round++) {
+    std::string answer;
+    const std::uint32_t len = next() % 64;
+    for (std::uint32_t i = 0; i < len; i++) {
+      const std::uint32_t v = next();
+      answer += round % 2 ? static_cast<char>(v & 0xFF) : alphabet[v % (sizeof alphabet - 1)];
+    }
+    if (round % 3 == 0) answer = "50 2\r\n" + answer;
+    dir.write("p/LOTTERY.OUT", answer);
+    Result r = run_checker(dir.path(), "c\np\n");
+    SCOPED_TRACE(::testing::PrintToString(answer));
+    EXPECT_EQ(r.status, 0);
+    const bool accepted = r.out == kAccepted;
+    const bool rejected_once = r.out.size() >= 5 && r.out.compare(r.out.size() - 5, 5, "0.0\r\n") == 0 &&
+                               r.out.find("1.0\r\n") == std::string::npos;
+    EXPECT_TRUE(accepted || rejected_once) << r.out;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,130 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <vector>
+
+#include "ticketjudge/lottery.h"
+
+namespace {
+
+void load(const std::vector<std::int32_t>& tickets, std::int32_t alpha, std::int32_t beta) {
+  N = static_cast<std::int32_t>(tickets.size());
+  ALPHA = alpha;
+  BETA = beta;
+  LUCKYNUMBER = 0;
+  M = 0;
+  PROFIT = 0;
+  for (std::int32_t i = 1; i <= N; i++) {
+    A[i] = tickets[static_cast<std::size_t>(i - 1)];
+    ID[i] = i;
+  }
+}
+
+void expect_sorted_permutation() {
+  std::vector<std::int32_t> seen(static_cast<std::size_t>(N) + 1, 0);
+  for (std::int32_t k = 1; k <= N; k++) {
+    ASSERT_GE(ID[k], 1);
+    ASSERT_LE(ID[k], N);
+    ASSERT_EQ(seen[static_cast<std::size_t>(ID[k])]++, 0) << "client " << ID[k] << " twice";
+    if (k > 1) {
+      ASSERT_LE(A[ID[k - 1]], A[ID[k]]) << "at position " << k;
+    }
+  }
+}
+
+std::vector<std::int32_t> iota_tickets(std::int32_t n, std::int32_t first, std::int32_t step) {
+  std::vector<std::int32_t> v;
+  for (std::int32_t i = 0; i < n; i++) v.push_back(first + i * step);
+  return v;
+}
+
+struct SolveCase {
+  const char* what;
+  std::vector<std::int32_t> tickets;
+  std::int32_t alpha, beta;
+  std::int32_t lucky, m;
+  std::int64_t profit;
+};
+
+TEST(Solve, ReferenceAnswer) {
+  const std::vector<std::int32_t> all_equal(100000, 7);
+  const std::vector<SolveCase> cases = {
+      {"three groups of two: smallest wins", {5, 3, 5, 3, 7, 7}, 10, 5, 3, 2, 50},
+      {"smallest of the fewest", {9, 4, 4, 2, 9, 2, 9, 8, 8}, 1, 1, 2, 2, 7},
+      {"fewest beats smaller", {1, 1, 6, 1, 3, 3}, 1, 1, 6, 1, 5},
+      {"all equal", {9, 9, 9, 9}, 3, 2, 9, 4, 4},
+      {"all distinct", {8, 3, 6, 1, 2147483647, 0}, 4, 3, 0, 1, 21},
+      {"one client", {42}, 10, 5, 42, 1, 5},
+      {"negative tickets sort first", {3, -5, 3}, 1, 1, -5, 1, 2},
+      {"negative amounts", {1, 1, 2}, -5, -7, 2, 1, -8},
+      {"100000 equal tickets, extreme amounts", all_equal, INT32_MIN, INT32_MAX, 7, 100000,
+       -214748364800000LL - 214748364700000LL},
+      {"100000 distinct tickets, 64-bit profit", iota_tickets(100000, 100000, -1), 2147483647, 1, 1, 1,
+       214748364699999LL},
+  };
+  for (const SolveCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    load(c.tickets, c.alpha, c.beta);
+    QUICKSORT(1, N);
+    expect_sorted_permutation();
+    SOLVE();
+    EXPECT_EQ(LUCKYNUMBER, c.lucky);
+    EXPECT_EQ(M, c.m);
+    EXPECT_EQ(PROFIT, c.profit);
+  }
+}
+
+TEST(Solve, NoClients) {
+  // N = 0: one winner is expected and nobody holds a ticket.
+  load({}, 10, 5);
+  QUICKSORT(1, N);
+  SOLVE();
+  EXPECT_EQ(M, 1);
+  EXPECT_EQ(LUCKYNUMBER, 0);
+  EXPECT_EQ(PROFIT, -5);
+
+  // A negative N behaves alike, with M = N + 1.
+  load({}, 10, 5);
+  N = -3;
+  QUICKSORT(1, N);
+  SOLVE();
+  EXPECT_EQ(M, -2);
+  EXPECT_EQ(LUCKYNUMBER, 0);
+  EXPECT_EQ(PROFIT, -30 + 10);
+
+  load({}, 3, 2);
+  N = INT32_MIN;
+  SOLVE();
+  EXPECT_EQ(M, INT32_MIN + 1);
+  EXPECT_EQ(PROFIT, 3LL * INT32_MIN - 2LL * (INT32_MIN + 1));
+}
+
+TEST(Quicksort, OrdersEveryShapeOfFullSize) {
+  std::vector<std::vector<std::int32_t>> shapes;
+  shapes.push_back(iota_tickets(MAX, 0, 1));
+  shapes.push_back(iota_tickets(MAX, MAX, -1));
+  std::vector<std::int32_t> organ, saw, two_values, lcg;
+  std::uint32_t x = 12345;
+  for (std::int32_t i = 0; i < MAX; i++) {
+    organ.push_back(i < MAX / 2 ? i : MAX - i);
+    saw.push_back(i % 17);
+    two_values.push_back(i % 2 == 0 ? 0 : 2147483647);
+    x = x * 1103515245u + 12345u;
+    lcg.push_back(static_cast<std::int32_t>(x >> 1));
+  }
+  shapes.push_back(organ);
+  shapes.push_back(saw);
+  shapes.push_back(two_values);
+  shapes.push_back(lcg);
+  for (const auto& s : shapes) {
+    load(s, 1, 1);
+    QUICKSORT(1, N);
+    expect_sorted_permutation();
+    // Sorting touches ID only: A stays in client order.
+    for (std::int32_t i = 1; i <= N; i++) ASSERT_EQ(A[i], s[static_cast<std::size_t>(i - 1)]);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,30 @@
+// The checker's run: the two folder lines, the case and answer files, the
+// judgement of the answer, and the main body with its clean-up and handler.
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+
+#include "runtime/textfile.h"
+
+extern const char* const OUTPUTFILE;  // "LOTTERY.OUT"
+
+extern std::u16string DIRT;  // the case folder
+extern std::u16string DIRC;  // the participant's folder
+extern TextFile FO;
+
+void READDIRS();
+void OPENFILES();
+void DOCHECK();
+void CLOSEFILES();
+
+// S with each "%d" replaced by the decimal form of the next argument; extra
+// arguments are ignored, and a "%d" left without an argument stays as written.
+std::string format_message(const std::string& S, std::initializer_list<std::int32_t> PARAM);
+// Raises an Exception whose Message is format_message(S, PARAM).
+[[noreturn]] void GENERR(const std::string& S, std::initializer_list<std::int32_t> PARAM = {});
+
+// The whole program after start-up: the failure layer, the main body, and
+// the end through the exit sequence (status 0, or 217 when a failure escapes).
+[[noreturn]] void ticketjudge_main();

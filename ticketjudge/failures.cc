@@ -1,0 +1,125 @@
+#include "ticketjudge/failures.h"
+
+#include <cstdio>
+#include <new>
+
+#include "runtime/faults.h"
+#include "runtime/rterror.h"
+
+namespace {
+
+struct IoText {
+  std::uint16_t code;
+  const char* text;
+};
+
+const IoText IO_TEXTS[] = {
+    {2, "File not found"},     {3, "Invalid filename"},    {4, "Too many open files"},
+    {5, "Access denied"},      {6, "Invalid file handle"}, {100, "Read past end of file"},
+    {101, "Disk Full"},        {102, "File not assigned"}, {103, "File not open"},
+    {105, "File not open for output"}, {106, "Invalid input"},
+};
+
+// Static storage for the out-of-memory object: constructed once by
+// install_failure_layer(), never destroyed.
+alignas(Exception) unsigned char g_oom_storage[sizeof(Exception)];
+Exception* g_oom = nullptr;
+
+// Processor faults arrive from a signal handler, where throwing is not
+// sound: returning lets the run-time library stop with its report.
+bool is_processor_fault(std::uint16_t code) {
+  return code == RTE_DIVISION_BY_ZERO || code == RTE_STACK_OVERFLOW || code == RTE_ACCESS_VIOLATION;
+}
+
+void failure_hook(std::uint16_t code, std::uintptr_t location, std::uintptr_t frame) {
+  if (is_processor_fault(code)) return;
+  Exception* e = failure_for_code(code);
+  if (e != g_oom && dynamic_cast<EInOutError*>(e) != nullptr) rt::set_pending_code(0);
+  raise_failure(e, location, frame);
+}
+
+void append_hex8(std::string* out, std::uintptr_t addr) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%08X", static_cast<unsigned>(plat::image_offset(addr) & 0xFFFFFFFFu));
+  out->append(buf);
+}
+
+}  // namespace
+
+void install_failure_layer() {
+  if (g_oom == nullptr) g_oom = new (g_oom_storage) Exception("Out of memory");
+  rt::set_error_hook(failure_hook);
+}
+
+Exception* out_of_memory_failure() { return g_oom; }
+
+Exception* failure_for_code(std::uint16_t code) {
+  if (code == 1 || code == RTE_HEAP_OVERFLOW) return g_oom;
+  try {
+    for (const IoText& row : IO_TEXTS)
+      if (row.code == code) return new EInOutError(row.text, code);
+    char buf[48];
+    std::snprintf(buf, sizeof buf, "Unknown Run-Time error : %03u", static_cast<unsigned>(code));
+    return new Exception(buf);
+  } catch (const std::bad_alloc&) {
+    return g_oom;
+  }
+}
+
+void raise_failure(Exception* e, std::uintptr_t location, std::uintptr_t frame) {
+  e->raise_location = location;
+  e->return_count = 0;
+  std::uintptr_t f = frame;
+  while (f != 0 && e->return_count < Exception::MAX_RETURNS) {
+    std::uintptr_t up = 0, ret = 0;
+    if (!plat::read_frame(f, &up, &ret) || ret == 0) break;
+    e->returns[e->return_count++] = ret;
+    if (up <= f) break;  // the chain must move outward, or it ends
+    f = up;
+  }
+  throw e;
+}
+
+__attribute__((noinline)) void raise_out_of_memory() {
+  std::uintptr_t self = reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0));
+  std::uintptr_t up = 0, ret = 0;
+  if (!plat::read_frame(self, &up, &ret)) up = 0;
+  raise_failure(g_oom, reinterpret_cast<std::uintptr_t>(__builtin_return_address(0)), up);
+}
+
+void drop_failure(Exception* e) {
+  if (e != g_oom) delete e;
+}
+
+std::string last_chance_text(const Exception& e) {
+  std::string out = "An unhandled exception occurred at $";
+  append_hex8(&out, e.raise_location);
+  out += " :\r\n";
+  out += e.class_name();
+  out += " : ";
+  out += e.Message;
+  out += "\r\n  $";
+  append_hex8(&out, e.raise_location);
+  out += "\r\n";
+  for (int i = 0; i < e.return_count; i++) {
+    out += "  $";
+    append_hex8(&out, e.returns[i]);
+    out += "\r\n";
+  }
+  out += "\r\n";
+  return out;
+}
+
+void unhandled_failure(const Exception* e) {
+  IORESULT();  // a code left pending by the failed handler must not silence the report
+  try {
+    if (e != nullptr) {
+      WRITESTR(OUTPUT, last_chance_text(*e));
+      WRITEEND(OUTPUT);
+    }
+  } catch (...) {
+    // Nothing more can be said; the status below still tells.
+  }
+  IORESULT();
+  HALT(217);
+}

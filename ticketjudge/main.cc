@@ -1,0 +1,7 @@
+#include "runtime/rterror.h"
+#include "ticketjudge/checker.h"
+
+int main() {
+  rt::start();
+  ticketjudge_main();
+}
