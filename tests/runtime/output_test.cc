@@ -1,0 +1,341 @@
+// Writing through TextFile: number text, widths, buffering and write-out,
+// the standard handles (in child processes), IOCHECK and the error hook.
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "runtime/platform.h"
+#include "runtime/rterror.h"
+#include "runtime/textfile.h"
+#include "tests/runtime/child.h"
+#include "tests/support/kit_test.h"
+
+namespace {
+
+typedef ssize_t (*WriteFn)(int, const void*, size_t);
+
+// Records the size of every platform write while it lives.
+class WriteLog {
+ public:
+  WriteLog() {
+    real_ = reinterpret_cast<WriteFn>(plat::get_syscall("write"));
+    sizes_ = &sizes;
+    plat::set_syscall("write", reinterpret_cast<plat::SyscallPtr>(&logged_write));
+  }
+  ~WriteLog() {
+    plat::set_syscall("write", nullptr);
+    sizes_ = nullptr;
+  }
+  std::vector<size_t> sizes;
+
+ private:
+  static ssize_t logged_write(int fd, const void* buf, size_t n) {
+    sizes_->push_back(n);
+    return real_(fd, buf, n);
+  }
+  static WriteFn real_;
+  static std::vector<size_t>* sizes_;
+};
+WriteFn WriteLog::real_ = nullptr;
+std::vector<size_t>* WriteLog::sizes_ = nullptr;
+
+class Writing : public ::testing::Test {
+ protected:
+  void TearDown() override { IORESULT(); }
+
+  // What `body` writes into a file opened by name, after CLOSE.
+  std::string written(const std::function<void(TextFile&)>& body) {
+    TextFile f;
+    ASSIGN(f, dir_.sub("out.txt"));
+    REWRITE(f);
+    body(f);
+    CLOSE(f);
+    EXPECT_EQ(IORESULT(), 0);
+    return dir_.read("out.txt");
+  }
+
+  kittest::TempDir dir_;
+};
+
+struct TextCase {
+  const char* what;
+  std::function<void(TextFile&)> body;
+  std::string text;
+};
+
+TEST_F(Writing, NumberTextAndWidths) {
+  const std::vector<TextCase> cases = {
+      {"zero", [](TextFile& f) { WRITEINT(f, 0); }, "0"},
+      {"negative", [](TextFile& f) { WRITEINT(f, -17); }, "-17"},
+      {"most negative 32-bit", [](TextFile& f) { WRITEINT(f, INT32_MIN); }, "-2147483648"},
+      {"largest 32-bit", [](TextFile& f) { WRITEINT(f, INT32_MAX); }, "2147483647"},
+      {"most negative 64-bit", [](TextFile& f) { WRITEINT64(f, INT64_MIN); }, "-9223372036854775808"},
+      {"largest 64-bit", [](TextFile& f) { WRITEINT64(f, INT64_MAX); }, "9223372036854775807"},
+      {"width pads in front", [](TextFile& f) { WRITEINT(f, 42, 5); }, "   42"},
+      {"width counts the sign", [](TextFile& f) { WRITEINT64(f, -42, 4); }, " -42"},
+      {"width equal to the length", [](TextFile& f) { WRITEINT(f, 123, 3); }, "123"},
+      {"width below the length", [](TextFile& f) { WRITEINT(f, 12345, 2); }, "12345"},
+      {"negative width", [](TextFile& f) { WRITESTR(f, "ab", -5); }, "ab"},
+      {"string width", [](TextFile& f) { WRITESTR(f, "ab", 4); }, "  ab"},
+      {"empty string with width", [](TextFile& f) { WRITESTR(f, "", 3); }, "   "},
+      {"char width", [](TextFile& f) { WRITECHAR(f, 'c', 3); }, "  c"},
+      {"char byte 0", [](TextFile& f) { WRITECHAR(f, '\0'); }, std::string(1, '\0')},
+      {"wide field across buffers", [](TextFile& f) { WRITEINT(f, 7, 600); }, std::string(599, ' ') + "7"},
+      {"line break", [](TextFile& f) { WRITEINT(f, 1); ENDLINE(f); WRITEINT(f, 2); }, "1\r\n2"},
+      {"a long string", [](TextFile& f) { WRITESTR(f, std::string(1000, 'z')); }, std::string(1000, 'z')},
+  };
+  for (const TextCase& c : cases) EXPECT_EQ(written(c.body), c.text) << c.what;
+}
+
+TEST_F(Writing, ANamedFileIsWrittenInWholeBuffers) {
+  TextFile f;
+  ASSIGN(f, dir_.sub("b.txt"));
+  {
+    WriteLog log;
+    REWRITE(f);
+    WRITESTR(f, std::string(256, 'a'));
+    ENDLINE(f);  // a named file is not written out at ENDLINE
+    WRITEEND(f);
+    EXPECT_EQ(log.sizes, (std::vector<size_t>{256}));
+    WRITESTR(f, std::string(600, 'b'));
+    EXPECT_EQ(log.sizes, (std::vector<size_t>{256, 256, 256}));
+    CLOSE(f);
+    EXPECT_EQ(log.sizes, (std::vector<size_t>{256, 256, 256, 90}));
+  }
+  EXPECT_EQ(IORESULT(), 0);
+  EXPECT_EQ(dir_.read("b.txt"), std::string(256, 'a') + "\r\n" + std::string(600, 'b'));
+}
+
+TEST_F(Writing, AnExactlyFullBufferWaitsForTheNextByte) {
+  TextFile f;
+  ASSIGN(f, dir_.sub("c.txt"));
+  REWRITE(f);
+  WRITESTR(f, std::string(256, 'a'));
+  EXPECT_EQ(dir_.read("c.txt"), "");
+  WRITECHAR(f, 'b');
+  EXPECT_EQ(dir_.read("c.txt"), std::string(256, 'a'));
+  CLOSE(f);
+  EXPECT_EQ(dir_.read("c.txt"), std::string(256, 'a') + "b");
+  EXPECT_EQ(IORESULT(), 0);
+}
+
+TEST_F(Writing, RewriteEmptiesTheFileAtOnce) {
+  dir_.write("d.txt", "old contents");
+  TextFile f;
+  ASSIGN(f, dir_.sub("d.txt"));
+  REWRITE(f);
+  EXPECT_EQ(dir_.read("d.txt"), "");
+  CLOSE(f);
+  EXPECT_EQ(IORESULT(), 0);
+}
+
+// ---- the standard handles --------------------------------------------------
+
+TEST(StandardHandles, OutputReachesItsDestinationAtEveryStatement) {
+  rttest::ChildResult r = rttest::run_child({}, [] {
+    WriteLog log;
+    WRITESTR(OUTPUT, "ab");
+    WRITEINT(OUTPUT, 5);
+    WRITEEND(OUTPUT);
+    WRITESTR(OUTPUT, "cd");
+    ENDLINE(OUTPUT);
+    WRITEEND(OUTPUT);  // nothing left: no write
+    WRITESTR(OUTPUT, std::string(300, 'x'));
+    ENDLINE(OUTPUT);
+    // One write per statement, plus one per full buffer.
+    bool ok = log.sizes == std::vector<size_t>{3, 4, 256, 46};
+    return ok ? 0 : 1;
+  });
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "ab5cd\r\n" + std::string(300, 'x') + "\r\n");
+}
+
+TEST(StandardHandles, APromptIsVisibleBeforeTheReadBlocks) {
+  int in[2], out[2];
+  ASSERT_EQ(pipe(in), 0);
+  ASSERT_EQ(pipe(out), 0);
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    dup2(in[0], 0);
+    dup2(out[1], 1);
+    close(in[1]);
+    close(out[0]);
+    rt::start();
+    WRITESTR(OUTPUT, "n: ");
+    WRITEEND(OUTPUT);
+    std::int32_t n = READINT(INPUT);
+    WRITEINT(OUTPUT, n * 2);
+    ENDLINE(OUTPUT);
+    _exit(0);
+  }
+  close(in[0]);
+  close(out[1]);
+  // The prompt comes while the child waits on its input.
+  struct pollfd p = {out[0], POLLIN, 0};
+  ASSERT_EQ(poll(&p, 1, 20000), 1);
+  char buf[64];
+  ssize_t n = read(out[0], buf, sizeof buf);
+  EXPECT_EQ(std::string(buf, n > 0 ? static_cast<size_t>(n) : 0), "n: ");
+  ASSERT_EQ(write(in[1], "21\n", 3), 3);
+  close(in[1]);
+  std::string rest;
+  while ((n = read(out[0], buf, sizeof buf)) > 0) rest.append(buf, static_cast<size_t>(n));
+  close(out[0]);
+  int ws = 0;
+  waitpid(pid, &ws, 0);
+  EXPECT_EQ(rest, "42\r\n");
+}
+
+TEST(StandardHandles, AStopLosesOnlyTheNamedFilesBuffer) {
+  kittest::TempDir dir;
+  std::string text;
+  for (int i = 0; i < 297; i++) text += static_cast<char>('a' + i % 26);
+  rttest::ChildResult r = rttest::run_child({}, [&] {
+    TextFile f;
+    ASSIGN(f, dir.sub("e.txt"));
+    REWRITE(f);
+    WRITESTR(f, text);
+    WRITESTR(OUTPUT, text);
+    READINT(f);  // 104: the default hook stops the program with it
+    IOCHECK();
+    return 0;
+  });
+  EXPECT_EQ(r.status, 104);
+  // All of OUTPUT, then the stop report.
+  EXPECT_EQ(r.out.substr(0, text.size()), text);
+  EXPECT_EQ(dir.read("e.txt"), text.substr(0, 256));
+}
+
+TEST(StandardHandles, ClosedAtStartTheyFailAndNoFileTakesThem) {
+  kittest::TempDir dir;
+  rttest::ChildSpec spec;
+  spec.close_stdin = true;
+  spec.close_stdout = true;
+  rttest::ChildResult r = rttest::run_child(spec, [&] {
+    int fails = 0;
+    READINT(INPUT);
+    if (IORESULT() != 6) fails |= 1;
+    WRITESTR(OUTPUT, "lost");
+    WRITEEND(OUTPUT);
+    if (IORESULT() != 101) fails |= 2;
+    TextFile f;
+    ASSIGN(f, dir.sub("f.txt"));
+    REWRITE(f);
+    if (IORESULT() != 0 || plat::is_std_handle(f.handle)) fails |= 4;
+    WRITESTR(f, "kept");
+    CLOSE(f);
+    if (IORESULT() != 0) fails |= 8;
+    return fails;
+  });
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(dir.read("f.txt"), "kept");
+}
+
+TEST(StandardHandles, AWriteToAClosedPipeIs101NotASignal) {
+  rttest::ChildSpec spec;
+  spec.stdout_reader_gone = true;
+  rttest::ChildResult r = rttest::run_child(spec, [] {
+    WRITESTR(OUTPUT, "nobody reads this");
+    ENDLINE(OUTPUT);
+    return IORESULT();
+  });
+  EXPECT_EQ(r.signal, 0);
+  EXPECT_EQ(r.status, 101);
+}
+
+TEST(StandardHandles, ResetAndRewriteOfAnEmptyNameTakeTheStandardHandles) {
+  rttest::ChildSpec spec;
+  spec.input = "7 8\r\n";
+  rttest::ChildResult r = rttest::run_child(spec, [] {
+    TextFile in, out;
+    ASSIGN(in, "");
+    RESET(in);
+    ASSIGN(out, "");
+    REWRITE(out);
+    WRITEINT(out, READINT(in));
+    WRITEEND(out);  // per-statement flush: the handle is standard output
+    bool flushed = out.pos == 0;
+    WRITEINT(out, READINT(in));
+    CLOSE(out);  // the standard handles are never released
+    CLOSE(in);
+    WRITEINT(OUTPUT, 9);
+    ENDLINE(OUTPUT);
+    return IORESULT() + (flushed ? 0 : 50);
+  });
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "789\r\n");
+}
+
+// ---- IOCHECK and the error hook --------------------------------------------
+
+struct Raised {
+  std::uint16_t code;
+  std::uintptr_t location, frame;
+};
+
+void throwing_hook(std::uint16_t code, std::uintptr_t location, std::uintptr_t frame) {
+  throw Raised{code, location, frame};
+}
+
+__attribute__((noinline)) Raised check_here(std::uintptr_t* my_frame) {
+  *my_frame = reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0));
+  try {
+    IOCHECK();
+  } catch (const Raised& r) {
+    return r;
+  }
+  return Raised{0, 0, 0};
+}
+
+TEST(IoCheck, RaisesThePendingCodeAtItsCallerAndClearsIt) {
+  rt::set_error_hook(&throwing_hook);
+  rt::set_pending_code(0);
+  std::uintptr_t frame = 0;
+  Raised none = check_here(&frame);
+  rt::set_pending_code(106);
+  Raised r = check_here(&frame);
+  std::uint16_t after = rt::pending_code();
+  rt::set_error_hook(nullptr);
+  EXPECT_EQ(none.code, 0);
+  EXPECT_EQ(r.code, 106);
+  EXPECT_EQ(after, 0);
+  EXPECT_EQ(r.frame, frame);
+  std::uintptr_t start = reinterpret_cast<std::uintptr_t>(&check_here);
+  EXPECT_GT(r.location, start);
+  EXPECT_LT(r.location, start + 512);
+}
+
+TEST(IoCheck, IoresultTakesTheCodeWithoutRaising) {
+  rt::set_pending_code(5);
+  EXPECT_EQ(IORESULT(), 5);
+  EXPECT_EQ(IORESULT(), 0);
+  IOCHECK();  // nothing pending: returns
+}
+
+TEST(ReadStr, ALineTooLongForMemoryIsHeapOverflow) {
+#ifdef KIT_SANITIZE
+  GTEST_SKIP() << "an address-space limit cannot be combined with AddressSanitizer";
+#else
+  rttest::ChildResult r = rttest::run_child({}, [] {
+    rt::set_error_hook([](std::uint16_t code, std::uintptr_t, std::uintptr_t) { _exit(code); });
+    struct rlimit lim = {256u << 20, 256u << 20};
+    setrlimit(RLIMIT_AS, &lim);
+    TextFile f;
+    ASSIGN(f, "/dev/zero");  // one endless line
+    RESET(f);
+    if (IORESULT() != 0) return 1;
+    READSTR(f);
+    return 2;
+  });
+  EXPECT_EQ(r.status, RTE_HEAP_OVERFLOW);
+#endif
+}
+
+}  // namespace

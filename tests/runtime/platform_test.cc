@@ -1,0 +1,320 @@
+// The POSIX platform layer: the I/O codes of refused opens, reads and writes
+// produced for real, exclusive use, fault injection through the system call
+// table, the working folder and the clock.
+#include <errno.h>
+#include <grp.h>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "runtime/platform.h"
+#include "runtime/random.h"
+#include "runtime/textfile.h"
+#include "tests/runtime/child.h"
+#include "tests/support/kit_test.h"
+
+namespace {
+
+class Platform : public ::testing::Test {
+ protected:
+  void TearDown() override { IORESULT(); }
+
+  // The code that opening `name` leaves, for reading or for writing.
+  static std::uint16_t open_code(const std::string& name, bool for_output) {
+    TextFile f;
+    ASSIGN(f, name);
+    if (for_output) REWRITE(f); else RESET(f);
+    std::uint16_t code = IORESULT();
+    if (f.state != FileState::CLOSED) CLOSE(f);
+    IORESULT();
+    return code;
+  }
+
+  kittest::TempDir dir_;
+};
+
+TEST_F(Platform, RefusedOpens) {
+  dir_.write("plain.txt", "x");
+  dir_.mkdir("folder");
+  const struct {
+    const char* what;
+    std::string name;
+    bool for_output;
+    std::uint16_t code;
+  } cases[] = {
+      {"missing file", dir_.sub("missing.txt"), false, 2},
+      {"missing folder", dir_.sub("nofolder/x.txt"), false, 3},
+      {"missing folder, writing", dir_.sub("nofolder/x.txt"), true, 3},
+      {"a file as the folder part", dir_.sub("plain.txt/x.txt"), false, 3},
+      {"a folder, reading", dir_.sub("folder"), false, 5},
+      {"a folder, writing", dir_.sub("folder"), true, 5},
+      {"an existing file", dir_.sub("plain.txt"), false, 0},
+  };
+  for (const auto& c : cases) EXPECT_EQ(open_code(c.name, c.for_output), c.code) << c.what;
+}
+
+TEST_F(Platform, AFullDiskIs101AndTheFileIsClosedAllTheSame) {
+  TextFile f;
+  ASSIGN(f, "/dev/full");
+  REWRITE(f);
+  ASSERT_EQ(IORESULT(), 0);
+  WRITESTR(f, "x");
+  CLOSE(f);
+  EXPECT_EQ(IORESULT(), 101);
+  EXPECT_EQ(f.state, FileState::CLOSED);
+}
+
+TEST_F(Platform, TooManyOpenFilesIs4) {
+  if (kittest::under_runner()) GTEST_SKIP() << "setrlimit in a child";
+  dir_.write("a.txt", "1");
+  std::string name = dir_.sub("a.txt");
+  rttest::ChildResult r = rttest::run_child({}, [&] {
+    int lowest = dup(0);
+    close(lowest);
+    struct rlimit lim;
+    getrlimit(RLIMIT_NOFILE, &lim);
+    lim.rlim_cur = static_cast<rlim_t>(lowest);
+    setrlimit(RLIMIT_NOFILE, &lim);
+    return open_code(name, false);
+  });
+  EXPECT_EQ(r.status, 4);
+}
+
+TEST_F(Platform, AccessDeniedIs5EvenForRoot) {
+  ASSERT_EQ(chmod(dir_.path().c_str(), 0755), 0);
+  dir_.write("secret.txt", "keep");
+  ASSERT_EQ(chmod(dir_.sub("secret.txt").c_str(), 0), 0);
+  std::string name = dir_.sub("secret.txt");
+  rttest::ChildResult r = rttest::run_child({}, [&] {
+    // As root, drop to nobody first: root may open any file.
+    if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setresgid(65534, 65534, 65534) != 0 ||
+                           setresuid(65534, 65534, 65534) != 0))
+      return 99;
+    return open_code(name, false) * 10 + (open_code(name, true) == 5 ? 1 : 0);
+  });
+  EXPECT_EQ(r.status, 51);
+  ASSERT_EQ(chmod(name.c_str(), 0600), 0);
+  EXPECT_EQ(dir_.read("secret.txt"), "keep");
+}
+
+TEST_F(Platform, AFileInUseIs5AndIsLeftUntouched) {
+  dir_.write("held.txt", "contents");
+  std::string name = dir_.sub("held.txt");
+
+  TextFile mine;
+  ASSIGN(mine, name);
+  RESET(mine);
+  ASSERT_EQ(IORESULT(), 0);
+  EXPECT_EQ(open_code(name, false), 5);
+  EXPECT_EQ(open_code(name, true), 5);
+  CLOSE(mine);
+  EXPECT_EQ(dir_.read("held.txt"), "contents");
+
+  // Held by another process.
+  int ready[2], done[2];
+  ASSERT_EQ(pipe(ready), 0);
+  ASSERT_EQ(pipe(done), 0);
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    TextFile f;
+    ASSIGN(f, name);
+    RESET(f);
+    char c = IORESULT() == 0 ? 'y' : 'n';
+    if (write(ready[1], &c, 1) != 1 || read(done[0], &c, 1) < 0) _exit(1);
+    _exit(0);
+  }
+  char c = 0;
+  ASSERT_EQ(read(ready[0], &c, 1), 1);
+  EXPECT_EQ(c, 'y');
+  EXPECT_EQ(open_code(name, true), 5);
+  EXPECT_EQ(dir_.read("held.txt"), "contents");
+  ASSERT_EQ(write(done[1], "x", 1), 1);
+  waitpid(pid, nullptr, 0);
+  for (int fd : {ready[0], ready[1], done[0], done[1]}) close(fd);
+  EXPECT_EQ(open_code(name, true), 0);
+}
+
+// ---- fault injection -------------------------------------------------------
+
+int g_calls = 0;
+ssize_t read_eio(int, void*, size_t) { errno = EIO; return -1; }
+ssize_t read_epipe(int, void*, size_t) { errno = EPIPE; return -1; }
+ssize_t read_eintr_once(int fd, void* buf, size_t n) {
+  if (g_calls++ == 0) { errno = EINTR; return -1; }
+  return ::read(fd, buf, n);
+}
+ssize_t write_short(int fd, const void* buf, size_t n) {
+  if (g_calls++ == 0) return ::write(fd, buf, n / 2);
+  return 0;
+}
+ssize_t write_enospc(int, const void*, size_t) { errno = ENOSPC; return -1; }
+ssize_t write_in_pieces(int fd, const void* buf, size_t n) {
+  g_calls++;
+  return ::write(fd, buf, n < 10 ? n : 10);
+}
+int ftruncate_eio(int, off_t) { errno = EIO; return -1; }
+
+template <typename Fn>
+plat::SyscallPtr as_syscall(Fn* fn) {
+  return reinterpret_cast<plat::SyscallPtr>(fn);
+}
+
+TEST_F(Platform, InjectedFailuresGiveTheirCodes) {
+  const struct {
+    const char* what;
+    const char* call;
+    plat::SyscallPtr fn;
+    std::string trace;  // READINT's value and code / the file after writing and CLOSE
+  } cases[] = {
+      {"EIO on a read is the read fault", "read", as_syscall(&read_eio), "0 161"},
+      {"EPIPE on a read is end of file", "read", as_syscall(&read_epipe), "0 0"},
+      {"EINTR is retried", "read", as_syscall(&read_eintr_once), "12345 0"},
+      {"a short write", "write", as_syscall(&write_short), "101 " + std::string(128, 'w')},
+      {"a full disk", "write", as_syscall(&write_enospc), "101 "},
+      {"a write accepted in pieces is complete", "write", as_syscall(&write_in_pieces),
+       "0 " + std::string(300, 'w')},
+      {"a failed truncation", "ftruncate", as_syscall(&ftruncate_eio), "162 12345"},
+  };
+  for (const auto& c : cases) {
+    dir_.write("i.txt", "12345");
+    TextFile f;
+    ASSIGN(f, dir_.sub("i.txt"));
+    g_calls = 0;
+    std::string trace;
+    bool reading = std::string(c.call) == "read";
+    if (reading) {
+      RESET(f);
+      ASSERT_TRUE(plat::set_syscall(c.call, c.fn));
+      std::int32_t v = READINT(f);
+      plat::set_syscall(c.call, nullptr);
+      trace = std::to_string(v) + " " + std::to_string(IORESULT());
+    } else {
+      ASSERT_TRUE(plat::set_syscall(c.call, c.fn));
+      REWRITE(f);
+      WRITESTR(f, std::string(300, 'w'));
+      std::uint16_t code = IORESULT();
+      if (f.state != FileState::CLOSED) CLOSE(f);
+      if (code == 0) code = IORESULT();
+      plat::set_syscall(c.call, nullptr);
+      trace = std::to_string(code) + " " + dir_.read("i.txt");
+    }
+    if (f.state != FileState::CLOSED) CLOSE(f);
+    IORESULT();
+    EXPECT_EQ(trace, c.trace) << c.what;
+  }
+}
+
+TEST(SyscallTable, ByName) {
+  plat::SyscallPtr real = plat::get_syscall("read");
+  ASSERT_NE(real, nullptr);
+  EXPECT_TRUE(plat::set_syscall("read", as_syscall(&read_eio)));
+  EXPECT_EQ(plat::get_syscall("read"), as_syscall(&read_eio));
+  EXPECT_TRUE(plat::set_syscall("read", nullptr));
+  EXPECT_EQ(plat::get_syscall("read"), real);
+  EXPECT_FALSE(plat::set_syscall("no such call", real));
+  EXPECT_EQ(plat::get_syscall("no such call"), nullptr);
+  for (const char* name : {"open", "read", "write", "close", "fstat", "flock", "ftruncate", "clock_gettime",
+                           "getcwd", "chdir"})
+    EXPECT_NE(plat::get_syscall(name), nullptr) << name;
+}
+
+// ---- clock, working folder, process end -----------------------------------
+
+int clock_at_wrap(clockid_t, struct timespec* ts) {
+  ts->tv_sec = 4294968;  // 4294968000 ms: 704 past a multiple of 2^32
+  ts->tv_nsec = 999999;
+  return 0;
+}
+
+TEST(Clock, MillisecondsSinceStartWrapAt32Bits) {
+  plat::set_syscall("clock_gettime", as_syscall(&clock_at_wrap));
+  std::uint32_t t = plat::tick_ms();
+  RANDOMIZE();
+  plat::set_syscall("clock_gettime", nullptr);
+  EXPECT_EQ(t, 704u);
+  EXPECT_EQ(RANDSEED, 704u);
+  RANDSEED = 0;
+  struct timespec now;
+  clock_gettime(CLOCK_BOOTTIME, &now);
+  std::uint32_t expected = static_cast<std::uint32_t>(now.tv_sec * 1000LL + now.tv_nsec / 1000000);
+  EXPECT_LE(plat::tick_ms() - expected, 60000u);
+}
+
+class WorkingFolder : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(plat::get_cwd(&start_)); }
+  void TearDown() override { EXPECT_TRUE(plat::set_cwd(start_)); }
+
+  static std::u16string wide(const std::string& ascii) { return std::u16string(ascii.begin(), ascii.end()); }
+  static std::string cwd_bytes() {
+    std::vector<char> buf(1 << 16);
+    return getcwd(buf.data(), buf.size()) ? std::string(buf.data()) : std::string();
+  }
+
+  std::u16string start_;
+  kittest::TempDir dir_;
+};
+
+TEST_F(WorkingFolder, GetAndSetInUtf16) {
+  dir_.mkdir("caf\xc3\xa9");
+  dir_.mkdir("\xf0\x9f\x8e\xb2");
+  ASSERT_TRUE(plat::set_cwd(wide(dir_.path()) + u"/caf\u00e9"));
+  EXPECT_EQ(cwd_bytes(), dir_.sub("caf\xc3\xa9"));
+  std::u16string got;
+  ASSERT_TRUE(plat::get_cwd(&got));
+  EXPECT_EQ(got, wide(dir_.path()) + u"/caf\u00e9");
+  ASSERT_TRUE(plat::set_cwd(wide(dir_.path()) + u"/\U0001F3B2"));
+  EXPECT_EQ(cwd_bytes(), dir_.sub("\xf0\x9f\x8e\xb2"));
+}
+
+TEST_F(WorkingFolder, BytesThatAreNotUtf8SurviveTheRoundTrip) {
+  dir_.mkdir("a\xff" "b");
+  dir_.mkdir("\xef\xbf\xbd");
+  ASSERT_TRUE(plat::set_cwd(wide(dir_.path()) + u"/a\xdcff" u"b"));
+  std::u16string got;
+  ASSERT_TRUE(plat::get_cwd(&got));
+  EXPECT_EQ(got, wide(dir_.path()) + u"/a\xdcff" u"b");
+  ASSERT_TRUE(plat::set_cwd(wide(dir_.path())));
+  ASSERT_TRUE(plat::set_cwd(got));
+  EXPECT_EQ(cwd_bytes(), dir_.sub("a\xff" "b"));
+  // Any other unpaired surrogate is U+FFFD.
+  ASSERT_TRUE(plat::set_cwd(wide(dir_.path()) + u"/\xd800"));
+  EXPECT_EQ(cwd_bytes(), dir_.sub("\xef\xbf\xbd"));
+}
+
+TEST_F(WorkingFolder, ALongPathAndPathsThatCannotBeEntered) {
+  std::string rel;
+  for (int i = 0; i < 12; i++) rel += (i ? "/" : "") + std::string(60, static_cast<char>('a' + i));
+  dir_.mkdir(rel);
+  ASSERT_TRUE(plat::set_cwd(wide(dir_.sub(rel))));
+  std::u16string got;
+  ASSERT_TRUE(plat::get_cwd(&got));
+  EXPECT_EQ(got, wide(dir_.sub(rel)));
+  EXPECT_FALSE(plat::set_cwd(u""));
+  EXPECT_FALSE(plat::set_cwd(wide(dir_.sub("missing"))));
+  EXPECT_FALSE(plat::set_cwd(wide(dir_.path()) + std::u16string(1, u'\0') + u"x"));
+  EXPECT_EQ(cwd_bytes(), dir_.sub(rel));
+}
+
+TEST(ProcessEnd, ExitsWithTheStatusAndRunsNoExitHandlers) {
+  rttest::ChildResult r = rttest::run_child({}, [] {
+    std::atexit([] {
+      if (write(1, "late", 4) < 0) _exit(1);
+    });
+    plat::exit_process(217);
+    return 0;
+  });
+  EXPECT_EQ(r.status, 217);
+  EXPECT_EQ(r.out, "");
+}
+
+}  // namespace

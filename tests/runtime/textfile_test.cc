@@ -1,0 +1,336 @@
+// Reading through TextFile: number syntax and limits, tokens, blanks, end of
+// file and byte 26, line breaks, and the state table.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "runtime/platform.h"
+#include "runtime/textfile.h"
+#include "tests/support/kit_test.h"
+
+namespace {
+
+class Reading : public ::testing::Test {
+ protected:
+  void TearDown() override { IORESULT(); }
+
+  // f open for input on a real file holding `bytes`.
+  void open_input(TextFile& f, const std::string& bytes) {
+    std::string name = "in" + std::to_string(files_++) + ".txt";
+    dir_.write(name, bytes);
+    ASSIGN(f, dir_.sub(name));
+    RESET(f);
+    ASSERT_EQ(IORESULT(), 0);
+  }
+
+  // Runs a script of reads on `input` and describes what each gave:
+  // I READINT, L READINT64 (the value), S READSTR ([text]), K SKIPLINE (k),
+  // E READEND (e); a code left by the read follows as !code.
+  std::string run(const std::string& input, const std::string& ops) {
+    TextFile f;
+    open_input(f, input);
+    std::string trace;
+    for (char op : ops) {
+      if (!trace.empty()) trace += ' ';
+      switch (op) {
+        case 'I': trace += std::to_string(READINT(f)); break;
+        case 'L': trace += std::to_string(READINT64(f)); break;
+        case 'S': trace += "[" + READSTR(f) + "]"; break;
+        case 'K': SKIPLINE(f); trace += "k"; break;
+        case 'E': READEND(f); trace += "e"; break;
+      }
+      if (std::uint16_t code = IORESULT()) trace += "!" + std::to_string(code);
+    }
+    CLOSE(f);
+    EXPECT_EQ(IORESULT(), 0);
+    return trace;
+  }
+
+  kittest::TempDir dir_;
+  int files_ = 0;
+};
+
+struct NumberCase {
+  std::string token;
+  std::string as_int32;  // READINT's value, or !106
+  std::string as_int64;  // READINT64's
+};
+
+TEST_F(Reading, NumberSyntaxAndLimits) {
+  const std::vector<NumberCase> cases = {
+      {"0", "0", "0"},
+      {"+5", "5", "5"},
+      {"-0", "0", "0"},
+      {"007", "7", "7"},
+      {"-", "0!106", "0!106"},
+      {"+", "0!106", "0!106"},
+      {"$", "0!106", "0!106"},
+      {"0x", "0!106", "0!106"},
+      {"x", "0!106", "0!106"},
+      {"-x", "0!106", "0!106"},
+      {"+-5", "0!106", "0!106"},
+      {"$1F", "31", "31"},
+      {"0x1F", "31", "31"},
+      {"0X1f", "31", "31"},
+      {"x1F", "31", "31"},
+      {"X1f", "31", "31"},
+      {"-$10", "-16", "-16"},
+      {"0x0", "0", "0"},
+      {"00x5", "0!106", "0!106"},
+      {"%101", "5", "5"},
+      {"%102", "0!106", "0!106"},
+      {"&17", "15", "15"},
+      {"&8", "0!106", "0!106"},
+      {"1e5", "0!106", "0!106"},
+      {"12.5", "0!106", "0!106"},
+      {"1,000", "0!106", "0!106"},
+      {"12abc", "0!106", "0!106"},
+      {"1F", "0!106", "0!106"},
+      {"\xc3\xa9", "0!106", "0!106"},
+      {"5\x80", "0!106", "0!106"},
+      {"2147483647", "2147483647", "2147483647"},
+      {"2147483648", "0!106", "2147483648"},
+      {"-2147483648", "-2147483648", "-2147483648"},
+      {"-2147483649", "0!106", "-2147483649"},
+      {"0000000000002147483647", "2147483647", "2147483647"},
+      {"$FFFFFFFF", "-1", "4294967295"},
+      {"-$FFFFFFFF", "1", "-4294967295"},
+      {"$80000000", "-2147483648", "2147483648"},
+      {"$100000000", "0!106", "4294967296"},
+      {"$000000001", "1", "1"},
+      {"%11111111111111111111111111111111", "-1", "4294967295"},
+      {"%111111111111111111111111111111111", "0!106", "8589934591"},
+      {"&37777777777", "-1", "4294967295"},
+      {"&40000000000", "0!106", "4294967296"},
+      {"9223372036854775807", "0!106", "9223372036854775807"},
+      {"-9223372036854775808", "0!106", "-9223372036854775808"},
+      {"9223372036854775808", "0!106", "0!106"},
+      {"-9223372036854775809", "0!106", "0!106"},
+      {"18446744073709551616", "0!106", "0!106"},
+      {"$FFFFFFFFFFFFFFFF", "0!106", "-1"},
+      {"$10000000000000000", "0!106", "0!106"},
+      {"-$8000000000000000", "0!106", "-9223372036854775808"},
+  };
+  for (const NumberCase& c : cases) {
+    EXPECT_EQ(run(c.token + "\r\n", "I"), c.as_int32) << c.token;
+    EXPECT_EQ(run(c.token + "\r\n", "L"), c.as_int64) << c.token;
+  }
+}
+
+struct ScriptCase {
+  const char* what;
+  std::string input;
+  std::string ops;
+  std::string trace;
+};
+
+class Scripts : public Reading {
+ protected:
+  void check(const std::vector<ScriptCase>& cases) {
+    for (const ScriptCase& c : cases) EXPECT_EQ(run(c.input, c.ops), c.trace) << c.what;
+  }
+};
+
+TEST_F(Scripts, TokensAndBlanks) {
+  check({
+      {"blank lines, blanks, tabs and control bytes", std::string("\r\n\n \t\x01\x1f") + '\0' + " 42 7", "II", "42 7"},
+      {"the token that failed stays consumed", "12abc 5", "II", "0!106 5"},
+      {"a comma is part of the token", "1,5 3", "II", "0!106 3"},
+      {"a number ends the file without a line break", "17", "IK", "17 k"},
+      {"READEND leaves the line; the next read finds the number", "1 2\r\n3", "IEIEIE", "1 e 2 e 3 e"},
+      {"SKIPLINE discards the rest of the line", "1 2 3\r\n4", "IKI", "1 k 4"},
+      {"300 zeros are two tokens of 255 and 45", std::string(300, '0') + "\r\n", "III", "0 0 0"},
+      {"the rest of a long run is a token of its own", std::string(255, '1') + "23", "II", "0!106 23"},
+      {"a 255-byte token is read whole", std::string(254, '0') + "9 1", "II", "9 1"},
+      {"bytes above 127 belong to tokens", "\xa0" "5 6", "II", "0!106 6"},
+      {"READINT64 reads past blank lines too", "\r\n\r\n  -9\r\n", "L", "-9"},
+  });
+}
+
+TEST_F(Scripts, EndOfFileAndByte26) {
+  check({
+      {"empty file", "", "ILSK", "0 0!106 [] k"},
+      {"only a line break", "\r\n", "I", "0"},
+      {"only a line break, READINT64", "\r\n", "L", "0"},
+      {"only blanks, READINT64", "  \t ", "L", "0"},
+      {"READINT64 after the blanks were passed", "5\r\n", "ILL", "5 0 0!106"},
+      {"reading at end of file can be repeated", "", "IIII", "0 0 0 0"},
+      {"byte 26 at once", "\x1a", "ILSK", "0 0!106 [] k"},
+      {"blanks before byte 26", "  \x1a", "IL", "0 0!106"},
+      {"5, byte 26, 6: the 6 is never read", "5\x1a" "6", "ILSKIL", "5 0!106 [] k 0 0!106"},
+      {"byte 26 ends a token", "12\x1a", "IL", "12 0!106"},
+      {"byte 26 ends a line for READSTR", "ab\x1a" "cd", "SKS", "[ab] k []"},
+      {"byte 26 after a CR stops SKIPLINE", "\r\x1a" "5", "KI", "k 0"},
+      {"READSTR at end of file", "abc", "SSKS", "[abc] [] k []"},
+  });
+}
+
+TEST_F(Scripts, LineBreaks) {
+  std::string x255(255, 'x');
+  check({
+      {"LF, CR LF and a lone CR", "a\nb\r\nc\rd", "SKSKSKS", "[a] k [b] k [c] k [d]"},
+      {"a CR CR is two line breaks", "a\r\rb", "SKSKS", "[a] k [] k [b]"},
+      {"LF CR is two line breaks", "a\n\rb", "SKSKS", "[a] k [] k [b]"},
+      {"READSTR leaves the line break", "ab\r\ncd", "SSKS", "[ab] [] k [cd]"},
+      {"a CR LF split across a refill counts once", x255 + "\r\ny", "SKS", "[" + x255 + "] k [y]"},
+      {"a lone CR at the end of a buffer", x255 + "\ry", "SKS", "[" + x255 + "] k [y]"},
+      {"a lone CR ends the file", "a\r", "SKSK", "[a] k [] k"},
+      {"tabs and control bytes belong to the line", "a\tb\x01" "c\r\n", "S", "[a\tb\x01" "c]"},
+      {"a 1000-byte line", std::string(1000, 'q') + "\r\n", "SS", "[" + std::string(1000, 'q') + "] []"},
+  });
+}
+
+TEST_F(Reading, ByteTwentySixIsABlankWhenTheRuleIsOff) {
+  rt::ctrl_z_is_eof = false;
+  std::string t1 = run("\x1a" "5\x1a" "6", "II");
+  std::string t2 = run("a\x1a" "b\r\n", "S");
+  rt::ctrl_z_is_eof = true;
+  EXPECT_EQ(t1, "5 6");
+  EXPECT_EQ(t2, "[a\x1a" "b]");
+}
+
+// ---- the state table ---------------------------------------------------------
+
+enum class Start { UNASSIGNED, CLOSED, INPUT_OPEN, OUTPUT_OPEN };
+
+struct StateCase {
+  const char* op;
+  std::uint16_t unassigned, closed, input, output;  // the code each start state gives
+};
+
+class States : public Reading {
+ protected:
+  void prepare(TextFile& f, Start s) {
+    if (s == Start::UNASSIGNED) return;
+    std::string name = "state" + std::to_string(files_++);
+    dir_.write(name, "1\r\n");
+    ASSIGN(f, dir_.sub(name));
+    if (s == Start::INPUT_OPEN) RESET(f);
+    if (s == Start::OUTPUT_OPEN) REWRITE(f);
+    ASSERT_EQ(IORESULT(), 0);
+  }
+
+  std::int64_t last_number = 0;
+  std::string last_text;
+
+  void apply(TextFile& f, const std::string& op) {
+    last_number = 0;
+    last_text.clear();
+    if (op == "RESET") RESET(f);
+    if (op == "REWRITE") REWRITE(f);
+    if (op == "CLOSE") CLOSE(f);
+    if (op == "READINT") last_number = READINT(f);
+    if (op == "READINT64") last_number = READINT64(f);
+    if (op == "READSTR") last_text = READSTR(f);
+    if (op == "SKIPLINE") SKIPLINE(f);
+    if (op == "WRITESTR") WRITESTR(f, "x");
+    if (op == "WRITEINT") WRITEINT(f, 1);
+    if (op == "WRITEINT64") WRITEINT64(f, 1);
+    if (op == "WRITECHAR") WRITECHAR(f, 'x');
+    if (op == "ENDLINE") ENDLINE(f);
+    if (op == "READEND") READEND(f);
+    if (op == "WRITEEND") WRITEEND(f);
+  }
+};
+
+TEST_F(States, CodesOfEveryOperationInEveryState) {
+  const std::vector<StateCase> cases = {
+      {"RESET", 102, 0, 0, 0},       {"REWRITE", 102, 0, 0, 0},     {"CLOSE", 103, 103, 0, 0},
+      {"READINT", 103, 103, 0, 104}, {"READINT64", 103, 103, 0, 104}, {"READSTR", 103, 103, 0, 104},
+      {"SKIPLINE", 103, 103, 0, 104}, {"WRITESTR", 103, 103, 105, 0}, {"WRITEINT", 103, 103, 105, 0},
+      {"WRITEINT64", 103, 103, 105, 0}, {"WRITECHAR", 103, 103, 105, 0}, {"ENDLINE", 103, 103, 105, 0},
+      {"READEND", 0, 0, 0, 0},       {"WRITEEND", 0, 0, 0, 0},
+  };
+  const Start starts[] = {Start::UNASSIGNED, Start::CLOSED, Start::INPUT_OPEN, Start::OUTPUT_OPEN};
+  for (const StateCase& c : cases) {
+    const std::uint16_t want[] = {c.unassigned, c.closed, c.input, c.output};
+    for (int s = 0; s < 4; s++) {
+      TextFile f;
+      prepare(f, starts[s]);
+      FileState before = f.state;
+      apply(f, c.op);
+      EXPECT_EQ(IORESULT(), want[s]) << c.op << " in state " << s;
+      // A refused operation changes nothing.
+      if (want[s] != 0) {
+        EXPECT_EQ(f.state, before) << c.op << " in state " << s;
+      }
+      if (f.state == FileState::INPUT_OPEN || f.state == FileState::OUTPUT_OPEN) CLOSE(f);
+      IORESULT();
+    }
+  }
+}
+
+TEST_F(States, APendingCodeStopsEverythingButAssignReadendAndWriteend) {
+  const char* ops[] = {"RESET", "REWRITE", "CLOSE", "READINT", "READINT64", "READSTR", "SKIPLINE",
+                       "WRITESTR", "WRITEINT", "WRITECHAR", "ENDLINE", "READEND", "WRITEEND"};
+  for (Start s : {Start::INPUT_OPEN, Start::OUTPUT_OPEN}) {
+    for (const char* op : ops) {
+      TextFile f;
+      prepare(f, s);
+      std::uint32_t pos = f.pos;
+      rt::set_pending_code(42);
+      apply(f, op);
+      EXPECT_EQ(rt::pending_code(), 42) << op;
+      EXPECT_EQ(f.pos, pos) << op;
+      EXPECT_EQ(last_number, 0) << op;
+      EXPECT_EQ(last_text, "") << op;
+      EXPECT_EQ(f.state, s == Start::INPUT_OPEN ? FileState::INPUT_OPEN : FileState::OUTPUT_OPEN) << op;
+      IORESULT();
+      CLOSE(f);
+      IORESULT();
+    }
+  }
+  TextFile f;
+  rt::set_pending_code(42);
+  ASSIGN(f, "x");
+  EXPECT_EQ(f.state, FileState::CLOSED);
+  EXPECT_EQ(IORESULT(), 42);
+  EXPECT_EQ(IORESULT(), 0);
+}
+
+TEST_F(States, ReopeningAndClosing) {
+  TextFile f;
+  ASSIGN(f, dir_.sub("a.txt"));
+  REWRITE(f);
+  WRITESTR(f, "12 13");
+  RESET(f);  // written out and closed, then opened for input
+  EXPECT_EQ(READINT(f), 12);
+  RESET(f);  // from the start again
+  EXPECT_EQ(READINT(f), 12);
+  EXPECT_EQ(READINT(f), 13);
+  REWRITE(f);
+  EXPECT_EQ(dir_.read("a.txt"), "");
+  CLOSE(f);
+  EXPECT_EQ(IORESULT(), 0);
+  CLOSE(f);
+  EXPECT_EQ(IORESULT(), 103);
+
+  TextFile missing;
+  ASSIGN(missing, dir_.sub("nothing-here"));
+  RESET(missing);
+  EXPECT_EQ(IORESULT(), 2);
+  EXPECT_EQ(missing.state, FileState::CLOSED);
+  CLOSE(missing);
+  EXPECT_EQ(IORESULT(), 103);
+}
+
+TEST_F(States, AssignCutsALongNameAndTakesTheDefaultLineBreak) {
+  TextFile f;
+  ASSIGN(f, std::string(300, 'n'));
+  EXPECT_EQ(f.name_len, 255);
+  EXPECT_EQ(std::string(f.name), std::string(255, 'n'));
+  const struct {
+    int style;
+    std::string bytes;
+  } styles[] = {{0, "\n"}, {1, "\r\n"}, {2, "\r"}};
+  for (const auto& s : styles) {
+    rt::default_linebreak_style = s.style;
+    ASSIGN(f, "x");
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(f.linebreak), f.linebreak_len), s.bytes);
+  }
+  rt::default_linebreak_style = 1;
+}
+
+}  // namespace
