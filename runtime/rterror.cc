@@ -130,10 +130,11 @@ void HANDLEERROR(std::uint16_t code, std::uintptr_t location, std::uintptr_t fra
   HALT(code);
 }
 
-// A fault during the exit sequence brings us back here: end at once with the
-// status already set.
+// A fault during the exit sequence brings us back here: end at once, with the
+// status already set, or with the fault's code if the program was ending
+// normally (a crash never ends as a success).
 void HALT(std::uint32_t code) {
-  if (g_exiting) plat::exit_process(g_exit_status);
+  if (g_exiting) plat::exit_process(g_exit_status != 0 ? g_exit_status : code);
   g_exiting = true;
   g_exit_status = code;
   // What OUTPUT holds goes first, so that the report follows everything the

@@ -4,6 +4,7 @@
 // tests to check the reported locations with addr2line.
 #include <string>
 
+#include "runtime/platform.h"
 #include "runtime/rterror.h"
 #include "runtime/textfile.h"
 
@@ -59,6 +60,11 @@ void WRITELINE(const std::string& s) {
   IOCHECK();
 }
 
+// A write that faults: stands for memory corrupted under the exit sequence.
+long FAULTYWRITE(int, const void*, unsigned long) { return *NOWHERE; }
+
+void BREAKWRITE() { plat::set_syscall("write", reinterpret_cast<plat::SyscallPtr>(&FAULTYWRITE)); }
+
 void HOOK(std::uint16_t code, std::uintptr_t, std::uintptr_t) {
   WRITESTR(OUTPUT, "hook ");
   WRITEINT(OUTPUT, code);
@@ -102,6 +108,16 @@ int main() {
   } else if (what == "hook-segv") {
     rt::set_error_hook(HOOK);
     WRITELINE("before");
+    WRITEINT(OUTPUT, POKE());
+  } else if (what == "exit-fault") {
+    WRITESTR(OUTPUT, "left in the buffer");
+    IOCHECK();
+    BREAKWRITE();
+  } else if (what == "report-fault") {
+    BREAKWRITE();
+    CHECKRANGE();
+  } else if (what == "segv-twice") {
+    BREAKWRITE();
     WRITEINT(OUTPUT, POKE());
   } else {
     WRITELINE("unknown scenario");

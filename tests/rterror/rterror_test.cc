@@ -218,6 +218,24 @@ TEST_F(Probe, FaultWithAnErrorHookEndsWithItsCodeAndNoReport) {
   EXPECT_EQ(r.out, "before\r\n");
 }
 
+// A fault while the exit sequence writes (here: the write itself faults) ends
+// the process at once, with the stop's code, or the fault's code when the
+// program was ending normally; it is never killed by the signal.
+TEST_F(Probe, FaultDuringTheExitSequenceStillEndsWithACode) {
+  if (!FAULTS_HANDLED) GTEST_SKIP() << FAULTS_SKIP_REASON;
+  struct Case {
+    const char* scenario;
+    int status;
+  };
+  for (const Case& c : {Case{"exit-fault", 216}, Case{"report-fault", 201}, Case{"segv-twice", 216}}) {
+    SCOPED_TRACE(c.scenario);
+    kittest::RunResult r = run(c.scenario);
+    EXPECT_EQ(r.signal, 0);
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(r.out, "");
+  }
+}
+
 // ---- locations resolve to source lines -------------------------------------
 
 int marker_line(const std::string& marker) {
