@@ -1,5 +1,5 @@
 // casegen for 10^6 games against its floor, the same bytes written through the
-// run-time library without drawing. Whole processes, alternately, medians.
+// run-time library without drawing. Whole processes, alternately, best run of each.
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -8,7 +8,7 @@
 
 int main() {
   const int games = 1000000;
-  const int rounds = 5;
+  const int rounds = 7;
   std::string dir = timedrun::make_dir();
   timedrun::write_file(dir + "/stdin", std::to_string(games) + "\n");
   const long bytes = static_cast<long>(std::to_string(games).size()) + 2 + 10L * games;
@@ -27,7 +27,7 @@ int main() {
     }
   }
   timedrun::remove_dir(dir);
-  double g = timedrun::median(gen), f = timedrun::median(floor);
+  double g = timedrun::best(gen), f = timedrun::best(floor);
   std::printf("casegen_1e6_games  %.3f  s\n", g);
   std::printf("casegen_write_floor_1e6_games  %.3f  s\n", f);
   std::printf("casegen_per_game  %.1f  ns\n", g / games * 1e9);

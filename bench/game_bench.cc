@@ -1,6 +1,6 @@
 // game on 10^6 random games with counts 1..8, against the I/O floor: the same
 // reads and writes through the run-time library without evaluating. Both are
-// timed as whole processes, alternately, and the medians compared.
+// timed as whole processes, alternately; the best run of each is compared.
 #include <cstdio>
 #include <random>
 #include <string>
@@ -10,7 +10,7 @@
 
 int main() {
   const int games = 1000000;
-  const int rounds = 5;
+  const int rounds = 7;
   std::string dir = timedrun::make_dir();
   std::mt19937 gen(1);
   std::uniform_int_distribution<int> count(1, 8);
@@ -32,7 +32,7 @@ int main() {
     return 1;
   }
   timedrun::remove_dir(dir);
-  double s = timedrun::median(solve), f = timedrun::median(floor);
+  double s = timedrun::best(solve), f = timedrun::best(floor);
   std::printf("game_1e6_games  %.3f  s\n", s);
   std::printf("game_io_floor_1e6_games  %.3f  s\n", f);
   std::printf("game_per_game  %.1f  ns\n", s / games * 1e9);

@@ -40,10 +40,8 @@ inline double run(const std::string& program, const std::string& cwd, const std:
   return s;
 }
 
-inline double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
+// The least disturbed of several runs.
+inline double best(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
 
 // A fresh folder under TMPDIR (or /tmp); removed by remove_dir.
 inline std::string make_dir() {

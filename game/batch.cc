@@ -12,8 +12,23 @@ TextFile G;
 std::int32_t N, I, J;
 std::int32_t A, B, C, D;
 
+namespace {
+// False until the first reset: before it, USED holds no meaningful entries.
+bool memo_listed = false;
+}  // namespace
+
+// Within a game an entry changes at most once, from '?', so a game writes at
+// most MAXTT + 1 entries and the list never overflows in the batch; setting
+// the listed entries back leaves USED exactly as the whole reset would.
 void memo_reset() {
-  for (J = 0; J <= MAXTT; J = checked_add(J, 1)) used_at(J) = '?';
+  if (!memo_listed || written_overflow) {
+    for (J = 0; J <= MAXTT; J = checked_add(J, 1)) used_at(J) = '?';
+  } else {
+    for (std::int32_t k = 0; k < written_count; k = checked_add(k, 1)) used_at(written_keys[k]) = '?';
+  }
+  written_count = 0;
+  written_overflow = false;
+  memo_listed = true;
 }
 
 void game_main() {

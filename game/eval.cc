@@ -2,6 +2,9 @@
 #include "game/game.h"
 
 char USED[MAXTT + 1];
+std::int16_t written_keys[MAXTT + 1];
+std::int32_t written_count = 0;
+bool written_overflow = false;
 
 namespace {
 
@@ -11,7 +14,8 @@ bool is_digit_count(std::int32_t n) { return n >= 0 && n <= 9; }
 // Only then the range: a key outside 0..MAXTT, or any count outside 0..9, is
 // outside the memo's domain and stops with 201. The count test keeps two
 // positions from sharing one entry, e.g. (1, 1, 0, 0) and (0, 11, 0, 0).
-std::int32_t key_of(std::int32_t A, std::int32_t B, std::int32_t C, std::int32_t D) {
+[[gnu::always_inline]] inline std::int32_t key_of(std::int32_t A, std::int32_t B, std::int32_t C,
+                                                  std::int32_t D) {
   std::int32_t X = checked_add(checked_mul(A, 1000), checked_mul(B, 100));
   X = checked_add(X, checked_mul(C, 10));
   X = checked_add(X, D);
@@ -20,8 +24,16 @@ std::int32_t key_of(std::int32_t A, std::int32_t B, std::int32_t C, std::int32_t
   return X;
 }
 
+void store(std::int32_t X, char v) {
+  used_at(X) = v;
+  if (written_count <= MAXTT)
+    written_keys[written_count++] = static_cast<std::int16_t>(X);
+  else
+    written_overflow = true;
+}
+
 bool won(std::int32_t X) {
-  used_at(X) = 'w';
+  store(X, 'w');
   return true;
 }
 
@@ -37,22 +49,29 @@ bool CANDOCCD(std::int32_t, std::int32_t, std::int32_t C, std::int32_t D) { retu
 bool CANDOBBB(std::int32_t, std::int32_t B, std::int32_t, std::int32_t) { return B >= 3; }
 bool CANDOAD(std::int32_t A, std::int32_t, std::int32_t, std::int32_t D) { return A >= 1 && D >= 1; }
 
-bool CANMOVE(std::int32_t A, std::int32_t B, std::int32_t C, std::int32_t D) {
+namespace {
+// CANMOVE, inlined into LOSING, where it runs once per evaluated position.
+[[gnu::always_inline]] inline bool can_move(std::int32_t A, std::int32_t B, std::int32_t C, std::int32_t D) {
   return CANDOAABDD(A, B, C, D) || CANDOABCD(A, B, C, D) || CANDOCCD(A, B, C, D) || CANDOBBB(A, B, C, D) ||
          CANDOAD(A, B, C, D);
 }
+}  // namespace
+
+bool CANMOVE(std::int32_t A, std::int32_t B, std::int32_t C, std::int32_t D) { return can_move(A, B, C, D); }
 
 // Stops at the first move that leaves the opponent in a lost position.
 bool WINNING(std::int32_t A, std::int32_t B, std::int32_t C, std::int32_t D) {
   std::int32_t X = key_of(A, B, C, D);
   if (used_at(X) != '?') return used_at(X) == 'w';
-  if (CANDOAABDD(A, B, C, D) && LOSING(checked_sub(A, 2), checked_sub(B, 1), C, checked_sub(D, 2))) return won(X);
-  if (CANDOABCD(A, B, C, D) && LOSING(checked_sub(A, 1), checked_sub(B, 1), checked_sub(C, 1), checked_sub(D, 1)))
+  if (CANDOAABDD(A, B, C, D) && LOSING(checked_sub(A, 2), checked_sub(B, 1), C, checked_sub(D, 2)))
+    return won(X);
+  if (CANDOABCD(A, B, C, D) &&
+      LOSING(checked_sub(A, 1), checked_sub(B, 1), checked_sub(C, 1), checked_sub(D, 1)))
     return won(X);
   if (CANDOCCD(A, B, C, D) && LOSING(A, B, checked_sub(C, 2), checked_sub(D, 1))) return won(X);
   if (CANDOBBB(A, B, C, D) && LOSING(A, checked_sub(B, 3), C, D)) return won(X);
   if (CANDOAD(A, B, C, D) && LOSING(checked_sub(A, 1), B, C, checked_sub(D, 1))) return won(X);
-  used_at(X) = 'l';
+  store(X, 'l');
   return false;
 }
 
@@ -61,21 +80,22 @@ bool WINNING(std::int32_t A, std::int32_t B, std::int32_t C, std::int32_t D) {
 bool LOSING(std::int32_t A, std::int32_t B, std::int32_t C, std::int32_t D) {
   std::int32_t X = key_of(A, B, C, D);
   if (used_at(X) != '?') return used_at(X) == 'l';
-  if (!CANMOVE(A, B, C, D)) {
-    used_at(X) = 'l';
+  if (!can_move(A, B, C, D)) {
+    store(X, 'l');
     return true;
   }
   bool TEMP = true;
-  if (CANDOAABDD(A, B, C, D) && TEMP) TEMP = WINNING(checked_sub(A, 2), checked_sub(B, 1), C, checked_sub(D, 2));
+  if (CANDOAABDD(A, B, C, D) && TEMP)
+    TEMP = WINNING(checked_sub(A, 2), checked_sub(B, 1), C, checked_sub(D, 2));
   if (CANDOABCD(A, B, C, D) && TEMP)
     TEMP = WINNING(checked_sub(A, 1), checked_sub(B, 1), checked_sub(C, 1), checked_sub(D, 1));
   if (CANDOCCD(A, B, C, D) && TEMP) TEMP = WINNING(A, B, checked_sub(C, 2), checked_sub(D, 1));
   if (CANDOBBB(A, B, C, D) && TEMP) TEMP = WINNING(A, checked_sub(B, 3), C, D);
   if (CANDOAD(A, B, C, D) && TEMP) TEMP = WINNING(checked_sub(A, 1), B, C, checked_sub(D, 1));
   if (TEMP) {
-    used_at(X) = 'l';
+    store(X, 'l');
     return true;
   }
-  used_at(X) = 'w';
+  store(X, 'w');
   return false;
 }

@@ -45,6 +45,8 @@ const Case cases[] = {
     {"RestOfLineIgnored", "  3 games please\n7\n", games_pattern(3)},
 };
 
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
 class CasegenRun : public ::testing::TestWithParam<Case> {};
 
 TEST_P(CasegenRun, WritesTheGames) {
@@ -59,7 +61,9 @@ TEST_P(CasegenRun, WritesTheGames) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Casegen, CasegenRun, ::testing::ValuesIn(cases),
-                         [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<Case>& info) {
+                           return std::string(info.param.name);
+                         });
 
 // The report continues the prompt's line; game.inp was emptied before the prompt.
 TEST(CasegenStop, NotANumberStopsAfterThePrompt) {
@@ -93,7 +97,8 @@ TEST(CasegenCounts, ManyGamesDrawEveryValue) {
   kittest::RunResult r = run_casegen(dir, std::to_string(games) + "\n");
   ASSERT_EQ(r.status, 0);
   std::string inp = dir.read("game.inp");
-  ASSERT_TRUE(std::regex_match(inp.substr(0, inp.find("\r\n") + 2), std::regex(std::to_string(games) + "\r\n")));
+  ASSERT_TRUE(
+      std::regex_match(inp.substr(0, inp.find("\r\n") + 2), std::regex(std::to_string(games) + "\r\n")));
   int seen[4][9] = {};
   std::istringstream lines(inp.substr(inp.find("\r\n") + 2));
   std::string line;

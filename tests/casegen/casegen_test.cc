@@ -1,14 +1,14 @@
 // casegen's main body in a child of the test process, with the seed put in
 // through the test seam after RANDOMIZE: the counts follow the generator.
-#include <fcntl.h>
-#include <unistd.h>
+#include "casegen/casegen.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <string>
 
-#include "casegen/casegen.h"
 #include "runtime/random.h"
 #include "runtime/rterror.h"
 #include "tests/support/kit_test.h"

@@ -44,7 +44,8 @@ const Case cases[] = {
     {"EmptyFile", "", "", 0},
     {"ZeroGames", "0\r\n", "", 0},
     {"NegativeGameCount", "-4\r\n1 0 0 1\r\n", "", 0},
-    {"KnownAnswers", "5\r\n1 0 0 1\r\n0 0 0 0\r\n2 0 0 2\r\n8 8 8 8\r\n9 0 0 0\r\n", "A\r\nB\r\nB\r\nA\r\nB\r\n", 0},
+    {"KnownAnswers", "5\r\n1 0 0 1\r\n0 0 0 0\r\n2 0 0 2\r\n8 8 8 8\r\n9 0 0 0\r\n",
+     "A\r\nB\r\nB\r\nA\r\nB\r\n", 0},
     {"MissingGamesReadAsZero", "3\r\n1 0 0 1\r\n", "A\r\nB\r\nB\r\n", 0},
     {"RestOfLinesSkipped", "2 games\r\n1 0 0 1 and 7 more\r\n1 0 0 1\r\n", "A\r\nA\r\n", 0},
     {"GameSplitOverTwoLines", "2\r\n1 0\r\n0 1 9 9\r\n2 0 0 2\r\n", "A\r\nB\r\n", 0},
@@ -58,8 +59,11 @@ const Case cases[] = {
     {"NotANumber", "1\r\n1 0 x 1\r\n", "", 106},
     {"CountNotANumber", "many\r\n", "", 106},
     // 300 answers of 3 bytes: the whole 256-byte blocks (256 answers) reach the file.
-    {"StopKeepsWholeBlocks", "301\r\n" + repeat("1 0 0 1\r\n", 300) + "10 0 0 0\r\n", repeat("A\r\n", 256), 201},
+    {"StopKeepsWholeBlocks", "301\r\n" + repeat("1 0 0 1\r\n", 300) + "10 0 0 0\r\n", repeat("A\r\n", 256),
+     201},
 };
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
 class GameRun : public ::testing::TestWithParam<Case> {};
 

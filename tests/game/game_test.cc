@@ -1,3 +1,5 @@
+#include "game/game.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -6,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "game/game.h"
 #include "runtime/rterror.h"
 #include "tests/game/game_values.h"
 
@@ -107,25 +108,25 @@ TEST_F(GameEval, PositionsOutsideTheDomainStop) {
     std::uint16_t code;
   };
   const Case cases[] = {
-      {{9, 0, 0, 1}, 201},              // key MAXTT + 1
-      {{10, 0, 0, 0}, 201},             // key 10000
-      {{0, 0, 0, -1}, 201},             // key -1
-      {{9, 9, 9, 9}, 201},              // key 9999
-      {{2147483, 0, 0, 0}, 201},        // key fits in 32 bits, far above MAXTT
-      {{2147483, 6, 4, 7}, 201},        // key 2147483647
-      {{1, -9, 0, 1}, 201},             // key 101, but B is no digit
-      {{2, 16, 2, 2}, 201},             // key 3622, shared with (3, 6, 2, 2)
-      {{0, 11, 0, 0}, 201},             // key 1100, shared with (1, 1, 0, 0)
-      {{0, 0, 10, -1}, 201},            // key 99
-      {{2147484, 0, 0, 0}, 215},        // A * 1000
-      {{-2147484, 0, 0, 0}, 215},       // A * 1000, negative
-      {{0, 21474837, 0, 0}, 215},       // B * 100
-      {{2147483, 7, 0, 0}, 215},        // A * 1000 + B * 100
-      {{0, 0, 214748365, 0}, 215},      // C * 10
-      {{2147483, 6, 5, 0}, 215},        // + C * 10
-      {{2147483, 6, 4, 8}, 215},        // + D
-      {{-2147483, 0, 0, -648}, 201},    // key -2147483648, the smallest that fits
-      {{-2147483, -6, -4, -9}, 215},    // + D, negative
+      {{9, 0, 0, 1}, 201},            // key MAXTT + 1
+      {{10, 0, 0, 0}, 201},           // key 10000
+      {{0, 0, 0, -1}, 201},           // key -1
+      {{9, 9, 9, 9}, 201},            // key 9999
+      {{2147483, 0, 0, 0}, 201},      // key fits in 32 bits, far above MAXTT
+      {{2147483, 6, 4, 7}, 201},      // key 2147483647
+      {{1, -9, 0, 1}, 201},           // key 101, but B is no digit
+      {{2, 16, 2, 2}, 201},           // key 3622, shared with (3, 6, 2, 2)
+      {{0, 11, 0, 0}, 201},           // key 1100, shared with (1, 1, 0, 0)
+      {{0, 0, 10, -1}, 201},          // key 99
+      {{2147484, 0, 0, 0}, 215},      // A * 1000
+      {{-2147484, 0, 0, 0}, 215},     // A * 1000, negative
+      {{0, 21474837, 0, 0}, 215},     // B * 100
+      {{2147483, 7, 0, 0}, 215},      // A * 1000 + B * 100
+      {{0, 0, 214748365, 0}, 215},    // C * 10
+      {{2147483, 6, 5, 0}, 215},      // + C * 10
+      {{2147483, 6, 4, 8}, 215},      // + D
+      {{-2147483, 0, 0, -648}, 201},  // key -2147483648, the smallest that fits
+      {{-2147483, -6, -4, -9}, 215},  // + D, negative
   };
   for (const Case& c : cases) {
     for (auto fn : {win_of, lose_of}) {
@@ -145,8 +146,12 @@ TEST_F(GameEval, PositionsOutsideTheDomainStop) {
 // The batch resets the memo with memo_reset before every game. Played as one
 // batch, in key order and in a shuffled order, every game must start from an
 // all-'?' memo and leave exactly the entries it leaves after a full reset.
+// The reference runs, each after a plain full reset, write far more entries
+// than the list of written keys holds, so the first reset of the batch is one
+// after an overflowed list.
 TEST_F(GameEval, BatchResetGivesEveryGameAFreshMemo) {
   const std::vector<bool> win = gamevalues::values();
+  memo_reset();
   std::vector<std::string> reference(MAXTT + 1);
   for (int key = 0; key <= MAXTT; key++) {
     gamevalues::Position p = position_of(key);
