@@ -43,13 +43,14 @@ std::uintptr_t unmapped_address() {
 
 // ---- the report's form, on hand-made frame records ------------------------
 
+// How the chain of hand-made records is broken at record `at`.
+enum Break { NONE, LINKS_BACK, NO_RETURN, LINKS_TO_ZERO, LINKS_TO_UNREADABLE };
+
 struct ChainCase {
   const char* name;
-  int records;            // frame records laid out in a row, each linking to the next
-  int backward_link = -1;  // this record links back to the first instead
-  int zero_return = -1;    // this record holds no return location
-  int zero_link = -1;      // this record links to frame 0
-  int unreadable_link = -1;  // this record links outward, to memory the program cannot read
+  int records;  // frame records laid out in a row, each linking to the next, return locations 0x1000 on
+  Break how;
+  int at;
   int expected_lines;
 };
 
@@ -65,10 +66,14 @@ TEST_P(ChainTest, ListsReturnLocationsUntilTheChainEnds) {
     stack[2 * i + 1] = 0x1000 + static_cast<std::uintptr_t>(i);
   }
   stack[2 * c.records] = 0;  // the record after the last one ends the chain
-  if (c.backward_link >= 0) stack[2 * c.backward_link] = reinterpret_cast<std::uintptr_t>(&stack[0]);
-  if (c.zero_return >= 0) stack[2 * c.zero_return + 1] = 0;
-  if (c.zero_link >= 0) stack[2 * c.zero_link] = 0;
-  if (c.unreadable_link >= 0) stack[2 * c.unreadable_link] = ~std::uintptr_t{0} - 4095;  // kernel space
+  std::uintptr_t* broken = &stack[2 * c.at];
+  switch (c.how) {
+    case NONE: break;
+    case LINKS_BACK: broken[0] = reinterpret_cast<std::uintptr_t>(&stack[0]); break;
+    case NO_RETURN: broken[1] = 0; break;
+    case LINKS_TO_ZERO: broken[0] = 0; break;
+    case LINKS_TO_UNREADABLE: broken[0] = ~std::uintptr_t{0} - 4095; break;  // kernel space, further out
+  }
 
   char out[rt::STOP_REPORT_MAX];
   std::size_t n = rt::format_stop_report(201, 0xABCD, reinterpret_cast<std::uintptr_t>(&stack[0]), out);
@@ -82,21 +87,26 @@ TEST_P(ChainTest, ListsReturnLocationsUntilTheChainEnds) {
   EXPECT_EQ(std::string(out, n), expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Chains, ChainTest,
-                         ::testing::Values(ChainCase{"ends_at_frame_zero", 3, -1, -1, -1, -1, 3},
-                                           ChainCase{"at_most_nine_lines", 15, -1, -1, -1, -1, 9},
-                                           ChainCase{"ends_at_a_link_that_does_not_go_outward", 5, 2, -1, -1, -1, 3},
-                                           ChainCase{"ends_before_a_missing_return_location", 5, -1, 2, -1, -1, 2},
-                                           ChainCase{"ends_after_a_link_to_no_frame", 5, -1, -1, 1, -1, 2},
-                                           ChainCase{"ends_at_a_frame_that_cannot_be_read", 5, -1, -1, -1, 3, 4}),
-                         [](const ::testing::TestParamInfo<ChainCase>& info) { return std::string(info.param.name); });
+const ChainCase CHAIN_CASES[] = {
+    {"ends_at_frame_zero", 3, NONE, 0, 3},
+    {"at_most_nine_lines", 15, NONE, 0, 9},
+    {"ends_at_a_link_that_does_not_go_outward", 5, LINKS_BACK, 2, 3},
+    {"ends_before_a_missing_return_location", 5, NO_RETURN, 2, 2},
+    {"ends_after_a_link_to_no_frame", 5, LINKS_TO_ZERO, 1, 2},
+    {"ends_at_a_frame_that_cannot_be_read", 5, LINKS_TO_UNREADABLE, 3, 4},
+};
+
+INSTANTIATE_TEST_SUITE_P(Chains, ChainTest, ::testing::ValuesIn(CHAIN_CASES),
+                         [](const ::testing::TestParamInfo<ChainCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 TEST(StopReport, CodeInDecimalAndNoChainWithoutAFrame) {
   char out[rt::STOP_REPORT_MAX];
   std::size_t n = rt::format_stop_report(2, 0x10, 0, out);
   EXPECT_EQ(std::string(out, n), "Runtime error 2 at $00000010\r\n  $00000010\r\n\r\n");
   n = rt::format_stop_report(65535, 0x10, 0, out);
-  EXPECT_EQ(std::string(out, n).substr(0, 33), "Runtime error 65535 at $00000010\r");
+  EXPECT_EQ(std::string(out, n), "Runtime error 65535 at $00000010\r\n  $00000010\r\n\r\n");
 }
 
 TEST(ReadFrame, RefusesWhatCannotBeReadWithoutFaulting) {
@@ -119,7 +129,7 @@ TEST(ReadFrame, RefusesWhatCannotBeReadWithoutFaulting) {
 class Probe : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (kittest::under_runner()) GTEST_SKIP() << "rte_probe is a native test program, not built for the runner";
+    if (kittest::under_runner()) GTEST_SKIP() << "rte_probe is a native test program, not built for a runner";
   }
 
   kittest::RunResult run(const std::string& scenario) {
@@ -164,23 +174,27 @@ TEST_P(StopTest, WritesTheReportAfterTheOutputAndExitsWithTheCode) {
   EXPECT_LE(chain, c.max_chain) << report;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Stops, StopTest,
-    ::testing::Values(StopCase{"range", 201, "", 1, 9, false}, StopCase{"overflow", 215, "", 1, 9, false},
-                      StopCase{"missing", 2, "", 1, 9, false},
-                      // 40 nested calls before the failed check: the chain is cut at nine lines.
-                      StopCase{"deep", 201, "", 9, 9, false},
-                      // An unfinished write statement on OUTPUT is written out before the report.
-                      StopCase{"out297", 201, bytes297(), 1, 9, false},
-                      StopCase{"hook-returns", 201, "hook 201\r\n", 1, 9, false},
-                      StopCase{"divzero", 200, "", 1, 9, true}, StopCase{"segv", 216, "", 1, 9, true},
-                      StopCase{"stack", 202, "", 9, 9, true}),
-    [](const ::testing::TestParamInfo<StopCase>& info) {
-      std::string name = info.param.scenario;
-      for (char& ch : name)
-        if (ch == '-') ch = '_';
-      return name;
-    });
+const StopCase STOP_CASES[] = {
+    {"range", 201, "", 1, 9, false},
+    {"overflow", 215, "", 1, 9, false},
+    {"missing", 2, "", 1, 9, false},
+    // 40 nested calls before the failed check: the chain is cut at nine lines.
+    {"deep", 201, "", 9, 9, false},
+    // An unfinished write statement on OUTPUT is written out before the report.
+    {"out297", 201, bytes297(), 1, 9, false},
+    {"hook-returns", 201, "hook 201\r\n", 1, 9, false},
+    {"divzero", 200, "", 1, 9, true},
+    {"segv", 216, "", 1, 9, true},
+    {"stack", 202, "", 9, 9, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Stops, StopTest, ::testing::ValuesIn(STOP_CASES),
+                         [](const ::testing::TestParamInfo<StopCase>& info) {
+                           std::string name = info.param.scenario;
+                           for (char& ch : name)
+                             if (ch == '-') ch = '_';
+                           return name;
+                         });
 
 TEST_F(Probe, NormalEndExitsWithZeroAndNoReport) {
   kittest::RunResult r = run("normal");
@@ -266,7 +280,8 @@ TEST_F(Probe, LocationResolvesWithAddr2lineToTheSourceLine) {
     if (fault && !FAULTS_HANDLED) continue;
     kittest::RunResult r = run(scenario);
     std::smatch m;
-    ASSERT_TRUE(std::regex_search(r.out, m, std::regex("^Runtime error [0-9]+ at \\$([0-9A-F]{8})"))) << r.out;
+    std::regex first_line("^Runtime error [0-9]+ at \\$([0-9A-F]{8})");
+    ASSERT_TRUE(std::regex_search(r.out, m, first_line)) << r.out;
     std::string where = command_output(std::string("addr2line -e '") + RTE_PROBE + "' 0x" + m[1].str());
     std::smatch at;
     ASSERT_TRUE(std::regex_search(where, at, std::regex("rte_probe\\.cc:([0-9]+)"))) << where;
