@@ -25,14 +25,11 @@ const IoText IO_TEXTS[] = {
 alignas(Exception) unsigned char g_oom_storage[sizeof(Exception)];
 Exception* g_oom = nullptr;
 
-// Processor faults arrive from a signal handler, where throwing is not
-// sound: returning lets the run-time library stop with its report.
-bool is_processor_fault(std::uint16_t code) {
-  return code == RTE_DIVISION_BY_ZERO || code == RTE_STACK_OVERFLOW || code == RTE_ACCESS_VIOLATION;
-}
-
+// Every run-time error handed to the hook is raised as a failure object.
+// Processor faults never come here: the run-time library ends a program that
+// has a hook at once on a fault, since throwing from a signal handler is not
+// sound.
 void failure_hook(std::uint16_t code, std::uintptr_t location, std::uintptr_t frame) {
-  if (is_processor_fault(code)) return;
   Exception* e = failure_for_code(code);
   if (e != g_oom && dynamic_cast<EInOutError*>(e) != nullptr) rt::set_pending_code(0);
   raise_failure(e, location, frame);

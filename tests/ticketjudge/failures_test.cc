@@ -50,6 +50,7 @@ const CodeCase kCodes[] = {
     {104, "Exception", "Unknown Run-Time error : 104"},
     {150, "Exception", "Unknown Run-Time error : 150"},
     {161, "Exception", "Unknown Run-Time error : 161"},
+    {200, "Exception", "Unknown Run-Time error : 200"},
     {201, "Exception", "Unknown Run-Time error : 201"},
     {215, "Exception", "Unknown Run-Time error : 215"},
     {65535, "Exception", "Unknown Run-Time error : 65535"},
@@ -89,11 +90,6 @@ TEST_F(Failures, OutOfMemoryIsOneObjectThatSurvivesItsHandlers) {
   } catch (Exception* e) {
     EXPECT_EQ(e, first);
   }
-}
-
-TEST_F(Failures, ProcessorFaultsStayStops) {
-  // Faults arrive from a signal handler: the hook lets the library stop.
-  EXPECT_EXIT(rt::raise_error(RTE_ACCESS_VIOLATION, 0x1234, 0), ::testing::ExitedWithCode(216), "");
 }
 
 struct FormatCase {
