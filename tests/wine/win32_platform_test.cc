@@ -1,0 +1,377 @@
+// The Win32 platform layer with its kernel32 calls replaced: the error
+// mapping, the open modes, the end of a pipe, the console rule after a short
+// write and the working folder without a length limit. These are the parts
+// that Wine cannot show (its pipes and files never give a short write, its
+// pipes end with 0 bytes rather than error 109, and most error numbers
+// cannot be provoked), so the calls are stood in for here.
+#define WIN32_LEAN_AND_MEAN
+#define NOMINMAX
+#define NOUSER  // winuser.h declares a type INPUT, which the text layer names a file
+#include <windows.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "runtime/platform.h"
+#include "runtime/textfile.h"
+#include "tests/wine/check.h"
+
+namespace {
+
+// What the stand-ins return and what they were given.
+struct Fake {
+  DWORD last_error = 0;
+  HANDLE open_result = INVALID_HANDLE_VALUE;
+  DWORD access = 0, share = 0xFFFF, disposition = 0, attributes = 0;
+  std::string opened;
+
+  BOOL read_ok = TRUE;
+  std::string read_bytes;
+
+  BOOL write_ok = TRUE;
+  DWORD write_accepts = 0xFFFFFFFF;  // at most this many bytes per write
+  std::string written;
+
+  BOOL console = FALSE;
+  UINT code_page = 437;
+  int code_page_calls = 0;
+
+  std::wstring cwd;
+  std::vector<DWORD> cwd_capacities;
+  int cwd_grow_after_call = -1;  // the folder gets longer after this call
+  std::wstring entered;
+  int set_cwd_calls = 0;
+};
+
+Fake g;
+
+DWORD WINAPI fake_GetLastError() { return g.last_error; }
+
+HANDLE WINAPI fake_CreateFileA(LPCSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES, DWORD disposition,
+                               DWORD attributes, HANDLE) {
+  g.opened = name;
+  g.access = access;
+  g.share = share;
+  g.disposition = disposition;
+  g.attributes = attributes;
+  return g.open_result;
+}
+
+BOOL WINAPI fake_ReadFile(HANDLE, LPVOID buf, DWORD n, LPDWORD got, LPOVERLAPPED) {
+  *got = 0;
+  if (!g.read_ok) return FALSE;
+  DWORD k = static_cast<DWORD>(g.read_bytes.size()) < n ? static_cast<DWORD>(g.read_bytes.size()) : n;
+  std::memcpy(buf, g.read_bytes.data(), k);
+  g.read_bytes.erase(0, k);
+  *got = k;
+  return TRUE;
+}
+
+BOOL WINAPI fake_WriteFile(HANDLE, LPCVOID buf, DWORD n, LPDWORD put, LPOVERLAPPED) {
+  *put = 0;
+  if (!g.write_ok) return FALSE;
+  DWORD k = n < g.write_accepts ? n : g.write_accepts;
+  g.written.append(static_cast<const char*>(buf), k);
+  *put = k;
+  return TRUE;
+}
+
+BOOL WINAPI fake_CloseHandle(HANDLE) { return TRUE; }
+
+BOOL WINAPI fake_GetConsoleMode(HANDLE, LPDWORD mode) {
+  *mode = 3;
+  return g.console;
+}
+
+UINT WINAPI fake_GetConsoleOutputCP() {
+  g.code_page_calls++;
+  return g.code_page;
+}
+
+DWORD WINAPI fake_GetCurrentDirectoryW(DWORD cap, LPWSTR buf) {
+  g.cwd_capacities.push_back(cap);
+  if (static_cast<int>(g.cwd_capacities.size()) == g.cwd_grow_after_call + 1) g.cwd += L"\\deeper";
+  if (g.cwd.empty()) return 0;
+  DWORD len = static_cast<DWORD>(g.cwd.size());
+  if (cap <= len) return len + 1;
+  std::memcpy(buf, g.cwd.c_str(), (len + 1) * sizeof(wchar_t));
+  return len;
+}
+
+BOOL WINAPI fake_SetCurrentDirectoryW(LPCWSTR path) {
+  g.set_cwd_calls++;
+  g.entered = path;
+  return TRUE;
+}
+
+template <typename Fn>
+plat::SyscallPtr as_syscall(Fn* fn) {
+  return reinterpret_cast<plat::SyscallPtr>(fn);
+}
+
+// Installs every stand-in for the life of a case and restores the real calls.
+struct Fakes {
+  static constexpr const char* kNames[] = {"GetLastError",   "CreateFileA",        "ReadFile",
+                                           "WriteFile",      "CloseHandle",        "GetConsoleMode",
+                                           "GetConsoleOutputCP", "GetCurrentDirectoryW", "SetCurrentDirectoryW"};
+  Fakes() {
+    g = Fake();
+    plat::set_syscall("GetLastError", as_syscall(&fake_GetLastError));
+    plat::set_syscall("CreateFileA", as_syscall(&fake_CreateFileA));
+    plat::set_syscall("ReadFile", as_syscall(&fake_ReadFile));
+    plat::set_syscall("WriteFile", as_syscall(&fake_WriteFile));
+    plat::set_syscall("CloseHandle", as_syscall(&fake_CloseHandle));
+    plat::set_syscall("GetConsoleMode", as_syscall(&fake_GetConsoleMode));
+    plat::set_syscall("GetConsoleOutputCP", as_syscall(&fake_GetConsoleOutputCP));
+    plat::set_syscall("GetCurrentDirectoryW", as_syscall(&fake_GetCurrentDirectoryW));
+    plat::set_syscall("SetCurrentDirectoryW", as_syscall(&fake_SetCurrentDirectoryW));
+  }
+  ~Fakes() {
+    for (const char* name : kNames) plat::set_syscall(name, nullptr);
+  }
+};
+
+HANDLE fake_handle() { return reinterpret_cast<HANDLE>(static_cast<std::intptr_t>(0x4321)); }
+
+// ---- error numbers ---------------------------------------------------------
+
+struct ErrorRow {
+  DWORD err;
+  std::uint16_t code;
+};
+
+const ErrorRow kErrors[] = {
+    {2, 2},   {3, 3},     {4, 4},     {5, 5},     {6, 6},     {18, 18},   {19, 150}, {21, 152},
+    {31, 162}, {32, 5},   {33, 33},   {87, 87},   {111, 111}, {112, 101}, {113, 113}, {145, 5},
+    {183, 5},  {184, 184}, {1392, 1392},
+    // No error number at all, and one that does not fit the 16-bit code: never 0.
+    {0, 6},    {0x10002, 0xFFFF},
+};
+
+WCASE(OpenMapsEveryErrorNumberOnceAndLeavesTheHandleInvalid) {
+  Fakes fakes;
+  for (const ErrorRow& row : kErrors) {
+    WTRACE("error " + std::to_string(row.err));
+    g.last_error = row.err;
+    plat::Handle h = 77;
+    WCHECK_EQ(plat::open_read("LOTTERY.INP", &h), row.code);
+    WCHECK_EQ(h, plat::INVALID_HANDLE);
+    h = 77;
+    WCHECK_EQ(plat::open_write("game.out", &h), row.code);
+    WCHECK_EQ(h, plat::INVALID_HANDLE);
+  }
+}
+
+WCASE(ReadFailureIsMappedButABrokenPipeIsTheEnd) {
+  Fakes fakes;
+  char buf[256];
+  for (const ErrorRow& row : kErrors) {
+    WTRACE("error " + std::to_string(row.err));
+    g.read_ok = FALSE;
+    g.last_error = row.err;
+    std::uint32_t got = 99;
+    WCHECK_EQ(plat::read(reinterpret_cast<plat::Handle>(fake_handle()), buf, sizeof buf, &got), row.code);
+    WCHECK_EQ(got, 0u);
+  }
+  g.last_error = ERROR_BROKEN_PIPE;
+  std::uint32_t got = 99;
+  WCHECK_EQ(plat::read(reinterpret_cast<plat::Handle>(fake_handle()), buf, sizeof buf, &got), 0);
+  WCHECK_EQ(got, 0u);
+}
+
+// 109 at a refill: the program sees the end of its input, with no code.
+WCASE(BrokenPipeEndsTheInputOfATextFile) {
+  Fakes fakes;
+  g.open_result = fake_handle();
+  TextFile f;
+  ASSIGN(f, "in.txt");
+  RESET(f);
+  WCHECK_EQ(IORESULT(), 0);
+  g.read_bytes = "12 34";
+  WCHECK_EQ(READINT(f), 12);
+  WCHECK_EQ(READINT(f), 34);
+  g.read_ok = FALSE;
+  g.last_error = ERROR_BROKEN_PIPE;
+  WCHECK_EQ(READINT(f), 0);
+  WCHECK_EQ(READSTR(f), std::string());
+  WCHECK_EQ(IORESULT(), 0);
+  g.last_error = 23;  // a data error is no end: it is reported
+  READINT(f);
+  WCHECK_EQ(IORESULT(), 154);
+  CLOSE(f);
+  WCHECK_EQ(IORESULT(), 0);
+}
+
+// ---- opening ---------------------------------------------------------------
+
+WCASE(OpensForExclusiveUseWithTheModesOfResetAndRewrite) {
+  Fakes fakes;
+  g.open_result = fake_handle();
+  plat::Handle h = plat::INVALID_HANDLE;
+  WCHECK_EQ(plat::open_read("LOTTERY.INP", &h), 0);
+  WCHECK_EQ(h, reinterpret_cast<plat::Handle>(fake_handle()));
+  WCHECK_EQ(g.opened, std::string("LOTTERY.INP"));
+  WCHECK_EQ(g.access, static_cast<DWORD>(GENERIC_READ));
+  WCHECK_EQ(g.share, 0u);
+  WCHECK_EQ(g.disposition, static_cast<DWORD>(OPEN_EXISTING));
+  WCHECK_EQ(g.attributes, static_cast<DWORD>(FILE_ATTRIBUTE_NORMAL));
+  WCHECK_EQ(plat::open_write("game.out", &h), 0);
+  WCHECK_EQ(g.access, static_cast<DWORD>(GENERIC_WRITE));
+  WCHECK_EQ(g.share, 0u);
+  WCHECK_EQ(g.disposition, static_cast<DWORD>(CREATE_ALWAYS));
+  WCHECK_EQ(g.attributes, static_cast<DWORD>(FILE_ATTRIBUTE_NORMAL));
+}
+
+// CreateFileA returning 0 is a failure like the invalid handle.
+WCASE(ANullHandleFromCreateFileIsAFailedOpen) {
+  Fakes fakes;
+  g.open_result = nullptr;
+  g.last_error = ERROR_ACCESS_DENIED;
+  plat::Handle h = 77;
+  WCHECK_EQ(plat::open_read("LOTTERY.INP", &h), 5);
+  WCHECK_EQ(h, plat::INVALID_HANDLE);
+  g.last_error = 0;
+  WCHECK(plat::open_write("game.out", &h) != 0);
+  TextFile f;
+  ASSIGN(f, "LOTTERY.INP");
+  RESET(f);
+  WCHECK_EQ(IORESULT(), 6);
+  WCHECK(f.state == FileState::CLOSED);
+}
+
+// ---- the console rule after a short write ----------------------------------
+
+struct ConsoleRow {
+  BOOL console;
+  UINT code_page;
+  bool complete;
+};
+
+const ConsoleRow kConsoles[] = {
+    {TRUE, 1200, true},   {TRUE, 1201, true},   {TRUE, 12000, true}, {TRUE, 12001, true},
+    {TRUE, 65000, true},  {TRUE, 65001, true},  {TRUE, 437, false},  {TRUE, 850, false},
+    {TRUE, 1252, false},  {TRUE, 0, false},     {TRUE, 65002, false}, {FALSE, 65001, false},
+    {FALSE, 1200, false},
+};
+
+WCASE(ShortWriteIsCompleteOnlyOnAConsoleWithACountingCodePage) {
+  Fakes fakes;
+  for (const ConsoleRow& row : kConsoles) {
+    WTRACE(std::string(row.console ? "console" : "no console") + ", code page " + std::to_string(row.code_page));
+    g.console = row.console;
+    g.code_page = row.code_page;
+    g.code_page_calls = 0;
+    WCHECK_EQ(plat::short_write_is_complete(reinterpret_cast<plat::Handle>(fake_handle())), row.complete);
+    // The code page only matters for a console.
+    if (!row.console) WCHECK_EQ(g.code_page_calls, 0);
+  }
+}
+
+// Through the text layer: a write-out that the console takes short is no
+// failure on a UTF-8 console, and 101 anywhere else; a failed write is 101
+// whatever its error number.
+WCASE(WriteOutAfterAShortWriteFollowsTheConsoleRule) {
+  for (const ConsoleRow& row : kConsoles) {
+    WTRACE(std::string(row.console ? "console" : "no console") + ", code page " + std::to_string(row.code_page));
+    Fakes fakes;
+    g.open_result = fake_handle();
+    g.console = row.console;
+    g.code_page = row.code_page;
+    g.write_accepts = 3;
+    TextFile f;
+    ASSIGN(f, "out.txt");
+    REWRITE(f);
+    WRITESTR(f, "h\xC3\xA9llo");
+    CLOSE(f);
+    WCHECK_EQ(IORESULT(), row.complete ? 0 : 101);
+    WCHECK(f.state == FileState::CLOSED);
+  }
+  for (DWORD err : {DWORD{112}, DWORD{5}, DWORD{232}}) {
+    WTRACE("write error " + std::to_string(err));
+    Fakes fakes;
+    g.open_result = fake_handle();
+    g.console = TRUE;
+    g.code_page = 65001;
+    g.write_ok = FALSE;
+    g.last_error = err;
+    TextFile f;
+    ASSIGN(f, "out.txt");
+    REWRITE(f);
+    WRITESTR(f, "hello");
+    CLOSE(f);
+    WCHECK_EQ(IORESULT(), 101);
+  }
+}
+
+// ---- the working folder ----------------------------------------------------
+
+WCASE(WorkingFolderOfAnyLengthIsReadWhole) {
+  Fakes fakes;
+  g.cwd = L"C:\\contest";
+  std::u16string got;
+  WCHECK(plat::get_cwd(&got));
+  WCHECK(got == u"C:\\contest");
+  WCHECK_EQ(g.cwd_capacities.size(), 1u);
+  WCHECK_EQ(g.cwd_capacities[0], static_cast<DWORD>(MAX_PATH));
+
+  // 300 characters: the first call says how much room it needs.
+  g = Fake();
+  g.cwd = L"C:\\" + std::wstring(297, L'd');
+  WCHECK(plat::get_cwd(&got));
+  WCHECK(got == std::u16string(g.cwd.begin(), g.cwd.end()));
+  WCHECK_EQ(g.cwd_capacities.size(), 2u);
+  if (g.cwd_capacities.size() == 2) WCHECK_EQ(g.cwd_capacities[1], 301u);
+
+  // Exactly the capacity of the first call: its terminating zero does not fit.
+  g = Fake();
+  g.cwd = L"C:\\" + std::wstring(MAX_PATH - 3, L'e');
+  WCHECK(plat::get_cwd(&got));
+  WCHECK_EQ(got.size(), static_cast<std::size_t>(MAX_PATH));
+
+  // The folder grows between the two calls: asked again with more room.
+  g = Fake();
+  g.cwd = L"C:\\" + std::wstring(297, L'f');
+  g.cwd_grow_after_call = 1;
+  WCHECK(plat::get_cwd(&got));
+  WCHECK(got == std::u16string(g.cwd.begin(), g.cwd.end()));
+  WCHECK_EQ(g.cwd_capacities.size(), 3u);
+
+  g = Fake();
+  WCHECK(!plat::get_cwd(&got));
+}
+
+WCASE(EntersTheWidePathAsGivenButNeverAnEmptyOrCutOne) {
+  Fakes fakes;
+  std::u16string path = u"C:\\\u0110\u1EC1 thi\\\U0001F600";
+  WCHECK(plat::set_cwd(path));
+  WCHECK(g.entered == std::wstring(path.begin(), path.end()));
+  WCHECK_EQ(g.set_cwd_calls, 1);
+  WCHECK(!plat::set_cwd(u""));
+  WCHECK(!plat::set_cwd(std::u16string(u"C:\\cases\0tail", 13)));
+  WCHECK_EQ(g.set_cwd_calls, 1);
+}
+
+// ---- the table itself ------------------------------------------------------
+
+WCASE(SyscallTableReplacesAndRestoresByName) {
+  plat::SyscallPtr real = plat::get_syscall("ReadFile");
+  WCHECK(real != nullptr);
+  WCHECK(plat::set_syscall("ReadFile", as_syscall(&fake_ReadFile)));
+  WCHECK(plat::get_syscall("ReadFile") == as_syscall(&fake_ReadFile));
+  WCHECK(plat::set_syscall("ReadFile", nullptr));
+  WCHECK(plat::get_syscall("ReadFile") == real);
+  WCHECK(!plat::set_syscall("ReadFileEx", as_syscall(&fake_ReadFile)));
+  WCHECK(plat::get_syscall("ReadFileEx") == nullptr);
+  for (const char* name : {"GetStdHandle", "GetTickCount", "ExitProcess"}) {
+    WTRACE(name);
+    WCHECK(plat::get_syscall(name) != nullptr);
+  }
+}
+
+}  // namespace
+
+int main() {
+  plat::init();
+  return wcheck::run_all();
+}
