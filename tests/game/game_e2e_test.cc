@@ -116,6 +116,14 @@ TEST(GameFiles, OutputThatCannotBeCreatedStops) {
   EXPECT_EQ(std::to_string(r.status), m[1].str());
 }
 
+TEST(GameBatch, BundledExample) {
+  kittest::TempDir dir;
+  dir.write("game.inp", kittest::read_file(KIT_SOURCE_DIR "/examples/game/game.inp"));
+  kittest::RunResult r = run_game(dir);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(dir.read("game.out"), "A\r\nB\r\nB\r\nA\r\nB\r\nA\r\n");
+}
+
 // The whole domain as one batch, in key order and then backwards, so that every
 // game follows games that filled other parts of the memo.
 TEST(GameBatch, WholeDomainInOneBatch) {

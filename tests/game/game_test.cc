@@ -26,6 +26,14 @@ void throw_stop(std::uint16_t code, std::uintptr_t, std::uintptr_t) { throw Stop
 std::string memo() { return std::string(USED, MAXTT + 1); }
 std::string fresh_memo() { return std::string(MAXTT + 1, '?'); }
 
+// Empty when the memo holds exactly `want`; else the first entry that differs.
+std::string memo_differs_from(const std::string& want) {
+  for (int key = 0; key <= MAXTT; key++)
+    if (USED[key] != want[key])
+      return "entry " + std::to_string(key) + " is '" + USED[key] + "', not '" + want[key] + "'";
+  return "";
+}
+
 class GameEval : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -50,7 +58,7 @@ TEST_F(GameEval, WholeDomainAgreesWithBottomUpValues) {
     ASSERT_EQ(after_winning[key], win[key] ? 'w' : 'l');
     std::memset(USED, '?', sizeof USED);
     ASSERT_EQ(LOSING(p.a, p.b, p.c, p.d), !win[key]) << "key " << key;
-    ASSERT_EQ(memo(), after_winning) << "key " << key;
+    ASSERT_EQ(memo_differs_from(after_winning), "") << "key " << key;
   }
 }
 
@@ -84,10 +92,10 @@ TEST_F(GameEval, MemoEntriesAfterOneSixZeroOne) {
   expected[1301] = 'l';
   expected[1601] = 'w';
   EXPECT_TRUE(WINNING(1, 6, 0, 1));
-  EXPECT_EQ(memo(), expected);
+  EXPECT_EQ(memo_differs_from(expected), "");
   std::memset(USED, '?', sizeof USED);
   EXPECT_FALSE(LOSING(1, 6, 0, 1));
-  EXPECT_EQ(memo(), expected);
+  EXPECT_EQ(memo_differs_from(expected), "");
 }
 
 TEST_F(GameEval, DecidedPositionIsAnsweredFromTheMemo) {
@@ -97,7 +105,7 @@ TEST_F(GameEval, DecidedPositionIsAnsweredFromTheMemo) {
   after[1601] = 'l';
   EXPECT_FALSE(WINNING(1, 6, 0, 1));
   EXPECT_TRUE(LOSING(1, 6, 0, 1));
-  EXPECT_EQ(memo(), after);
+  EXPECT_EQ(memo_differs_from(after), "");
 }
 
 // Stops, for either function. The count test runs after the key arithmetic,
@@ -138,7 +146,7 @@ TEST_F(GameEval, PositionsOutsideTheDomainStop) {
         code = s.code;
       }
       EXPECT_EQ(code, c.code);
-      EXPECT_EQ(memo(), fresh_memo());
+      EXPECT_EQ(memo_differs_from(fresh_memo()), "");
     }
   }
 }
@@ -167,9 +175,9 @@ TEST_F(GameEval, BatchResetGivesEveryGameAFreshMemo) {
     for (int key : *batch) {
       gamevalues::Position p = position_of(key);
       memo_reset();
-      ASSERT_EQ(memo(), fresh_memo()) << "before key " << key;
+      ASSERT_EQ(memo_differs_from(fresh_memo()), "") << "before key " << key;
       ASSERT_EQ(WINNING(p.a, p.b, p.c, p.d), win[key]) << "key " << key;
-      ASSERT_EQ(memo(), reference[key]) << "key " << key;
+      ASSERT_EQ(memo_differs_from(reference[key]), "") << "key " << key;
     }
   }
 }
