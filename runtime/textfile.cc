@@ -81,6 +81,12 @@ bool write_out(TextFile& f) {
 // Appends bytes; a full buffer is written out only when another byte comes.
 // Stops at the first failed write-out: the rest of the text is dropped.
 bool put_bytes(TextFile& f, const char* p, std::size_t n) {
+  if (f.pos + n <= TEXTFILE_BUFSIZE) {  // the common case: it fits
+    std::uint8_t* dst = f.buf + f.pos;
+    for (std::size_t i = 0; i < n; i++) dst[i] = static_cast<std::uint8_t>(p[i]);
+    f.pos += static_cast<std::uint32_t>(n);
+    return true;
+  }
   while (n > 0) {
     if (f.pos == TEXTFILE_BUFSIZE && !write_out(f)) return false;
     std::size_t room = TEXTFILE_BUFSIZE - f.pos;
@@ -145,7 +151,7 @@ enum Next { NEXT_BYTE, NEXT_EOF, NEXT_CTRL_Z };
 
 // One platform read of up to a buffer's worth. A failure leaves its code
 // pending and delivers nothing, so the reader sees end of file.
-void refill(TextFile& f) {
+__attribute__((noinline)) void refill(TextFile& f) {
   std::uint32_t got = 0;
   std::uint16_t err = plat::read(f.handle, f.buf, TEXTFILE_BUFSIZE, &got);
   if (err != 0) {
@@ -161,7 +167,7 @@ void refill(TextFile& f) {
 // first; NEXT_EOF means that refill delivered nothing. Each call on an
 // exhausted buffer is one platform read, so a reader asks once per decision
 // (a terminal delivers its end of file only once).
-Next peek(TextFile& f, std::uint8_t* b) {
+inline Next peek(TextFile& f, std::uint8_t* b) {
   if (f.pos >= f.end) refill(f);
   if (f.pos >= f.end) return NEXT_EOF;
   *b = f.buf[f.pos];
@@ -181,34 +187,67 @@ struct Skip {
   Next next;         // what follows the blanks
 };
 
-Skip skip_blanks(TextFile& f) {
+bool is_blank(std::uint8_t b) { return b <= 32 && !(b == CTRL_Z && rt::ctrl_z_is_eof); }
+
+// The blank skip after its first byte: passes over blanks, refilling as
+// needed, and tells what follows them.
+Skip skip_rest(TextFile& f) {
   std::uint8_t b = 0;
-  Next n = peek(f, &b);
-  if (n != NEXT_BYTE) return Skip{true, n};
-  while (n == NEXT_BYTE && b <= 32) {
-    f.pos++;
-    n = peek(f, &b);
+  for (;;) {
+    std::uint32_t pos = f.pos;
+    while (pos < f.end && is_blank(f.buf[pos])) pos++;
+    f.pos = pos;
+    Next n = peek(f, &b);  // a platform read only when the buffer is exhausted
+    if (n != NEXT_BYTE || !is_blank(b)) return Skip{false, n};
   }
-  return Skip{false, n};
 }
 
-// A run of at most 255 non-blank bytes; the byte that ends it stays.
-std::size_t take_token(TextFile& f, std::uint8_t* tok) {
-  std::size_t len = 0;
-  std::uint8_t b = 0;
-  while (len < TOKEN_MAX && peek(f, &b) == NEXT_BYTE && b > 32) {
-    tok[len++] = b;
-    f.pos++;
+inline Skip skip_blanks(TextFile& f) {
+  std::uint32_t pos = f.pos;
+  const std::uint32_t end = f.end;
+  if (pos >= end) {
+    std::uint8_t b = 0;
+    Next n = peek(f, &b);
+    if (n != NEXT_BYTE) return Skip{true, n};
+    return skip_rest(f);
   }
-  return len;
+  // The common case, written out: the blanks end within the buffer.
+  const std::uint8_t* buf = f.buf;
+  const bool z = rt::ctrl_z_is_eof;
+  if (buf[pos] == CTRL_Z && z) return Skip{true, NEXT_CTRL_Z};
+  while (pos < end && buf[pos] <= 32 && !(buf[pos] == CTRL_Z && z)) pos++;
+  f.pos = pos;
+  if (pos == end) return skip_rest(f);
+  return Skip{false, buf[pos] == CTRL_Z && z ? NEXT_CTRL_Z : NEXT_BYTE};
 }
 
-int digit_value(std::uint8_t c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return 99;
+// Continues a token of `len` bytes already in `tok` up to 255 bytes; the
+// byte that ends it stays. Byte 26 is below 33, so it ends a token whether
+// it counts as end of file or not.
+std::size_t take_token(TextFile& f, std::uint8_t* tok, std::size_t len) {
+  for (;;) {
+    // Locals, so that the stores into tok need not reload the position.
+    std::uint32_t pos = f.pos;
+    const std::uint32_t end = f.end;
+    const std::uint8_t* buf = f.buf;
+    while (len < TOKEN_MAX && pos < end && buf[pos] > 32) tok[len++] = buf[pos++];
+    f.pos = pos;
+    std::uint8_t b = 0;
+    if (len == TOKEN_MAX || peek(f, &b) != NEXT_BYTE || b <= 32) return len;
+  }
 }
+
+// Digit values of '0'..'9', 'A'..'F' and 'a'..'f'; 99 for every other byte.
+struct DigitTable {
+  std::uint8_t value[256];
+  DigitTable() {
+    for (int c = 0; c < 256; c++) value[c] = 99;
+    for (int c = '0'; c <= '9'; c++) value[c] = static_cast<std::uint8_t>(c - '0');
+    for (int c = 'A'; c <= 'F'; c++) value[c] = static_cast<std::uint8_t>(c - 'A' + 10);
+    for (int c = 'a'; c <= 'f'; c++) value[c] = static_cast<std::uint8_t>(c - 'a' + 10);
+  }
+};
+const DigitTable DIGITS;
 
 struct Limits {
   std::uint64_t decimal_positive;
@@ -219,60 +258,114 @@ struct Limits {
 const Limits LIMITS_32 = {2147483647u, 2147483648u, 4294967295u};
 const Limits LIMITS_64 = {9223372036854775807u, 9223372036854775808u, 18446744073709551615u};
 
-// The one number scanner of both widths: sign, base prefix, leading zeros,
-// digits, with the magnitude limit of the width. Gives the value modulo 2^64
-// (the caller narrows it to its width), or false for a malformed token.
-bool scan_number(const std::uint8_t* tok, std::size_t len, const Limits& lim, std::uint64_t* value) {
-  std::size_t i = 0;
-  bool negative = false;
-  if (i < len && (tok[i] == '+' || tok[i] == '-')) {
-    negative = tok[i] == '-';
-    i++;
-  }
+struct Scan {
+  const std::uint8_t* end;  // where the token ended
+  bool ok;
+  std::uint64_t value;  // modulo 2^64; the caller narrows it to its width
+};
+
+// The one number scanner of both widths. The token runs from p to the first
+// byte below 33 or to `limit`, whichever comes first; it is read as: sign,
+// base prefix, leading zeros (never the last character), at least one digit
+// of the base, the magnitude within the limit of the width. Anything else
+// makes it malformed; the whole token is passed over either way.
+// (Inlined into its callers: a Scan returned through memory costs a stall
+// on every number.)
+__attribute__((always_inline)) inline Scan scan_number(const std::uint8_t* p, const std::uint8_t* limit, const Limits& lim) {
+  bool negative = p < limit && *p == '-';
+  if (p < limit && (*p == '+' || *p == '-')) p++;
   unsigned base = 10;
-  if (i < len) {
-    std::uint8_t c = tok[i];
+  if (p < limit) {
+    std::uint8_t c = *p;
     if (c == '$' || c == 'x' || c == 'X') {
       base = 16;
-      i++;
-    } else if (c == '0' && i + 1 < len && (tok[i + 1] == 'x' || tok[i + 1] == 'X')) {
+      p++;
+    } else if (c == '0' && p + 1 < limit && (p[1] == 'x' || p[1] == 'X')) {
       base = 16;
-      i += 2;
+      p += 2;
     } else if (c == '%') {
       base = 2;
-      i++;
+      p++;
     } else if (c == '&') {
       base = 8;
-      i++;
+      p++;
     }
   }
-  while (i + 1 < len && tok[i] == '0') i++;
-  if (i >= len) return false;
-  std::uint64_t limit = base != 10 ? lim.other_bases : negative ? lim.decimal_negative : lim.decimal_positive;
-  std::uint64_t magnitude = 0;
-  for (; i < len; i++) {
-    unsigned d = static_cast<unsigned>(digit_value(tok[i]));
-    if (d >= base) return false;
-    if (magnitude > (limit - d) / base) return false;
-    magnitude = magnitude * base + d;
+  while (p + 1 < limit && *p == '0' && p[1] > 32) p++;
+  bool ok = p < limit && *p > 32;
+  std::uint64_t max = base != 10 ? lim.other_bases : negative ? lim.decimal_negative : lim.decimal_positive;
+  // Up to `safe` digits cannot pass 2^64 - 1: they are summed unchecked and
+  // compared with the limit once; base 10 is written out so that its
+  // multiplication is by a constant.
+  std::size_t safe = base == 10 ? 19 : base == 16 ? 16 : base == 8 ? 21 : 64;
+  const std::uint8_t* safe_end = static_cast<std::size_t>(limit - p) > safe ? p + safe : limit;
+  std::uint64_t m = 0;
+  unsigned d = 0;
+  if (base == 10) {
+    while (p < safe_end && (d = static_cast<unsigned>(*p) - '0') <= 9) {
+      m = m * 10 + d;
+      p++;
+    }
+  } else {
+    while (p < safe_end && (d = DIGITS.value[*p]) < base) {
+      m = m * base + d;
+      p++;
+    }
   }
-  *value = negative ? 0 - magnitude : magnitude;
-  return true;
+  if (m > max) ok = false;
+  // A longer run checks every step: m * base + d stays within the limit
+  // unless m is past max / base, or equal to it with d past max % base.
+  if (ok && p == safe_end && p < limit && DIGITS.value[*p] < base) {
+    std::uint64_t cutoff = max / base;
+    unsigned cutlim = static_cast<unsigned>(max % base);
+    while (ok && p < limit && (d = DIGITS.value[*p]) < base) {
+      if (m > cutoff || (m == cutoff && d > cutlim)) ok = false;
+      m = m * base + d;
+      p++;
+    }
+  }
+  if (p < limit && *p > 32) {
+    ok = false;
+    while (p < limit && *p > 32) p++;
+  }
+  return Scan{p, ok, negative ? 0 - m : m};
 }
 
-// The common part of READINT and READINT64: true with a token to parse, or
-// false when the read ends here with 0 (a code may then be pending).
-// `eof_is_empty_token`: READINT64's rule, where end of file at once and
-// blanks followed by a byte 26 give an empty token instead of 0.
-bool read_token(TextFile& f, bool eof_is_empty_token, std::uint8_t* tok, std::size_t* len) {
-  *len = 0;
+// A token that reaches the end of the buffer: collected across refills in a
+// fixed area, then scanned.
+__attribute__((noinline)) Scan scan_split_token(TextFile& f, const Limits& lim) {
+  std::uint8_t area[TOKEN_MAX];
+  std::size_t len = f.end - f.pos;
+  std::memcpy(area, f.buf + f.pos, len);
+  f.pos = f.end;
+  len = take_token(f, area, len);
+  return scan_number(area, area + len, lim);
+}
+
+// The common part of READINT and READINT64. Returns false when the read
+// ends without a token (a code may then be pending); otherwise scans the
+// token and passes over it. `eof_is_empty_token`: READINT64's rule, where
+// end of file at once and blanks followed by a byte 26 give an empty token
+// instead of 0. A token that lies whole in the buffer is scanned where it
+// is; one that a refill may continue is first collected in a fixed area.
+__attribute__((always_inline)) inline bool read_number(TextFile& f, bool eof_is_empty_token, const Limits& lim,
+                                                      Scan* scan) {
+  scan->ok = false;
+  scan->value = 0;
   if (!can_read(f)) return false;
   Skip s = skip_blanks(f);
   if (g_pending != 0) return false;  // a refill failed: the read ends as at end of file
-  if (s.eof_at_once) return eof_is_empty_token;
+  if (s.eof_at_once || s.next == NEXT_CTRL_Z) return eof_is_empty_token;
   if (s.next == NEXT_EOF) return false;
-  if (s.next == NEXT_CTRL_Z) return eof_is_empty_token;
-  *len = take_token(f, tok);
+  const std::uint8_t* start = f.buf + f.pos;
+  const std::uint8_t* end = f.buf + f.end;
+  const std::uint8_t* limit = end - start > static_cast<std::ptrdiff_t>(TOKEN_MAX) ? start + TOKEN_MAX : end;
+  *scan = scan_number(start, limit, lim);
+  if (scan->end < end || scan->end - start == static_cast<std::ptrdiff_t>(TOKEN_MAX)) {
+    f.pos = static_cast<std::uint32_t>(scan->end - f.buf);
+    return true;
+  }
+  *scan = scan_split_token(f, lim);
   return true;
 }
 
@@ -366,27 +459,23 @@ void CLOSE(TextFile& f) {
 // ---- reading ---------------------------------------------------------------
 
 std::int32_t READINT(TextFile& f) {
-  std::uint8_t tok[TOKEN_MAX];
-  std::size_t len = 0;
-  if (!read_token(f, false, tok, &len) || len == 0) return 0;
-  std::uint64_t v = 0;
-  if (!scan_number(tok, len, LIMITS_32, &v)) {
+  Scan scan;
+  if (!read_number(f, false, LIMITS_32, &scan)) return 0;
+  if (!scan.ok) {
     fail(IO_INVALID_INPUT);
     return 0;
   }
-  return static_cast<std::int32_t>(static_cast<std::uint32_t>(v));
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(scan.value));
 }
 
 std::int64_t READINT64(TextFile& f) {
-  std::uint8_t tok[TOKEN_MAX];
-  std::size_t len = 0;
-  if (!read_token(f, true, tok, &len)) return 0;
-  std::uint64_t v = 0;
-  if (len == 0 || !scan_number(tok, len, LIMITS_64, &v)) {
+  Scan scan;
+  if (!read_number(f, true, LIMITS_64, &scan)) return 0;
+  if (!scan.ok) {
     fail(IO_INVALID_INPUT);
     return 0;
   }
-  return static_cast<std::int64_t>(v);
+  return static_cast<std::int64_t>(scan.value);
 }
 
 // A line too long for memory is run-time error 203 (heap overflow), raised
