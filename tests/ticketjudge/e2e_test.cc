@@ -242,6 +242,7 @@ TEST(TicketjudgeE2E, FolderLines) {
     const char* what;
     std::string input;
     std::string expected;
+    bool posix_only = false;  // Windows drops trailing blanks of a folder name
   } cases[] = {
       {"relative folders, CR LF", "c\r\np\r\n", kAccepted},
       {"relative folders, LF", "c\np\n", kAccepted},
@@ -256,12 +257,13 @@ TEST(TicketjudgeE2E, FolderLines) {
                                                       "Sai ket qua")},
       {"missing participant folder", "c\nnosuch\n", mixed},
       {"only the case line", "c\n", mixed},
-      {"a path with a trailing blank is another folder", "c \np\n", rejected(lines({"Checking the first line: ",
-           "  . Answer: 0 1", "  . Output: 50 2"}), "Sai ket qua")},
+      {"a path with a trailing blank is another folder", "c \np\n",
+       rejected(lines({"Checking the first line: ", "  . Answer: 0 1", "  . Output: 50 2"}), "Sai ket qua"), true},
       {"a file in place of a folder", "c/LOTTERY.INP\np\n",
        rejected(lines({"Checking the first line: ", "  . Answer: 0 1", "  . Output: 50 2"}), "Sai ket qua")},
   };
   for (const Lines& c : cases) {
+    if (c.posix_only && kittest::under_runner()) continue;
     SCOPED_TRACE(c.what);
     Result r = run_checker(dir.path(), c.input);
     EXPECT_EQ(r.out, c.expected);
@@ -270,6 +272,7 @@ TEST(TicketjudgeE2E, FolderLines) {
 }
 
 TEST(TicketjudgeE2E, DeepStartingFolderIsReturnedTo) {
+  if (kittest::under_runner()) GTEST_SKIP() << "Wine starts a program in a folder this deep in its Windows folder";
   kittest::TempDir dir;
   std::string deep;
   for (int i = 0; i < 12; i++) deep += (i ? "/" : "") + std::string(40, static_cast<char>('a' + i));
