@@ -1,5 +1,5 @@
 // casegen for 10^6 games against its floor, the same bytes written through the
-// run-time library without drawing. Whole processes, alternately, best run of each.
+// run-time library without drawing. Whole processes (processor time), alternately, best run of each.
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -28,8 +28,8 @@ int main() {
   }
   timedrun::remove_dir(dir);
   double g = timedrun::best(gen), f = timedrun::best(floor);
-  std::printf("casegen_1e6_games  %.3f  s\n", g);
-  std::printf("casegen_write_floor_1e6_games  %.3f  s\n", f);
+  std::printf("casegen_1e6_games  %.3f  cpu_s\n", g);
+  std::printf("casegen_write_floor_1e6_games  %.3f  cpu_s\n", f);
   std::printf("casegen_per_game  %.1f  ns\n", g / games * 1e9);
   std::printf("casegen_write_floor_per_game  %.1f  ns\n", f / games * 1e9);
   std::printf("casegen_vs_write_floor  %.2f  x\n", g / f);

@@ -1,6 +1,6 @@
 // game on 10^6 random games with counts 1..8, against the I/O floor: the same
 // reads and writes through the run-time library without evaluating. Both are
-// timed as whole processes, alternately; the best run of each is compared.
+// timed as whole processes (processor time), alternately; the best run of each is compared.
 #include <cstdio>
 #include <random>
 #include <string>
@@ -33,8 +33,8 @@ int main() {
   }
   timedrun::remove_dir(dir);
   double s = timedrun::best(solve), f = timedrun::best(floor);
-  std::printf("game_1e6_games  %.3f  s\n", s);
-  std::printf("game_io_floor_1e6_games  %.3f  s\n", f);
+  std::printf("game_1e6_games  %.3f  cpu_s\n", s);
+  std::printf("game_io_floor_1e6_games  %.3f  cpu_s\n", f);
   std::printf("game_per_game  %.1f  ns\n", s / games * 1e9);
   std::printf("game_io_floor_per_game  %.1f  ns\n", f / games * 1e9);
   std::printf("game_vs_io_floor  %.2f  x\n", s / f);

@@ -1,13 +1,16 @@
 // Benchmarks that time a whole program: start it in a folder with standard
-// input from a file and output discarded, wait for it, return the wall time.
+// input from a file and output discarded, wait for it, and take the processor
+// time it used (user and system), which other load on the machine disturbs
+// less than the wall time.
 #pragma once
 
 #include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -15,9 +18,8 @@
 
 namespace timedrun {
 
-// Seconds from start to exit; exits the benchmark if the program fails.
+// Processor seconds of the run; exits the benchmark if the program fails.
 inline double run(const std::string& program, const std::string& cwd, const std::string& stdin_path) {
-  auto t0 = std::chrono::steady_clock::now();
   pid_t pid = fork();
   if (pid < 0) std::exit(2);
   if (pid == 0) {
@@ -31,8 +33,10 @@ inline double run(const std::string& program, const std::string& cwd, const std:
     _exit(127);
   }
   int status = 0;
-  waitpid(pid, &status, 0);
-  double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  struct rusage usage;
+  if (wait4(pid, &status, 0, &usage) != pid) std::exit(2);
+  double s = usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6 + usage.ru_stime.tv_sec +
+             usage.ru_stime.tv_usec / 1e6;
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
     std::fprintf(stderr, "%s failed (status %d)\n", program.c_str(), status);
     std::exit(1);

@@ -4,8 +4,8 @@
 #include "casegen/casegen.h"
 
 #include <fcntl.h>
-#include <time.h>
 #include <gtest/gtest.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cstdint>
