@@ -35,10 +35,14 @@ enum : std::uint16_t {
 // The call-chain listing of a stop report ends after MAX_FRAME_DUMP + 1 lines.
 enum { MAX_FRAME_DUMP = 8 };
 
-// Raises 201 at the caller's location. Never returns.
-[[noreturn]] void RANGEERROR();
-// Raises 215 at the caller's location. Never returns.
-[[noreturn]] void OVERFLOW();
+// Raise 201 (RANGEERROR) or 215 (OVERFLOW) at the caller's location. They
+// never return, but are deliberately not declared [[noreturn]]: the compiler
+// then keeps code after the call, so that the location (the return address)
+// lies in the calling routine, on the code just after the check, and
+// addr2line resolves it there. Declared cold instead, so that the failing
+// path still counts as unlikely.
+[[gnu::cold]] void RANGEERROR();
+[[gnu::cold]] void OVERFLOW();
 
 // Record (code, location, frame) as the recorded error, then HALT(code).
 [[noreturn]] void HANDLEERROR(std::uint16_t code, std::uintptr_t location, std::uintptr_t frame);

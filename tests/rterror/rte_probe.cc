@@ -20,7 +20,7 @@ std::string BYTES297() {
 }
 
 __attribute__((noinline)) int CHECKRANGE() {
-  if (ZERO == 0) RANGEERROR();
+  if (ZERO == 0) RANGEERROR();  // @range
   return 0;
 }
 

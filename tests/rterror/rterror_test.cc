@@ -270,22 +270,31 @@ std::string command_output(const std::string& cmd) {
   return out;
 }
 
-// The location of a failed IOCHECK is the statement just after it; that of a
-// processor fault is the faulting statement itself.
+// The location of a failed IOCHECK is the statement just after it, that of a
+// processor fault the faulting statement itself. A range check's call can be
+// the last code of its line (the compiler may follow it with nothing of that
+// line), so its location less one is looked up: that is the check's call.
 TEST_F(Probe, LocationResolvesWithAddr2lineToTheSourceLine) {
   if (command_output("command -v addr2line").empty()) GTEST_SKIP() << "addr2line is not installed";
-  for (const char* scenario : {"missing", "divzero", "segv"}) {
-    SCOPED_TRACE(scenario);
-    bool fault = std::string(scenario) != "missing";
-    if (fault && !FAULTS_HANDLED) continue;
-    kittest::RunResult r = run(scenario);
+  struct Case {
+    const char* scenario;
+    unsigned less;
+    bool fault;
+  };
+  for (const Case& c : {Case{"missing", 0, false}, Case{"range", 1, false}, Case{"divzero", 0, true},
+                        Case{"segv", 0, true}}) {
+    SCOPED_TRACE(c.scenario);
+    if (c.fault && !FAULTS_HANDLED) continue;
+    kittest::RunResult r = run(c.scenario);
     std::smatch m;
     std::regex first_line("^Runtime error [0-9]+ at \\$([0-9A-F]{8})");
     ASSERT_TRUE(std::regex_search(r.out, m, first_line)) << r.out;
-    std::string where = command_output(std::string("addr2line -e '") + RTE_PROBE + "' 0x" + m[1].str());
+    char address[32];
+    std::snprintf(address, sizeof address, "0x%lx", std::stoul(m[1].str(), nullptr, 16) - c.less);
+    std::string where = command_output(std::string("addr2line -e '") + RTE_PROBE + "' " + address);
     std::smatch at;
     ASSERT_TRUE(std::regex_search(where, at, std::regex("rte_probe\\.cc:([0-9]+)"))) << where;
-    EXPECT_EQ(std::stoi(at[1].str()), marker_line(std::string("@") + scenario)) << where;
+    EXPECT_EQ(std::stoi(at[1].str()), marker_line(std::string("@") + c.scenario)) << where;
   }
 }
 
