@@ -31,10 +31,6 @@ enum : std::uint16_t {
 
 const std::uint8_t CTRL_Z = 26;
 
-// The caller's frame, read from the frame record of a function that keeps
-// its frame pointer (the whole kit is built with frame pointers): the record
-// starts with the caller's saved frame pointer.
-std::uintptr_t caller_frame(void* own_frame) { return *static_cast<std::uintptr_t*>(own_frame); }
 const std::size_t TOKEN_MAX = 255;
 
 // The first failure of a statement is the one reported: a later failure
@@ -478,12 +474,13 @@ std::int64_t READINT64(TextFile& f) {
   return static_cast<std::int64_t>(scan.value);
 }
 
-// A line too long for memory is run-time error 203 (heap overflow), raised
-// here through the error hook at the caller's location; no std::bad_alloc
-// leaves READSTR. The part of the line read so far is lost.
+// The result grows geometrically (std::string's own growth), so that a long
+// line costs linear time. A line too long for memory is run-time error 203
+// (heap overflow), raised through the error hook at the caller's location;
+// no std::bad_alloc leaves READSTR. The part of the line read so far is lost.
 __attribute__((noinline)) std::string READSTR(TextFile& f) {
-  std::uintptr_t location = reinterpret_cast<std::uintptr_t>(__builtin_return_address(0));
-  std::uintptr_t frame = caller_frame(__builtin_frame_address(0));
+  void* location = __builtin_return_address(0);
+  void* frame = __builtin_frame_address(0);
   std::string s;
   if (!can_read(f)) return s;
   bool out_of_memory = false;
@@ -504,7 +501,7 @@ __attribute__((noinline)) std::string READSTR(TextFile& f) {
   }
   if (out_of_memory) {
     std::string().swap(s);
-    rt::raise_error(RTE_HEAP_OVERFLOW, location, frame);
+    rt::raise_from_check(RTE_HEAP_OVERFLOW, location, frame);
   }
   return s;
 }
@@ -554,8 +551,7 @@ __attribute__((noinline)) void IOCHECK() {
   std::uint16_t code = g_pending;
   if (code == 0) return;
   g_pending = 0;
-  rt::raise_error(code, reinterpret_cast<std::uintptr_t>(__builtin_return_address(0)),
-                  caller_frame(__builtin_frame_address(0)));
+  rt::raise_from_check(code, __builtin_return_address(0), __builtin_frame_address(0));
 }
 
 std::uint16_t IORESULT() {

@@ -112,6 +112,12 @@ TEST_F(Reading, NumberSyntaxAndLimits) {
       {"$FFFFFFFFFFFFFFFF", "0!106", "-1"},
       {"$10000000000000000", "0!106", "0!106"},
       {"-$8000000000000000", "0!106", "-9223372036854775808"},
+      {"&1777777777777777777777", "0!106", "-1"},
+      {"&2000000000000000000000", "0!106", "0!106"},
+      {"%" + std::string(64, '1'), "0!106", "-1"},
+      {"%1" + std::string(64, '0'), "0!106", "0!106"},
+      {"$0000000000000000000000000001", "1", "1"},
+      {"0x" + std::string(200, '0') + "7FFFFFFF", "2147483647", "2147483647"},
   };
   for (const NumberCase& c : cases) {
     EXPECT_EQ(run(c.token + "\r\n", "I"), c.as_int32) << c.token;
@@ -189,6 +195,57 @@ TEST_F(Reading, ByteTwentySixIsABlankWhenTheRuleIsOff) {
   rt::ctrl_z_is_eof = true;
   EXPECT_EQ(t1, "5 6");
   EXPECT_EQ(t2, "[a\x1a" "b]");
+}
+
+// Counts the platform reads while it lives.
+class ReadCount {
+ public:
+  ReadCount() {
+    real_ = reinterpret_cast<ReadFn>(plat::get_syscall("read"));
+    count_ = 0;
+    plat::set_syscall("read", reinterpret_cast<plat::SyscallPtr>(&counted));
+  }
+  ~ReadCount() { plat::set_syscall("read", nullptr); }
+  int take() {
+    int n = count_;
+    count_ = 0;
+    return n;
+  }
+
+ private:
+  typedef ssize_t (*ReadFn)(int, void*, size_t);
+  static ssize_t counted(int fd, void* buf, size_t n) {
+    count_++;
+    return real_(fd, buf, n);
+  }
+  static ReadFn real_;
+  static int count_;
+};
+ReadCount::ReadFn ReadCount::real_ = nullptr;
+int ReadCount::count_ = 0;
+
+// A terminal delivers its end of file once: every read operation that meets
+// end of file asks the platform exactly once, and data costs one platform
+// read per 256 bytes.
+TEST_F(Reading, OnePlatformReadPerBufferAndPerOperationAtEndOfFile) {
+  std::string numbers;
+  for (int i = 0; i < 200; i++) numbers += std::to_string(1000 + i) + " ";  // 1000 bytes
+  TextFile f;
+  open_input(f, numbers);
+  ReadCount reads;
+  for (int i = 0; i < 200; i++) ASSERT_EQ(READINT(f), 1000 + i);
+  EXPECT_EQ(reads.take(), 4);
+  EXPECT_EQ(READINT(f), 0);
+  EXPECT_EQ(reads.take(), 1);
+  EXPECT_EQ(READINT64(f), 0);
+  EXPECT_EQ(reads.take(), 1);
+  EXPECT_EQ(IORESULT(), 106);
+  EXPECT_EQ(READSTR(f), "");
+  EXPECT_EQ(reads.take(), 1);
+  SKIPLINE(f);
+  EXPECT_EQ(reads.take(), 1);
+  EXPECT_EQ(IORESULT(), 0);
+  CLOSE(f);
 }
 
 // ---- the state table ---------------------------------------------------------
