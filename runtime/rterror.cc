@@ -31,6 +31,8 @@ char* put_decimal(char* p, unsigned v) {
   return p;
 }
 
+// "$" and 8 hexadecimal digits: the low 32 bits of the image offset, which
+// holds the whole offset for any program of the kit.
 char* put_location(char* p, std::uintptr_t addr) {
   static const char HEX[] = "0123456789ABCDEF";
   std::uint32_t v = static_cast<std::uint32_t>(plat::image_offset(addr));
