@@ -1,5 +1,6 @@
 // The real casegen program in temporary folders, with standard input given.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <regex>
 #include <sstream>
@@ -87,6 +88,20 @@ TEST(CasegenStop, FileThatCannotBeCreatedStopsBeforeThePrompt) {
   ASSERT_TRUE(std::regex_match(line, m, std::regex("Runtime error ([0-9]+) at \\$[0-9A-F]{8}\r\n"))) << r.out;
   EXPECT_NE(r.status, 0);
   EXPECT_EQ(std::to_string(r.status), m[1].str());
+}
+
+// Writes that fail (a full disk): 101, at the first full buffer or at CLOSE.
+TEST(CasegenStop, FullDiskStopsWith101) {
+  if (kittest::under_runner()) GTEST_SKIP() << "needs /dev/full";
+  for (const char* input : {"2\n", "1000\n"}) {
+    kittest::TempDir dir;
+    ASSERT_EQ(symlink("/dev/full", dir.sub("game.inp").c_str()), 0);
+    kittest::RunResult r = run_casegen(dir, input);
+    EXPECT_EQ(r.status, 101) << input;
+    EXPECT_TRUE(
+        std::regex_match(first_line(r.out), std::regex("nhap n: Runtime error 101 at \\$[0-9A-F]{8}\r\n")))
+        << r.out;
+  }
 }
 
 // Loose: every count lies in 1..8, and in each of the four columns every value

@@ -1,6 +1,7 @@
 // The real game program in temporary folders: exact bytes of game.out, the
 // exit status, and for a stop the first line of its report.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <regex>
 #include <string>
@@ -114,6 +115,17 @@ TEST(GameFiles, OutputThatCannotBeCreatedStops) {
   ASSERT_TRUE(std::regex_match(line, m, std::regex("Runtime error ([0-9]+) at \\$[0-9A-F]{8}\r\n"))) << r.out;
   EXPECT_NE(r.status, 0);
   EXPECT_EQ(std::to_string(r.status), m[1].str());
+}
+
+// A write that fails (a full disk): 101 at CLOSE.
+TEST(GameFiles, FullDiskStopsWith101) {
+  if (kittest::under_runner()) GTEST_SKIP() << "needs /dev/full";
+  kittest::TempDir dir;
+  dir.write("game.inp", "1\r\n1 0 0 1\r\n");
+  ASSERT_EQ(symlink("/dev/full", dir.sub("game.out").c_str()), 0);
+  kittest::RunResult r = run_game(dir);
+  EXPECT_EQ(r.status, 101);
+  EXPECT_TRUE(std::regex_match(first_line(r.out), std::regex(report_line(101)))) << r.out;
 }
 
 TEST(GameBatch, BundledExample) {

@@ -46,19 +46,28 @@ class GameEval : public ::testing::Test {
 bool win_of(std::int32_t a, std::int32_t b, std::int32_t c, std::int32_t d) { return WINNING(a, b, c, d); }
 bool lose_of(std::int32_t a, std::int32_t b, std::int32_t c, std::int32_t d) { return LOSING(a, b, c, d); }
 
-// Every position of the domain, each with a fresh memo: WINNING gives the value
-// of the bottom-up pass; LOSING gives its negation and leaves the same entries.
+// Every position of the domain, from a fresh memo and from the memo that the
+// previous key's game left: WINNING gives the value of the bottom-up pass;
+// LOSING gives its negation and leaves the same entries.
 TEST_F(GameEval, WholeDomainAgreesWithBottomUpValues) {
   const std::vector<bool> win = gamevalues::values();
-  for (int key = 0; key <= MAXTT; key++) {
+  // The memo after WINNING on key from `start`, checked along the way.
+  auto check = [&](int key, const std::string& start) {
     gamevalues::Position p = position_of(key);
-    std::memset(USED, '?', sizeof USED);
-    ASSERT_EQ(WINNING(p.a, p.b, p.c, p.d), win[key]) << "key " << key;
+    start.copy(USED, MAXTT + 1);
+    EXPECT_EQ(WINNING(p.a, p.b, p.c, p.d), win[key]) << "key " << key;
     std::string after_winning = memo();
-    ASSERT_EQ(after_winning[key], win[key] ? 'w' : 'l');
-    std::memset(USED, '?', sizeof USED);
-    ASSERT_EQ(LOSING(p.a, p.b, p.c, p.d), !win[key]) << "key " << key;
-    ASSERT_EQ(memo_differs_from(after_winning), "") << "key " << key;
+    EXPECT_EQ(after_winning[key], win[key] ? 'w' : 'l') << "key " << key;
+    start.copy(USED, MAXTT + 1);
+    EXPECT_EQ(LOSING(p.a, p.b, p.c, p.d), !win[key]) << "key " << key;
+    EXPECT_EQ(memo_differs_from(after_winning), "") << "key " << key;
+    return after_winning;
+  };
+  std::string previous_game = fresh_memo();
+  for (int key = 0; key <= MAXTT && !HasFailure(); key++) {
+    std::string this_game = check(key, fresh_memo());
+    check(key, previous_game);
+    previous_game = this_game;
   }
 }
 
