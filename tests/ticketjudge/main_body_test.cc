@@ -1,0 +1,106 @@
+// The whole checker in a child of the test, with one system call replaced,
+// for the failures that real files and streams cannot produce on demand.
+#include <errno.h>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+
+#include "runtime/platform.h"
+#include "runtime/rterror.h"
+#include "tests/support/kit_test.h"
+#include "ticketjudge/checker.h"
+
+namespace {
+
+int g_failing_write = 0;  // the number of the write that fails, counted from 1
+int g_writes = 0;
+
+ssize_t write_failing_once(int fd, const void* buf, size_t n) {
+  if (++g_writes == g_failing_write) {
+    errno = EIO;
+    return -1;
+  }
+  return ::write(fd, buf, n);
+}
+
+char* getcwd_failing(char*, size_t) {
+  errno = EACCES;
+  return nullptr;
+}
+
+struct Outcome {
+  std::string out;
+  int status;
+};
+
+// Runs the checker in a child with the given folder as working folder and
+// the given standard input; `setup` replaces system calls in the child.
+Outcome run_in_child(const kittest::TempDir& dir, const std::string& input, void (*setup)()) {
+  kittest::write_file(dir.sub("stdin"), input);
+  pid_t pid = fork();
+  if (pid == 0) {
+    int in = open(dir.sub("stdin").c_str(), O_RDONLY);
+    int out = open(dir.sub("stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (in < 0 || out < 0 || chdir(dir.path().c_str()) != 0) _exit(126);
+    dup2(in, 0);
+    dup2(out, 1);
+    setup();
+    rt::start();
+    ticketjudge_main();
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return {kittest::read_file(dir.sub("stdout")), WIFEXITED(status) ? WEXITSTATUS(status) : -1};
+}
+
+const std::string kCase = "6 10 5\r\n5\r\n3\r\n5\r\n3\r\n7\r\n7\r\n";
+
+TEST(MainBody, FailureOfTheHandlerEndsWithTheLastChanceReport) {
+  kittest::TempDir dir;  // neither file exists: "File not open" is to be written
+  Outcome r = run_in_child(dir, "\n\n", [] {
+    g_failing_write = 1;
+    plat::set_syscall("write", reinterpret_cast<plat::SyscallPtr>(&write_failing_once));
+  });
+  EXPECT_EQ(r.status, 217);
+  const std::regex report(
+      "An unhandled exception occurred at \\$[0-9A-F]{8} :\r\n"
+      "EInOutError : Disk Full\r\n"
+      "(  \\$[0-9A-F]{8}\r\n){2,17}"
+      "\r\n");
+  EXPECT_TRUE(std::regex_match(r.out, report)) << r.out;
+}
+
+TEST(MainBody, OtherFailureOfAFileOperationFollowsWhatWasWritten) {
+  kittest::TempDir dir;
+  dir.write("LOTTERY.INP", kCase);
+  dir.write("LOTTERY.OUT", "50 2\r\n2 4\r\n");
+  Outcome r = run_in_child(dir, "", [] {
+    g_failing_write = 3;  // the third commentary line
+    plat::set_syscall("write", reinterpret_cast<plat::SyscallPtr>(&write_failing_once));
+  });
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "Checking the first line: \r\n  . Answer: 50 2\r\nDisk Full\r\n0.0\r\n");
+}
+
+TEST(MainBody, StartingFolderThatCannotBeReadIsNotReturnedTo) {
+  // Without a saved folder the way back is an empty path, which cannot be
+  // entered: the participant's folder is then resolved inside the case folder.
+  kittest::TempDir dir;
+  dir.write("c/LOTTERY.INP", kCase);
+  dir.write("p/LOTTERY.OUT", "50 2\r\n2 4\r\n");
+  dir.write("c/p/LOTTERY.OUT", "50 2\r\n1 3\r\n");
+  Outcome r = run_in_child(dir, "c\np\n", [] {
+    plat::set_syscall("getcwd", reinterpret_cast<plat::SyscallPtr>(&getcwd_failing));
+  });
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out,
+            "Checking the first line: \r\n  . Answer: 50 2\r\n  . Output: 50 2\r\nChecking lucky clients...\r\n"
+            "Client 1 does not have lucky number\r\n0.0\r\n");
+}
+
+}  // namespace
