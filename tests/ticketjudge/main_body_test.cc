@@ -28,6 +28,14 @@ ssize_t write_failing_once(int fd, const void* buf, size_t n) {
   return ::write(fd, buf, n);
 }
 
+int open_case_on_read_only_medium(const char* path, int flags, mode_t mode) {
+  if (std::string(path).find("LOTTERY.INP") != std::string::npos) {
+    errno = EROFS;
+    return -1;
+  }
+  return ::open(path, flags, mode);
+}
+
 char* getcwd_failing(char*, size_t) {
   errno = EACCES;
   return nullptr;
@@ -85,6 +93,19 @@ TEST(MainBody, OtherFailureOfAFileOperationFollowsWhatWasWritten) {
   });
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out, "Checking the first line: \r\n  . Answer: 50 2\r\nDisk Full\r\n0.0\r\n");
+}
+
+TEST(MainBody, OpenFailureWithoutTextOfItsOwnIsReplacedByFileNotOpen) {
+  // Opening the case fails with a code that has no text ("Unknown Run-Time
+  // error : 150"); closing the unopened file fails next and replaces it.
+  kittest::TempDir dir;
+  dir.write("LOTTERY.INP", kCase);
+  dir.write("LOTTERY.OUT", "50 2\r\n2 4\r\n");
+  Outcome r = run_in_child(dir, "", [] {
+    plat::set_syscall("open", reinterpret_cast<plat::SyscallPtr>(&open_case_on_read_only_medium));
+  });
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "File not open\r\n0.0\r\n");
 }
 
 TEST(MainBody, StartingFolderThatCannotBeReadIsNotReturnedTo) {
