@@ -16,7 +16,8 @@ bool is_digit_count(std::int32_t n) { return n >= 0 && n <= 9; }
 // positions from sharing one entry, e.g. (1, 1, 0, 0) and (0, 11, 0, 0).
 [[gnu::always_inline]] inline std::int32_t key_of(std::int32_t A, std::int32_t B, std::int32_t C,
                                                   std::int32_t D) {
-  std::int32_t X = checked_add(checked_mul(A, 1000), checked_mul(B, 100));
+  std::int32_t X = checked_mul(A, 1000);
+  X = checked_add(X, checked_mul(B, 100));
   X = checked_add(X, checked_mul(C, 10));
   X = checked_add(X, D);
   if (X < 0 || X > MAXTT) RANGEERROR();
