@@ -105,11 +105,14 @@ TEST_F(Writing, ANamedFileIsWrittenInWholeBuffers) {
     EXPECT_EQ(log.sizes, (std::vector<size_t>{256}));
     WRITESTR(f, std::string(600, 'b'));
     EXPECT_EQ(log.sizes, (std::vector<size_t>{256, 256, 256}));
+    WRITESTR(f, std::string(165, 'c'));  // 255 bytes waiting
+    WRITESTR(f, "de");
+    EXPECT_EQ(log.sizes, (std::vector<size_t>{256, 256, 256, 256}));
     CLOSE(f);
-    EXPECT_EQ(log.sizes, (std::vector<size_t>{256, 256, 256, 90}));
+    EXPECT_EQ(log.sizes, (std::vector<size_t>{256, 256, 256, 256, 1}));
   }
   EXPECT_EQ(IORESULT(), 0);
-  EXPECT_EQ(dir_.read("b.txt"), std::string(256, 'a') + "\r\n" + std::string(600, 'b'));
+  EXPECT_EQ(dir_.read("b.txt"), std::string(256, 'a') + "\r\n" + std::string(600, 'b') + std::string(165, 'c') + "de");
 }
 
 TEST_F(Writing, AnExactlyFullBufferWaitsForTheNextByte) {
@@ -123,6 +126,33 @@ TEST_F(Writing, AnExactlyFullBufferWaitsForTheNextByte) {
   CLOSE(f);
   EXPECT_EQ(dir_.read("c.txt"), std::string(256, 'a') + "b");
   EXPECT_EQ(IORESULT(), 0);
+}
+
+// Reopening or assigning an open TextFile closes it first, as CLOSE would.
+TEST_F(Writing, ReopeningAfterAFailedWriteOutStopsThere) {
+  TextFile f;
+  ASSIGN(f, "/dev/full");
+  REWRITE(f);
+  WRITESTR(f, "x");
+  RESET(f);
+  EXPECT_EQ(IORESULT(), 101);
+  EXPECT_EQ(f.state, FileState::CLOSED);
+}
+
+TEST_F(Writing, AssignOfAnOpenFileWritesItOutAndReleasesIt) {
+  TextFile f;
+  ASSIGN(f, dir_.sub("first.txt"));
+  REWRITE(f);
+  WRITESTR(f, "abc");
+  ASSIGN(f, dir_.sub("second.txt"));
+  EXPECT_EQ(IORESULT(), 0);
+  EXPECT_EQ(f.state, FileState::CLOSED);
+  EXPECT_EQ(dir_.read("first.txt"), "abc");
+  TextFile again;
+  ASSIGN(again, dir_.sub("first.txt"));
+  RESET(again);
+  EXPECT_EQ(IORESULT(), 0);
+  CLOSE(again);
 }
 
 TEST_F(Writing, RewriteEmptiesTheFileAtOnce) {
