@@ -105,7 +105,7 @@ void make_case(const std::string& dir, int n, bool distinct) {
 
 void bench_shape(const std::string& root, const char* shape, bool distinct) {
   const int n = 100000;
-  const int rounds = 11;
+  const int rounds = 21;
   const std::string dir = root + "/" + shape;
   if (mkdir(dir.c_str(), 0755) != 0) std::exit(2);
   pid_t maker = fork();
