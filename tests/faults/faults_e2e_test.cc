@@ -1,0 +1,426 @@
+// The three programs under failing surroundings: standard output closed, a
+// full pipe, a full device, too few descriptors, missing folders, files held
+// by another process, standard input ending early. Every condition is made
+// for real, except the few at the end that only a failing system call can
+// produce; those run a seam driver: the program's main body with one call of
+// the platform layer replaced.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <regex>
+#include <string>
+#include <thread>
+
+#include "tests/support/kit_test.h"
+
+namespace {
+
+const std::string CASE = "6 10 5\r\n5\r\n3\r\n5\r\n3\r\n7\r\n7\r\n";
+const std::string ANSWER = "50 2\r\n2 4\r\n";
+const std::string FOLDERS = "case\r\nparticipant\r\n";
+const std::string ACCEPTED =
+    "Checking the first line: \r\n  . Answer: 50 2\r\n  . Output: 50 2\r\nChecking lucky clients...\r\n"
+    "Correct\r\n1.0\r\n";
+const std::string NOT_OPEN = "File not open\r\n0.0\r\n";
+const std::string GAMES = "2\r\n1 0 0 1\r\n2 0 0 2\r\n";
+const std::string ANSWERS = "A\r\nB\r\n";
+const std::string STOPPING_GAMES = "2\r\n1 0 0 1\r\n9 9 9 9\r\n";  // the second game stops with 201
+const std::string PROMPT = "nhap n: ";
+
+// A folder with the example LOTTERY case and an accepted answer.
+struct Lottery {
+  kittest::TempDir dir;
+  Lottery() {
+    dir.write("case/LOTTERY.INP", CASE);
+    dir.write("participant/LOTTERY.OUT", ANSWER);
+  }
+};
+
+kittest::RunSpec spec_for(const std::string& program, const kittest::TempDir& dir, const std::string& input) {
+  kittest::RunSpec spec;
+  spec.program = program;
+  spec.cwd = dir.path();
+  spec.input = input;
+  return spec;
+}
+
+bool starts_with_stop(const std::string& out, int code, const std::string& before = "") {
+  return std::regex_search(out, std::regex("^" + before + "Runtime error " + std::to_string(code) +
+                                           " at \\$[0-9A-F]{8}\r\n"));
+}
+
+// casegen's game lines: four counts 1..8, each followed by a blank.
+bool is_generated(const std::string& inp, int games) {
+  std::string line = "[1-8] [1-8] [1-8] [1-8] \r\n";
+  std::string lines;
+  for (int i = 0; i < games; i++) lines += line;
+  return std::regex_match(inp, std::regex(std::to_string(games) + "\r\n" + lines));
+}
+
+#define SKIP_UNDER_RUNNER() \
+  if (kittest::under_runner()) GTEST_SKIP() << "needs POSIX descriptors in the started process"
+
+// ---- standard output closed -------------------------------------------------
+
+TEST(StdoutClosed, CheckerEndsWith217WhenItCannotWriteTheVerdict) {
+  SKIP_UNDER_RUNNER();
+  Lottery l;
+  kittest::RunSpec spec = spec_for("ticketjudge", l.dir, FOLDERS);
+  spec.close_stdout = true;
+  EXPECT_EQ(kittest::run(spec).status, 217);
+}
+
+TEST(StdoutClosed, GameIsUnaffectedAndAStopKeepsItsCode) {
+  SKIP_UNDER_RUNNER();
+  kittest::TempDir dir;
+  dir.write("game.inp", GAMES);
+  kittest::RunSpec spec = spec_for("game", dir, "");
+  spec.close_stdout = true;
+  EXPECT_EQ(kittest::run(spec).status, 0);
+  EXPECT_EQ(dir.read("game.out"), ANSWERS);
+
+  dir.write("game.inp", STOPPING_GAMES);
+  EXPECT_EQ(kittest::run(spec).status, 201);
+}
+
+TEST(StdoutClosed, CasegenStopsAtThePromptWith101) {
+  SKIP_UNDER_RUNNER();
+  kittest::TempDir dir;
+  kittest::RunSpec spec = spec_for("casegen", dir, "3\r\n");
+  spec.close_stdout = true;
+  EXPECT_EQ(kittest::run(spec).status, 101);
+  EXPECT_EQ(dir.read("game.inp"), "");
+}
+
+// ---- standard output a full pipe ---------------------------------------------
+
+// Standard output is a non-blocking pipe that is already full when the
+// program starts; the reader drains it only after a while. The program must
+// wait for room, not fail, and nothing it writes may be lost.
+struct FullPipeRun {
+  std::string filler, out;
+  int status = -1;
+};
+
+FullPipeRun run_on_full_pipe(const std::string& program, const std::string& cwd, const std::string& input) {
+  FullPipeRun r;
+  int out[2], in[2];
+  if (pipe(out) != 0 || pipe(in) != 0) ADD_FAILURE() << "pipe";
+  fcntl(out[1], F_SETFL, O_NONBLOCK);
+  std::string block(4096, 'f');
+  for (;;) {
+    ssize_t w = write(out[1], block.data(), block.size());
+    if (w <= 0) break;
+    r.filler.append(block, 0, static_cast<std::size_t>(w));
+  }
+  pid_t pid = fork();
+  if (pid == 0) {
+    dup2(in[0], 0);
+    dup2(out[1], 1);
+    close(in[0]), close(in[1]), close(out[0]), close(out[1]);
+    if (chdir(cwd.c_str()) != 0) _exit(126);
+    std::string path = kittest::program_path(program);
+    execl(path.c_str(), path.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(in[0]);
+  close(out[1]);
+  if (write(in[1], input.data(), input.size()) != static_cast<ssize_t>(input.size())) ADD_FAILURE() << "stdin";
+  close(in[1]);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  std::string all;
+  char buf[65536];
+  for (;;) {
+    ssize_t got = read(out[0], buf, sizeof buf);
+    if (got <= 0) break;
+    all.append(buf, static_cast<std::size_t>(got));
+  }
+  close(out[0]);
+  int wstatus = 0;
+  for (int waited_ms = 0; waitpid(pid, &wstatus, WNOHANG) != pid; waited_ms++) {
+    if (waited_ms > 60000) {
+      ADD_FAILURE() << program << " did not end";
+      kill(pid, SIGKILL);
+      waitpid(pid, &wstatus, 0);
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
+  if (all.compare(0, r.filler.size(), r.filler) != 0) ADD_FAILURE() << "the filler came back changed";
+  r.out = all.size() >= r.filler.size() ? all.substr(r.filler.size()) : "";
+  return r;
+}
+
+TEST(StdoutFullPipe, EveryProgramWaitsAndLosesNothing) {
+  SKIP_UNDER_RUNNER();
+  Lottery l;
+  FullPipeRun judge = run_on_full_pipe("ticketjudge", l.dir.path(), FOLDERS);
+  EXPECT_EQ(judge.status, 0);
+  EXPECT_EQ(judge.out, ACCEPTED);
+
+  kittest::TempDir dir;
+  FullPipeRun gen = run_on_full_pipe("casegen", dir.path(), "2\r\n");
+  EXPECT_EQ(gen.status, 0);
+  EXPECT_EQ(gen.out, PROMPT);
+  EXPECT_TRUE(is_generated(dir.read("game.inp"), 2));
+
+  dir.write("game.inp", STOPPING_GAMES);
+  FullPipeRun game = run_on_full_pipe("game", dir.path(), "");
+  EXPECT_EQ(game.status, 201);
+  EXPECT_TRUE(starts_with_stop(game.out, 201)) << game.out;
+}
+
+// ---- a full device (/dev/full) ------------------------------------------------
+
+TEST(FullDevice, StandardOutputOnDevFull) {
+  SKIP_UNDER_RUNNER();
+  Lottery l;
+  kittest::RunSpec judge = spec_for("ticketjudge", l.dir, FOLDERS);
+  judge.stdout_path = "/dev/full";
+  EXPECT_EQ(kittest::run(judge).status, 217);
+
+  kittest::TempDir dir;
+  kittest::RunSpec gen = spec_for("casegen", dir, "3\r\n");
+  gen.stdout_path = "/dev/full";
+  EXPECT_EQ(kittest::run(gen).status, 101);
+  EXPECT_EQ(dir.read("game.inp"), "");
+}
+
+// The program's own output file is a link to /dev/full: the write-out at
+// CLOSE (or of a full buffer) fails with 101, and the stop report says so.
+TEST(FullDevice, OutputFileOnDevFull) {
+  SKIP_UNDER_RUNNER();
+  kittest::TempDir dir;
+  ASSERT_EQ(symlink("/dev/full", dir.sub("game.out").c_str()), 0);
+  dir.write("game.inp", GAMES);
+  kittest::RunResult game = kittest::run(spec_for("game", dir, ""));
+  EXPECT_EQ(game.status, 101);
+  EXPECT_TRUE(starts_with_stop(game.out, 101)) << game.out;
+
+  kittest::TempDir gdir;
+  ASSERT_EQ(symlink("/dev/full", gdir.sub("game.inp").c_str()), 0);
+  kittest::RunResult gen = kittest::run(spec_for("casegen", gdir, "3\r\n"));
+  EXPECT_EQ(gen.status, 101);
+  EXPECT_TRUE(starts_with_stop(gen.out, 101, PROMPT)) << gen.out;
+}
+
+// ---- too few descriptors -----------------------------------------------------
+
+// With descriptors 0..3 allowed, the program starts (the loader's descriptor
+// is free again) and its first file opens; the second open is refused.
+// casegen opens only one file: its case is among the replaced calls below.
+void limit_descriptors_to_4() {
+  struct rlimit lim = {4, 4};
+  setrlimit(RLIMIT_NOFILE, &lim);
+}
+
+TEST(DescriptorLimit, GameStopsWith4) {
+  SKIP_UNDER_RUNNER();
+  kittest::TempDir dir;
+  dir.write("game.inp", GAMES);
+  kittest::RunSpec game = spec_for("game", dir, "");
+  game.in_child = limit_descriptors_to_4;
+  kittest::RunResult r = kittest::run(game);
+  EXPECT_EQ(r.status, 4);
+  EXPECT_TRUE(starts_with_stop(r.out, 4)) << r.out;
+  EXPECT_FALSE(dir.exists("game.out"));
+}
+
+TEST(DescriptorLimit, CheckerRejects) {
+  SKIP_UNDER_RUNNER();
+#ifdef KIT_SANITIZE
+  // The checker's failure objects are virtual; the sanitizer's check of an
+  // object's type needs two descriptors of its own (a pipe), which it no
+  // longer gets, and then reports the object as invalid.
+  GTEST_SKIP() << "the sanitizer itself needs descriptors here";
+#endif
+  Lottery l;
+  kittest::RunSpec judge = spec_for("ticketjudge", l.dir, FOLDERS);
+  judge.in_child = limit_descriptors_to_4;
+  kittest::RunResult r = kittest::run(judge);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, NOT_OPEN);
+}
+
+// ---- missing folders ---------------------------------------------------------
+
+TEST(MissingFolder, CheckerLooksInTheStartingFolder) {
+  kittest::TempDir dir;
+  kittest::RunResult r = kittest::run(spec_for("ticketjudge", dir, "no/such/case\r\nno/such/answer\r\n"));
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, NOT_OPEN);
+
+  dir.write("LOTTERY.INP", CASE);
+  dir.write("LOTTERY.OUT", ANSWER);
+  r = kittest::run(spec_for("ticketjudge", dir, "no/such/case\r\nno/such/answer\r\n"));
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, ACCEPTED);
+}
+
+// The working folder is removed before the program starts: its files cannot
+// be found or made. The file's folder being gone, 3 (path not found) is the
+// precise code; 2 (file not found) also names the condition. Either way the
+// program stops with a report and that code.
+TEST(MissingFolder, WorkingFolderRemoved) {
+  SKIP_UNDER_RUNNER();
+  for (const char* program : {"game", "casegen"}) {
+    kittest::TempDir dir;
+    std::string gone = dir.sub("gone");
+    dir.mkdir("gone");
+    kittest::RunSpec spec = spec_for(program, dir, "3\r\n");
+    spec.cwd = gone;
+    spec.in_child = [gone] {
+      if (rmdir(gone.c_str()) != 0) _exit(125);
+    };
+    kittest::RunResult r = kittest::run(spec);
+    EXPECT_TRUE(r.status == 3 || r.status == 2) << program << " " << r.status;
+    EXPECT_TRUE(starts_with_stop(r.out, r.status)) << program << " " << r.out;
+  }
+}
+
+// ---- files held by another process -------------------------------------------
+
+// Holds `path` open with an exclusive lock while alive.
+struct Held {
+  int fd;
+  explicit Held(const std::string& path) : fd(open(path.c_str(), O_RDWR | O_CREAT, 0644)) {
+    EXPECT_GE(fd, 0);
+    EXPECT_EQ(flock(fd, LOCK_EX | LOCK_NB), 0);
+  }
+  ~Held() { close(fd); }
+};
+
+TEST(HeldFile, EachProgramIsRefusedWith5AndChangesNothing) {
+  SKIP_UNDER_RUNNER();
+  {
+    kittest::TempDir dir;
+    dir.write("game.inp", GAMES);
+    Held held(dir.sub("game.inp"));
+    kittest::RunResult r = kittest::run(spec_for("game", dir, ""));
+    EXPECT_EQ(r.status, 5);
+    EXPECT_TRUE(starts_with_stop(r.out, 5)) << r.out;
+    EXPECT_FALSE(dir.exists("game.out"));
+  }
+  {
+    kittest::TempDir dir;
+    dir.write("game.inp", GAMES);
+    dir.write("game.out", "old answers\r\n");
+    Held held(dir.sub("game.out"));
+    EXPECT_EQ(kittest::run(spec_for("game", dir, "")).status, 5);
+    EXPECT_EQ(dir.read("game.out"), "old answers\r\n");
+  }
+  {
+    kittest::TempDir dir;
+    dir.write("game.inp", GAMES);
+    Held held(dir.sub("game.inp"));
+    kittest::RunResult r = kittest::run(spec_for("casegen", dir, "3\r\n"));
+    EXPECT_EQ(r.status, 5);
+    EXPECT_TRUE(starts_with_stop(r.out, 5)) << r.out;  // before the prompt
+    EXPECT_EQ(dir.read("game.inp"), GAMES);
+  }
+  for (const char* file : {"case/LOTTERY.INP", "participant/LOTTERY.OUT"}) {
+    Lottery l;
+    Held held(l.dir.sub(file));
+    kittest::RunResult r = kittest::run(spec_for("ticketjudge", l.dir, FOLDERS));
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, NOT_OPEN) << file;
+  }
+}
+
+// ---- standard input ending early -------------------------------------------
+
+TEST(StdinEndsEarly, MissingLinesReadAsEmptyAndZero) {
+  struct Case {
+    const char* input;
+    std::string inp;  // game.inp afterwards; empty for the generated check
+    int games;
+  };
+  for (const Case& c : {Case{"", "0\r\n", 0}, Case{"-3", "-3\r\n", 0}, Case{"2", "", 2}}) {
+    kittest::TempDir dir;
+    kittest::RunResult r = kittest::run(spec_for("casegen", dir, c.input));
+    EXPECT_EQ(r.status, 0) << c.input;
+    EXPECT_EQ(r.out, PROMPT);
+    if (c.games == 0) {
+      EXPECT_EQ(dir.read("game.inp"), c.inp);
+    } else {
+      EXPECT_TRUE(is_generated(dir.read("game.inp"), c.games));
+    }
+  }
+
+  // Only the case folder's line arrives: the answer is looked up in the
+  // starting folder.
+  Lottery l;
+  EXPECT_EQ(kittest::run(spec_for("ticketjudge", l.dir, "case")).out, NOT_OPEN);
+  l.dir.write("LOTTERY.OUT", ANSWER);
+  EXPECT_EQ(kittest::run(spec_for("ticketjudge", l.dir, "case\r\n")).out, ACCEPTED);
+}
+
+TEST(StdinClosed, CheckerRejectsCasegenStops) {
+  SKIP_UNDER_RUNNER();
+  Lottery l;
+  kittest::RunSpec judge = spec_for("ticketjudge", l.dir, "");
+  judge.close_stdin = true;
+  kittest::RunResult r = kittest::run(judge);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, NOT_OPEN);
+
+  kittest::TempDir dir;
+  kittest::RunSpec gen = spec_for("casegen", dir, "");
+  gen.close_stdin = true;
+  r = kittest::run(gen);
+  EXPECT_EQ(r.status, 6);  // the read fails: invalid handle
+  EXPECT_TRUE(starts_with_stop(r.out, 6, PROMPT)) << r.out;
+  EXPECT_EQ(dir.read("game.inp"), "");
+}
+
+// ---- through a replaced system call ------------------------------------------
+//
+// Conditions no test can make for real: a read error of the medium, and a
+// refused open for casegen, whose only open comes before anything a lowered
+// descriptor limit could tell apart from the loader's own. A seam driver runs
+// the program's main body with the call replaced.
+
+kittest::RunResult run_with_fault(const std::string& program, const kittest::TempDir& dir,
+                                  const std::string& input, const std::string& fault) {
+  kittest::RunSpec spec = spec_for(std::string(KIT_SEAM_DIR) + "/faults_seam_" + program, dir, input);
+  spec.in_child = [fault] { setenv("KIT_FAULT", fault.c_str(), 1); };
+  return kittest::run(spec);
+}
+
+TEST(ReplacedCall, ReadErrorOfTheMedium) {
+  SKIP_UNDER_RUNNER();
+  kittest::TempDir dir;
+  dir.write("game.inp", GAMES);
+  kittest::RunResult game = run_with_fault("game", dir, "", "read-eio:game.inp");
+  EXPECT_EQ(game.status, 161);  // read fault
+  EXPECT_TRUE(starts_with_stop(game.out, 161)) << game.out;
+  EXPECT_EQ(dir.read("game.out"), "");
+
+  // The checker reads the folder lines and the case and fails on the answer:
+  // a code without a text of its own.
+  Lottery l;
+  kittest::RunResult judge = run_with_fault("ticketjudge", l.dir, FOLDERS, "read-eio:LOTTERY.OUT");
+  EXPECT_EQ(judge.status, 0);
+  EXPECT_EQ(judge.out, "Unknown Run-Time error : 161\r\n0.0\r\n");
+}
+
+TEST(ReplacedCall, CasegenOutOfDescriptors) {
+  SKIP_UNDER_RUNNER();
+  kittest::TempDir dir;
+  kittest::RunResult r = run_with_fault("casegen", dir, "3\r\n", "open-emfile");
+  EXPECT_EQ(r.status, 4);
+  EXPECT_TRUE(starts_with_stop(r.out, 4)) << r.out;  // before the prompt
+  EXPECT_FALSE(dir.exists("game.inp"));
+}
+
+}  // namespace
