@@ -60,39 +60,55 @@ namespace {
 
 bool CANMOVE(std::int32_t A, std::int32_t B, std::int32_t C, std::int32_t D) { return can_move(A, B, C, D); }
 
-// Stops at the first move that leaves the opponent in a lost position.
-bool WINNING(std::int32_t A, std::int32_t B, std::int32_t C, std::int32_t D) {
+// WINNING and LOSING are each split in two: the first steps (key, range and
+// lookup), inlined at every call so that an answer from the memo costs no
+// call, and the search, which runs only for a position not yet decided.
+namespace {
+
+bool winning_search(std::int32_t A, std::int32_t B, std::int32_t C, std::int32_t D, std::int32_t X);
+bool losing_search(std::int32_t A, std::int32_t B, std::int32_t C, std::int32_t D, std::int32_t X);
+
+[[gnu::always_inline]] inline bool winning(std::int32_t A, std::int32_t B, std::int32_t C, std::int32_t D) {
   std::int32_t X = key_of(A, B, C, D);
   if (used_at(X) != '?') return used_at(X) == 'w';
-  if (CANDOAABDD(A, B, C, D) && LOSING(checked_sub(A, 2), checked_sub(B, 1), C, checked_sub(D, 2)))
+  return winning_search(A, B, C, D, X);
+}
+
+[[gnu::always_inline]] inline bool losing(std::int32_t A, std::int32_t B, std::int32_t C, std::int32_t D) {
+  std::int32_t X = key_of(A, B, C, D);
+  if (used_at(X) != '?') return used_at(X) == 'l';
+  return losing_search(A, B, C, D, X);
+}
+
+// Stops at the first move that leaves the opponent in a lost position.
+bool winning_search(std::int32_t A, std::int32_t B, std::int32_t C, std::int32_t D, std::int32_t X) {
+  if (CANDOAABDD(A, B, C, D) && losing(checked_sub(A, 2), checked_sub(B, 1), C, checked_sub(D, 2)))
     return won(X);
   if (CANDOABCD(A, B, C, D) &&
-      LOSING(checked_sub(A, 1), checked_sub(B, 1), checked_sub(C, 1), checked_sub(D, 1)))
+      losing(checked_sub(A, 1), checked_sub(B, 1), checked_sub(C, 1), checked_sub(D, 1)))
     return won(X);
-  if (CANDOCCD(A, B, C, D) && LOSING(A, B, checked_sub(C, 2), checked_sub(D, 1))) return won(X);
-  if (CANDOBBB(A, B, C, D) && LOSING(A, checked_sub(B, 3), C, D)) return won(X);
-  if (CANDOAD(A, B, C, D) && LOSING(checked_sub(A, 1), B, C, checked_sub(D, 1))) return won(X);
+  if (CANDOCCD(A, B, C, D) && losing(A, B, checked_sub(C, 2), checked_sub(D, 1))) return won(X);
+  if (CANDOBBB(A, B, C, D) && losing(A, checked_sub(B, 3), C, D)) return won(X);
+  if (CANDOAD(A, B, C, D) && losing(checked_sub(A, 1), B, C, checked_sub(D, 1))) return won(X);
   store(X, 'l');
   return false;
 }
 
 // Goes through all five moves; once one leads to a position that is not a win
 // for the opponent, the later ones are tested but no longer evaluated.
-bool LOSING(std::int32_t A, std::int32_t B, std::int32_t C, std::int32_t D) {
-  std::int32_t X = key_of(A, B, C, D);
-  if (used_at(X) != '?') return used_at(X) == 'l';
+bool losing_search(std::int32_t A, std::int32_t B, std::int32_t C, std::int32_t D, std::int32_t X) {
   if (!can_move(A, B, C, D)) {
     store(X, 'l');
     return true;
   }
   bool TEMP = true;
   if (CANDOAABDD(A, B, C, D) && TEMP)
-    TEMP = WINNING(checked_sub(A, 2), checked_sub(B, 1), C, checked_sub(D, 2));
+    TEMP = winning(checked_sub(A, 2), checked_sub(B, 1), C, checked_sub(D, 2));
   if (CANDOABCD(A, B, C, D) && TEMP)
-    TEMP = WINNING(checked_sub(A, 1), checked_sub(B, 1), checked_sub(C, 1), checked_sub(D, 1));
-  if (CANDOCCD(A, B, C, D) && TEMP) TEMP = WINNING(A, B, checked_sub(C, 2), checked_sub(D, 1));
-  if (CANDOBBB(A, B, C, D) && TEMP) TEMP = WINNING(A, checked_sub(B, 3), C, D);
-  if (CANDOAD(A, B, C, D) && TEMP) TEMP = WINNING(checked_sub(A, 1), B, C, checked_sub(D, 1));
+    TEMP = winning(checked_sub(A, 1), checked_sub(B, 1), checked_sub(C, 1), checked_sub(D, 1));
+  if (CANDOCCD(A, B, C, D) && TEMP) TEMP = winning(A, B, checked_sub(C, 2), checked_sub(D, 1));
+  if (CANDOBBB(A, B, C, D) && TEMP) TEMP = winning(A, checked_sub(B, 3), C, D);
+  if (CANDOAD(A, B, C, D) && TEMP) TEMP = winning(checked_sub(A, 1), B, C, checked_sub(D, 1));
   if (TEMP) {
     store(X, 'l');
     return true;
@@ -100,3 +116,8 @@ bool LOSING(std::int32_t A, std::int32_t B, std::int32_t C, std::int32_t D) {
   store(X, 'w');
   return false;
 }
+
+}  // namespace
+
+bool WINNING(std::int32_t A, std::int32_t B, std::int32_t C, std::int32_t D) { return winning(A, B, C, D); }
+bool LOSING(std::int32_t A, std::int32_t B, std::int32_t C, std::int32_t D) { return losing(A, B, C, D); }
