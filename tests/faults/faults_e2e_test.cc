@@ -219,7 +219,10 @@ TEST(FullDevice, OutputFileOnDevFull) {
 // With descriptors 0..3 allowed, the program starts (the loader's descriptor
 // is free again) and its first file opens; the second open is refused.
 // casegen opens only one file: its case is among the replaced calls below.
+// Descriptors inherited from the test's own surroundings are closed first.
 void limit_descriptors_to_4() {
+  long open_max = sysconf(_SC_OPEN_MAX);
+  for (long fd = 3; fd < (open_max > 0 && open_max < 65536 ? open_max : 65536); fd++) close(static_cast<int>(fd));
   struct rlimit lim = {4, 4};
   setrlimit(RLIMIT_NOFILE, &lim);
 }
