@@ -60,6 +60,9 @@ bool set_cwd(const std::u16string& path);
 // Fault injection for tests, after SQLite's xSetSystemCall: replace the
 // system call of the given name (nullptr restores the real one). Returns
 // false for an unknown name. get_syscall returns the call now in use.
+// A replacement has the real call's signature. POSIX names: open (taking
+// const char*, int, mode_t), read, write, close, fstat, stat, flock,
+// ftruncate, fcntl (int, int, int), dup2, poll, clock_gettime, getcwd, chdir.
 typedef void (*SyscallPtr)();
 bool set_syscall(const char* name, SyscallPtr fn);
 SyscallPtr get_syscall(const char* name);
