@@ -64,6 +64,9 @@ std::string program_path(const std::string& name) {
 
 RunResult run(const RunSpec& spec) {
   RunResult result;
+  // A child that stops reading its standard input must not kill the test
+  // process with SIGPIPE: the write then just fails.
+  signal(SIGPIPE, SIG_IGN);
   std::string path = program_path(spec.program);
   std::string runner = env_or("KIT_RUNNER", "");
 
