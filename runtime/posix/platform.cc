@@ -100,23 +100,21 @@ const ErrorCode ERROR_CODES[] = {
 // Any condition not in the table: "invalid function".
 const std::uint16_t OTHER_ERROR_CODE = 1;
 
-std::uint16_t io_code(int err, Op op) {
+bool folder_part_missing(const char* name) {
+  const char* slash = std::strrchr(name, '/');
+  if (slash == nullptr || slash == name) return false;
+  std::string folder(name, static_cast<std::size_t>(slash - name));
+  struct stat st;
+  return SYS(SYS_STAT, stat)(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode);
+}
+
+// The one mapping of errno to I/O codes. `name`: the file being opened, for
+// ENOENT, which is "path not found" (3) when the folder part is missing.
+std::uint16_t io_code(int err, Op op, const char* name = nullptr) {
+  if (err == ENOENT && name != nullptr && folder_part_missing(name)) return 3;
   for (const ErrorCode& e : ERROR_CODES)
     if (e.err == err && (e.op == OP_ANY || e.op == op)) return e.code;
   return OTHER_ERROR_CODE;
-}
-
-// ENOENT is "path not found" (3) when the folder part of the name is missing.
-std::uint16_t open_error_code(int err, const char* name) {
-  if (err == ENOENT) {
-    const char* slash = std::strrchr(name, '/');
-    if (slash != nullptr && slash != name) {
-      std::string folder(name, static_cast<std::size_t>(slash - name));
-      struct stat st;
-      if (SYS(SYS_STAT, stat)(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return 3;
-    }
-  }
-  return io_code(err, OP_OPEN);
 }
 
 // Waits until a descriptor in non-blocking mode is ready; false on failure.
@@ -141,7 +139,7 @@ std::uint16_t open_locked(const char* name, int flags, int* out) {
   do {
     fd = SYS(SYS_OPEN, open)(name, flags | O_CLOEXEC | O_NOCTTY, 0666);
   } while (fd < 0 && errno == EINTR);
-  if (fd < 0) return open_error_code(errno, name);
+  if (fd < 0) return io_code(errno, OP_OPEN, name);
   struct stat st;
   if (SYS(SYS_FSTAT, fstat)(fd, &st) != 0) {
     int e = errno;
