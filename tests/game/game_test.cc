@@ -43,9 +43,6 @@ class GameEval : public ::testing::Test {
   void TearDown() override { rt::set_error_hook(nullptr); }
 };
 
-bool win_of(std::int32_t a, std::int32_t b, std::int32_t c, std::int32_t d) { return WINNING(a, b, c, d); }
-bool lose_of(std::int32_t a, std::int32_t b, std::int32_t c, std::int32_t d) { return LOSING(a, b, c, d); }
-
 // Every position of the domain, from a fresh memo and from the memo that the
 // previous key's game left: WINNING gives the value of the bottom-up pass;
 // LOSING gives its negation and leaves the same entries.
@@ -146,7 +143,7 @@ TEST_F(GameEval, PositionsOutsideTheDomainStop) {
       {{-2147483, -6, -4, -9}, 215},  // + D, negative
   };
   for (const Case& c : cases) {
-    for (auto fn : {win_of, lose_of}) {
+    for (auto fn : {&WINNING, &LOSING}) {
       SCOPED_TRACE(testing::Message() << c.p.a << " " << c.p.b << " " << c.p.c << " " << c.p.d);
       std::uint16_t code = 0;
       try {
