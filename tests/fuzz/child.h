@@ -1,4 +1,5 @@
-// Running a program's main body in a child process, once per fuzz input: the
+// Support for the fuzz targets: a scratch folder, whole-file helpers, and
+// running a program's main body in a child process, once per input: the
 // programs end through a process exit, so each input gets a fork of its own,
 // in a working folder of its own, with standard output going to a file.
 #pragma once
@@ -11,6 +12,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -30,10 +32,18 @@ inline long long now_ms() {
   return ts.tv_sec * 1000LL + ts.tv_nsec / 1000000;
 }
 
+// A fresh folder in memory when possible, removed when the fuzzer exits
+// normally (after a finding it stays, beside the saved input).
 inline std::string make_dir(const char* tag) {
+  static std::string made;
   const char* base = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
   std::string tmpl = std::string(base) + "/" + tag + "-XXXXXX";
   if (!mkdtemp(&tmpl[0])) abort();
+  made = tmpl;
+  atexit([] {
+    std::string cmd = "rm -rf '" + made + "'";
+    if (std::system(cmd.c_str()) != 0) std::fprintf(stderr, "could not remove %s\n", made.c_str());
+  });
   return tmpl;
 }
 

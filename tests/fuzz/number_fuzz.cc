@@ -8,9 +8,6 @@
 // "Ctrl-Z rule off"; then one byte per op; the rest is the file's content.
 // An op byte's low 3 bits pick the operation (modulo 5); its top bit leaves
 // the op's code pending for the next op instead of taking it with IORESULT.
-#include <stdlib.h>
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -18,6 +15,7 @@
 
 #include "runtime/platform.h"
 #include "runtime/textfile.h"
+#include "tests/fuzz/child.h"
 #include "tests/fuzz/reader_model.h"
 
 namespace {
@@ -62,10 +60,7 @@ void write_content(const std::uint8_t* data, std::size_t size) {
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   plat::init();
   rt::textfile_init();
-  const char* base = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
-  std::string tmpl = std::string(base) + "/numfuzz-XXXXXX";
-  if (!mkdtemp(&tmpl[0])) std::abort();
-  g_path = tmpl + "/in.txt";
+  g_path = fuzzchild::make_dir("numfuzz") + "/in.txt";
   return 0;
 }
 
