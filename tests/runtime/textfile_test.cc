@@ -122,6 +122,10 @@ TEST_F(Reading, NumberSyntaxAndLimits) {
   for (const NumberCase& c : cases) {
     EXPECT_EQ(run(c.token + "\r\n", "I"), c.as_int32) << c.token;
     EXPECT_EQ(run(c.token + "\r\n", "L"), c.as_int64) << c.token;
+    // A token split across refills, and one that ends the buffer exactly.
+    std::string pad(256 - c.token.size() % 256, ' ');
+    EXPECT_EQ(run(std::string(250, ' ') + c.token + " 1", "I"), c.as_int32) << c.token << ", split";
+    EXPECT_EQ(run(pad + c.token + " 1", "L"), c.as_int64) << c.token << ", at the buffer's end";
   }
 }
 
@@ -132,10 +136,34 @@ struct ScriptCase {
   std::string trace;
 };
 
+// Every platform read delivers 1, 2 or 3 bytes in turn, as a pipe or a
+// terminal may: tokens, line breaks and blank runs then straddle refills.
+class ShortReads {
+ public:
+  ShortReads() {
+    real_ = reinterpret_cast<ReadFn>(plat::get_syscall("read"));
+    plat::set_syscall("read", reinterpret_cast<plat::SyscallPtr>(&short_read));
+  }
+  ~ShortReads() { plat::set_syscall("read", nullptr); }
+
+ private:
+  typedef ssize_t (*ReadFn)(int, void*, size_t);
+  static ssize_t short_read(int fd, void* buf, size_t n) {
+    size_t chunk = 1 + turn_++ % 3;
+    return real_(fd, buf, n < chunk ? n : chunk);
+  }
+  static ReadFn real_;
+  static unsigned turn_;
+};
+ShortReads::ReadFn ShortReads::real_ = nullptr;
+unsigned ShortReads::turn_ = 0;
+
 class Scripts : public Reading {
  protected:
   void check(const std::vector<ScriptCase>& cases) {
     for (const ScriptCase& c : cases) EXPECT_EQ(run(c.input, c.ops), c.trace) << c.what;
+    ShortReads short_reads;
+    for (const ScriptCase& c : cases) EXPECT_EQ(run(c.input, c.ops), c.trace) << c.what << ", short reads";
   }
 };
 
