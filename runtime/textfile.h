@@ -2,7 +2,8 @@
 //
 // An operation never stops the program. A failure records an I/O code as the
 // pending code and returns; while a code is pending, later operations do
-// nothing (ASSIGN, READEND and WRITEEND excepted). IOCHECK, called after every
+// nothing (ASSIGN, READEND and WRITEEND excepted), and a failure inside one
+// of those keeps the code already pending. IOCHECK, called after every
 // operation, clears the pending code and raises it as a run-time error.
 #pragma once
 
@@ -32,6 +33,8 @@ struct TextFile {
 extern thread_local TextFile INPUT;
 extern thread_local TextFile OUTPUT;
 
+// An f that is open is first closed as by CLOSE (a failed write-out leaves
+// 101). A name longer than 255 bytes is cut to its first 255.
 void ASSIGN(TextFile& f, const std::string& name);
 void RESET(TextFile& f);
 void REWRITE(TextFile& f);
@@ -39,6 +42,7 @@ void CLOSE(TextFile& f);
 
 std::int32_t READINT(TextFile& f);
 std::int64_t READINT64(TextFile& f);
+// A line too long for memory raises run-time error 203 through the error hook.
 std::string READSTR(TextFile& f);
 void SKIPLINE(TextFile& f);
 void READEND(TextFile& f);
