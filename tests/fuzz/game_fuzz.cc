@@ -142,6 +142,10 @@ void report(const char* what, const Expected& e, const fuzzchild::Result& r, con
 
 }  // namespace
 
+// A fork per input costs in proportion to the fuzzer's resident memory; a
+// small quarantine of freed blocks keeps it from growing.
+extern "C" const char* __asan_default_options() { return "quarantine_size_mb=16"; }
+
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   g_dir = fuzzchild::make_dir("gamefuzz");
   return 0;

@@ -105,6 +105,10 @@ std::string case_folder(std::size_t k) { return "case" + std::to_string(k); }
 
 }  // namespace
 
+// A fork per input costs in proportion to the fuzzer's resident memory; a
+// small quarantine of freed blocks keeps it from growing.
+extern "C" const char* __asan_default_options() { return "quarantine_size_mb=16"; }
+
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   g_dir = fuzzchild::make_dir("judgefuzz");
   for (std::size_t k = 0; k < cases().size(); k++) {
