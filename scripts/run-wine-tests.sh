@@ -1,0 +1,109 @@
+#!/usr/bin/env bash
+# Builds the Windows programs with mingw-w64 into build-win/, then runs under
+# Wine the end-to-end tests of the normal build (build/) against the .exe
+# files, and the Windows-only tests (tests/wine/). Without the cross compiler
+# or Wine it says so in one line and exits 0.
+# KIT_WIN_BUILD and KIT_HOST_BUILD name other build folders than build-win and
+# build (relative to the source folder).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+ROOT=$PWD
+JOBS=$(nproc 2>/dev/null || echo 2)
+WB=${KIT_WIN_BUILD:-build-win}
+HB=${KIT_HOST_BUILD:-build}
+
+missing=()
+command -v x86_64-w64-mingw32-g++-posix >/dev/null 2>&1 || command -v x86_64-w64-mingw32-g++ >/dev/null 2>&1 ||
+  missing+=(g++-mingw-w64-x86-64)
+{ command -v wine && command -v wineserver && command -v wineboot; } >/dev/null 2>&1 || missing+=(wine)
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "== Windows tests skipped: ${missing[*]} not installed (as root: bash scripts/install-deps.sh, or apt-get install g++-mingw-w64-x86-64 wine)"
+  exit 0
+fi
+
+echo "== Windows build ($WB/)"
+cmake -S . -B "$WB" -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-w64.cmake" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$WB" -j "$JOBS"
+
+failed=()
+
+# Statically linked: nothing beyond the DLLs that every Windows has.
+for exe in "$WB"/bin/ticketjudge.exe "$WB"/bin/game.exe "$WB"/bin/casegen.exe; do
+  extra=$(x86_64-w64-mingw32-objdump -p "$exe" | sed -n 's/^[[:space:]]*DLL Name: //p' |
+    grep -viE '^(kernel32|msvcrt|ntdll|advapi32|user32)\.dll$' || true)
+  if [ -n "$extra" ]; then
+    echo "$exe needs DLLs beyond the system's: $extra"
+    failed+=("static linking of $exe")
+  fi
+done
+
+echo "== Windows package ($WB/*.zip)"
+(cd "$WB" && cpack -G ZIP >/dev/null)
+zip=$(ls -t "$WB"/contestkit-*-Windows.zip | head -n 1)
+listing=$(unzip -Z1 "$zip" 2>/dev/null || python3 -c 'import sys, zipfile; print("\n".join(zipfile.ZipFile(sys.argv[1]).namelist()))' "$zip")
+for f in ticketjudge.exe game.exe casegen.exe README.md; do
+  grep -q "/$f\$" <<<"$listing" || failed+=("$f in $zip")
+done
+echo "$zip: $(grep -c . <<<"$listing") files"
+
+# One Wine prefix inside the build folder, made once: its first start takes
+# seconds, and several first starts at once race. No crash dialog (a fault
+# test would hang without a display), no debug channels, no Mono or Gecko
+# installers.
+export WINEPREFIX="$ROOT/$WB/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+if [ ! -f "$WINEPREFIX/.kit-ready" ]; then
+  echo "== Wine prefix ($WB/wineprefix, once)"
+  wineboot --init >/dev/null 2>&1
+  wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
+  # The server writes the registry to the prefix when it ends.
+  wineserver -k >/dev/null 2>&1 || true
+  wineserver -w
+  touch "$WINEPREFIX/.kit-ready"
+fi
+# A server kept running makes each later start take milliseconds.
+wineserver -p
+trap 'wineserver -k >/dev/null 2>&1 || true' EXIT
+
+echo "== Windows-only tests ($WB/tests-wine/)"
+cmake -S tests/wine -B "$WB/tests-wine" -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-w64.cmake" \
+  -DKIT_WIN_BIN_DIR="$(winepath -w "$ROOT/$WB/bin")" >/dev/null
+cmake --build "$WB/tests-wine" -j "$JOBS"
+ctest --test-dir "$WB/tests-wine" --output-on-failure -j "$JOBS" || failed+=("Windows-only tests")
+
+echo "== end-to-end tests of $HB/ against $WB/bin/*.exe"
+cmake -S . -B "$HB" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$HB" -j "$JOBS"
+mapfile -t suites < <(find "$HB/bin" -maxdepth 1 -type f -name '*_e2e_test' -perm -u+x | sort)
+if [ ${#suites[@]} -eq 0 ]; then
+  echo "no end-to-end test executables in $HB/bin"
+  failed+=("end-to-end tests (none found)")
+fi
+logs=$(mktemp -d)
+pids=()
+for suite in "${suites[@]}"; do
+  name=$(basename "$suite")
+  KIT_RUNNER=wine KIT_BIN_DIR="$ROOT/$WB/bin" KIT_EXE_SUFFIX=.exe \
+    "$suite" --gtest_color=no >"$logs/$name.log" 2>&1 &
+  pids+=($!)
+done
+for i in "${!suites[@]}"; do
+  name=$(basename "${suites[$i]}")
+  if wait "${pids[$i]}"; then
+    passed=$(sed -n 's/^\[  PASSED  \] \([0-9]*\) tests\{0,1\}\..*/\1/p' "$logs/$name.log")
+    skipped=$(sed -n 's/^\[  SKIPPED \] \([0-9]*\) tests\{0,1\},.*/\1/p' "$logs/$name.log")
+    echo "$name: ${passed:-0} passed${skipped:+, $skipped skipped under Wine}"
+  else
+    echo "$name: FAILED"
+    # The output of each failed case, and the summary.
+    awk '/^\[ RUN      \]/ { buf = "" } { buf = buf $0 "\n" }
+         /^\[  FAILED  \] .*\(/ { printf "%s", buf } /^\[  FAILED  \] [0-9]/ { print }' "$logs/$name.log" | head -n 200
+    failed+=("$name")
+  fi
+done
+rm -rf "$logs"
+
+if [ ${#failed[@]} -gt 0 ]; then
+  echo "== Windows tests FAILED: ${failed[*]}"
+  exit 1
+fi
+echo "== Windows tests passed"
