@@ -51,8 +51,9 @@ struct RunResult {
 };
 
 // Runs a program with the given bytes on its standard input (then closed)
-// and collects its standard output and exit status.
-RunResult run(const std::wstring& exe, const std::wstring& cwd, const std::string& input) {
+// and collects its standard output and exit status. With `out` (an
+// inheritable handle), standard output goes there instead.
+RunResult run(const std::wstring& exe, const std::wstring& cwd, const std::string& input, HANDLE out = nullptr) {
   RunResult result;
   SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
   HANDLE in_read, in_write, out_read, out_write;
@@ -67,7 +68,7 @@ RunResult run(const std::wstring& exe, const std::wstring& cwd, const std::strin
   si.cb = sizeof si;
   si.dwFlags = STARTF_USESTDHANDLES;
   si.hStdInput = in_read;
-  si.hStdOutput = out_write;
+  si.hStdOutput = out ? out : out_write;
   si.hStdError = out_write;
   PROCESS_INFORMATION pi;
   std::wstring cmdline = L"\"" + exe + L"\"";
@@ -290,6 +291,40 @@ WCASE(CheckerWithAHeldFileRejectsWithFileNotOpen) {
   }
   RunResult r = run(program("ticketjudge"), dir.path(), lines);
   WCHECK_EQ(r.out, std::string(kAccepted));
+}
+
+// ---- a full disk -----------------------------------------------------------
+
+// Wine's Z:\dev\full fails every write with ERROR_DISK_FULL, as a full disk
+// does: standard output there.
+WCASE(StandardOutputOnAFullDevice) {
+  SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
+  HANDLE full = CreateFileW(L"Z:\\dev\\full", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
+                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (full == INVALID_HANDLE_VALUE) WSKIP("no Z:\\dev\\full");
+  DWORD put = 0;
+  WCHECK(!WriteFile(full, "x", 1, &put, nullptr));
+  WCHECK_EQ(GetLastError(), static_cast<DWORD>(ERROR_DISK_FULL));
+
+  TempDir gen;
+  // casegen cannot show its prompt: 101.
+  RunResult r = run(program("casegen"), gen.path(), "3\r\n", full);
+  WCHECK_EQ(r.status, 101u);
+  TempDir dir;
+  // game writes nothing there; its stop report is lost, its code is kept.
+  r = run(program("game"), dir.path(), "", full);
+  WCHECK_EQ(r.status, 2u);
+  dir.write(L"game.inp", "1\r\n1 0 0 0\r\n");
+  r = run(program("game"), dir.path(), "", full);
+  WCHECK_EQ(r.status, 0u);
+  WCHECK_EQ(dir.read(L"game.out"), std::string("B\r\n"));
+  // The checker's handler cannot write its message either: 217.
+  dir.write(L"LOTTERY.INP", kCase);
+  dir.write(L"LOTTERY.OUT", kAnswer);
+  std::string lines = narrow(dir.path()) + "\r\n" + narrow(dir.path()) + "\r\n";
+  r = run(program("ticketjudge"), dir.path(), lines, full);
+  WCHECK_EQ(r.status, 217u);
+  CloseHandle(full);
 }
 
 // ---- folder lines with non-ASCII characters --------------------------------
