@@ -188,23 +188,16 @@ LONG CALLBACK on_exception(EXCEPTION_POINTERS* info) {
   return EXCEPTION_CONTINUE_EXECUTION;
 }
 
-std::uintptr_t image_base() { return reinterpret_cast<std::uintptr_t>(GetModuleHandleW(nullptr)); }
-
-std::uintptr_t image_size(std::uintptr_t base) {
-  const IMAGE_DOS_HEADER* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
-  const IMAGE_NT_HEADERS* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
-  return nt->OptionalHeader.SizeOfImage;
-}
-
 }  // namespace
 
 namespace plat {
 
-// Addresses outside the program's image (system DLLs) are shown as they are.
+// The image that holds an address is the allocation that the loader mapped
+// it in; asking VirtualQuery takes no lock, so this works in a fault handler.
 std::uintptr_t image_offset(std::uintptr_t addr) {
-  std::uintptr_t base = image_base();
-  if (addr >= base && addr - base < image_size(base)) return addr - base;
-  return addr;
+  MEMORY_BASIC_INFORMATION mbi;
+  if (VirtualQuery(reinterpret_cast<void*>(addr), &mbi, sizeof mbi) == 0 || mbi.Type != MEM_IMAGE) return addr;
+  return addr - reinterpret_cast<std::uintptr_t>(mbi.AllocationBase);
 }
 
 bool read_frame(std::uintptr_t frame, std::uintptr_t* caller_frame, std::uintptr_t* return_addr) {
