@@ -15,7 +15,8 @@ HB=${KIT_HOST_BUILD:-build}
 missing=()
 command -v x86_64-w64-mingw32-g++-posix >/dev/null 2>&1 || command -v x86_64-w64-mingw32-g++ >/dev/null 2>&1 ||
   missing+=(g++-mingw-w64-x86-64)
-{ command -v wine && command -v wineserver && command -v wineboot; } >/dev/null 2>&1 || missing+=(wine)
+{ command -v wine && command -v wineserver && command -v wineboot && command -v winepath; } >/dev/null 2>&1 ||
+  missing+=(wine)
 if [ ${#missing[@]} -gt 0 ]; then
   echo "== Windows tests skipped: ${missing[*]} not installed (as root: bash scripts/install-deps.sh, or apt-get install g++-mingw-w64-x86-64 wine)"
   exit 0
@@ -53,8 +54,13 @@ echo "$zip: $(grep -c . <<<"$listing") files"
 export WINEPREFIX="$ROOT/$WB/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 if [ ! -f "$WINEPREFIX/.kit-ready" ]; then
   echo "== Wine prefix ($WB/wineprefix, once)"
-  wineboot --init >/dev/null 2>&1
-  wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
+  mkdir -p "$WB"
+  if ! { wineboot --init && wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f; } \
+    >"$WB/wineprefix.log" 2>&1; then
+    cat "$WB/wineprefix.log"
+    echo "== Windows tests FAILED: the Wine prefix could not be made"
+    exit 1
+  fi
   # The server writes the registry to the prefix when it ends.
   wineserver -k >/dev/null 2>&1 || true
   wineserver -w
