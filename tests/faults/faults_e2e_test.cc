@@ -101,6 +101,34 @@ TEST(StdoutClosed, CasegenStopsAtThePromptWith101) {
   EXPECT_EQ(dir.read("game.inp"), "");
 }
 
+// Standard output is a pipe whose reader has gone before the program writes.
+void stdout_to_a_pipe_without_reader() {
+  int p[2];
+  if (pipe(p) != 0) _exit(125);
+  dup2(p[1], 1);
+  close(p[0]);
+  close(p[1]);
+}
+
+TEST(StdoutReaderGone, EachProgramEndsWithItsCode) {
+  SKIP_UNDER_RUNNER();
+  Lottery l;
+  kittest::RunSpec judge = spec_for("ticketjudge", l.dir, FOLDERS);
+  judge.in_child = stdout_to_a_pipe_without_reader;
+  EXPECT_EQ(kittest::run(judge).status, 217);
+
+  kittest::TempDir dir;
+  kittest::RunSpec gen = spec_for("casegen", dir, "3\r\n");
+  gen.in_child = stdout_to_a_pipe_without_reader;
+  EXPECT_EQ(kittest::run(gen).status, 101);
+  EXPECT_EQ(dir.read("game.inp"), "");
+
+  dir.write("game.inp", STOPPING_GAMES);
+  kittest::RunSpec game = spec_for("game", dir, "");
+  game.in_child = stdout_to_a_pipe_without_reader;
+  EXPECT_EQ(kittest::run(game).status, 201);
+}
+
 // ---- standard output a full pipe ---------------------------------------------
 
 // Standard output is a non-blocking pipe that is already full when the
