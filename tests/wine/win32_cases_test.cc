@@ -50,10 +50,16 @@ struct RunResult {
   bool timed_out = false;
 };
 
+// Stands for "no handle at all" as a program's standard input or output.
+HANDLE const NO_HANDLE = INVALID_HANDLE_VALUE;
+
 // Runs a program with the given bytes on its standard input (then closed)
 // and collects its standard output and exit status. With `out` (an
-// inheritable handle), standard output goes there instead.
-RunResult run(const std::wstring& exe, const std::wstring& cwd, const std::string& input, HANDLE out = nullptr) {
+// inheritable handle), standard output goes there instead; NO_HANDLE starts
+// the program without one (GetStdHandle gives it NULL), and so does
+// `in` = NO_HANDLE for standard input.
+RunResult run(const std::wstring& exe, const std::wstring& cwd, const std::string& input, HANDLE out = nullptr,
+              HANDLE in = nullptr) {
   RunResult result;
   SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
   HANDLE in_read, in_write, out_read, out_write;
@@ -67,8 +73,8 @@ RunResult run(const std::wstring& exe, const std::wstring& cwd, const std::strin
   std::memset(&si, 0, sizeof si);
   si.cb = sizeof si;
   si.dwFlags = STARTF_USESTDHANDLES;
-  si.hStdInput = in_read;
-  si.hStdOutput = out ? out : out_write;
+  si.hStdInput = in == NO_HANDLE ? nullptr : in_read;
+  si.hStdOutput = out == NO_HANDLE ? nullptr : out ? out : out_write;
   si.hStdError = out_write;
   PROCESS_INFORMATION pi;
   std::wstring cmdline = L"\"" + exe + L"\"";
@@ -325,6 +331,28 @@ WCASE(StandardOutputOnAFullDevice) {
   r = run(program("ticketjudge"), dir.path(), lines, full);
   WCHECK_EQ(r.status, 217u);
   CloseHandle(full);
+}
+
+// ---- no standard handles ----------------------------------------------------
+
+// A program started without standard input or output: its reads fail with
+// "invalid handle" (6) and its write-outs with 101, as on Linux with the
+// descriptor closed.
+WCASE(ProgramsWithoutStandardHandlesStopWithTheirCodes) {
+  TempDir dir;
+  RunResult r = run(program("casegen"), dir.path(), "", nullptr, NO_HANDLE);
+  WCHECK_EQ(r.status, 6u);
+  WCHECK(starts_with(r.out, "nhap n: Runtime error 6 at $"));
+  r = run(program("casegen"), dir.path(), "3\r\n", NO_HANDLE);
+  WCHECK_EQ(r.status, 101u);
+  dir.write(L"LOTTERY.INP", kCase);
+  dir.write(L"LOTTERY.OUT", kAnswer);
+  std::string lines = narrow(dir.path()) + "\r\n" + narrow(dir.path()) + "\r\n";
+  r = run(program("ticketjudge"), dir.path(), lines, NO_HANDLE);
+  WCHECK_EQ(r.status, 217u);
+  r = run(program("ticketjudge"), dir.path(), "", nullptr, NO_HANDLE);
+  WCHECK_EQ(r.out, std::string(kNotOpen));
+  WCHECK_EQ(r.status, 0u);
 }
 
 // ---- folder lines with non-ASCII characters --------------------------------
