@@ -41,6 +41,12 @@ __attribute__((noinline)) int OPENMISSING(int x) {
   return pad[3];
 }
 
+// Faults with rbp pointing at nothing, so that unwinding this frame faults too.
+__attribute__((noinline)) int SMASH(int x) {
+  __asm__ volatile("movq $16, %%rbp\n\tmovl $0, (%%rbp)" ::: "memory");
+  return x;
+}
+
 // A frame of 1000 bytes: GCC points rbp into the middle of it.
 __attribute__((noinline)) int MIDDLE(int (*inner)(int), int x) {
   volatile char pad[1000];
@@ -85,6 +91,7 @@ int main() {
   place("MIDDLE", reinterpret_cast<const void*>(&MIDDLE));
   place("OUTER", reinterpret_cast<const void*>(&OUTER));
   place("EXHAUST", reinterpret_cast<const void*>(&EXHAUST));
+  place("SMASH", reinterpret_cast<const void*>(&SMASH));
   place("main", reinterpret_cast<const void*>(&main));
   WRITESTR(OUTPUT, "---");
   ENDLINE(OUTPUT);
@@ -95,6 +102,7 @@ int main() {
   if (what == "range") r = OUTER(CHECK, 1);
   if (what == "missing") r = OUTER(OPENMISSING, 1);
   if (what == "stack") r = EXHAUST(1);
+  if (what == "smash") r = OUTER(SMASH, 1);
   if (what == "status") HALT(0x12345678u);
   WRITEINT(OUTPUT, r);
   ENDLINE(OUTPUT);

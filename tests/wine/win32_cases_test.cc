@@ -504,6 +504,17 @@ WCASE(StopReportNamesTheRoutineAndItsCallers) {
   }
 }
 
+// The faulting routine's own frame cannot be unwound: the listing ends there,
+// and the report is still written whole.
+WCASE(FaultWhileReadingTheChainEndsTheListing) {
+  DWORD status = 0;
+  Report rep = probe("smash", &status);
+  WCHECK_EQ(status, 216u);
+  WCHECK(rep.well_formed);
+  WCHECK(inside(rep, rep.location, "SMASH"));
+  WCHECK_EQ(rep.chain.size(), 0u);
+}
+
 WCASE(ExitStatusKeepsAll32Bits) {
   DWORD status = 0;
   Report rep = probe("status", &status);
