@@ -13,7 +13,9 @@
 
 namespace plat {
 
-const Handle INVALID_HANDLE = reinterpret_cast<Handle>(INVALID_HANDLE_VALUE);
+// INVALID_HANDLE_VALUE, written as a constant so that it is set before any
+// TextFile (program globals included) is constructed.
+const Handle INVALID_HANDLE = -1;
 
 }  // namespace plat
 

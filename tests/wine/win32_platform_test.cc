@@ -151,6 +151,7 @@ const ErrorRow kErrors[] = {
 
 WCASE(OpenMapsEveryErrorNumberOnceAndLeavesTheHandleInvalid) {
   Fakes fakes;
+  WCHECK_EQ(plat::INVALID_HANDLE, reinterpret_cast<plat::Handle>(INVALID_HANDLE_VALUE));
   for (const ErrorRow& row : kErrors) {
     WTRACE("error " + std::to_string(row.err));
     g.last_error = row.err;
