@@ -1,7 +1,7 @@
 // Win32 back end of the platform layer (kernel32 only).
 //
-// windows.h stays inside this file: its macros (INPUT, OVERFLOW-like names,
-// min/max) must never reach the portable code.
+// windows.h stays inside this file: its names (the type INPUT, macros such as
+// min and max) must never reach the portable code.
 #define WIN32_LEAN_AND_MEAN
 #define NOMINMAX
 #include <windows.h>
@@ -58,10 +58,6 @@ HANDLE win(plat::Handle h) { return reinterpret_cast<HANDLE>(h); }
 // still means that everything was written (UTF-16 LE/BE, UTF-32 LE/BE,
 // UTF-7, UTF-8: the console counts characters there, not bytes).
 const UINT kCountingCodePages[] = {1200, 1201, 12000, 12001, 65000, 65001};
-
-}  // namespace
-
-namespace {
 
 // The one mapping from a Win32 error number to an I/O code. A row maps the
 // numbers first..last onto code, code + 1, ...; numbers in no row stay as
