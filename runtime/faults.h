@@ -8,6 +8,12 @@
 // the address held in the frame pointer register and holds two words: the
 // caller's frame pointer, then the return address into the caller (x86,
 // x86-64 and AArch64 all lay it out so).
+//
+// A frame value is opaque above this header: it is only handed back to
+// read_frame(), and successive values grow outward on the stack. On Win32,
+// where GCC does not always put the record at the frame pointer, the back end
+// walks the stack with the unwind tables instead and its frame values are
+// stack pointers tagged with bit 0.
 #pragma once
 
 #include <cstdint>
