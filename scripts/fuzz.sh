@@ -41,29 +41,50 @@ cmake --build "$BUILD" -j "$JOBS" --target "${TARGETS[@]}"
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:symbolize=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-failed=()
-summary=()
-for t in "${TARGETS[@]}"; do
-  work="$BUILD/fuzz-work/$t"
+
+# One target per core at a time; each writes its log and, on a finding, the
+# input that caused it to $BUILD/fuzz-work/<target>/.
+run_target() {
+  local t=$1 work="$BUILD/fuzz-work/$1"
   mkdir -p "$work/corpus"
-  log="$work/log.txt"
-  echo "== $t: ${SECS}s"
   # New inputs go to the first folder; the committed seeds are only read.
   if "$BUILD/bin/$t" -max_total_time="$SECS" -timeout=20 -rss_limit_mb=2048 -max_len=8192 \
       -print_final_stats=1 -artifact_prefix="$work/" "$work/corpus" "tests/fuzz/corpus/$t" \
-      >"$log" 2>&1; then
-    status=ok
+      >"$work/log.txt" 2>&1; then
+    echo ok >"$work/status"
   else
-    status=FAILED
-    failed+=("$t")
-    tail -n 60 "$log"
+    echo FAILED >"$work/status"
   fi
-  runs=$(sed -n 's/^Done \([0-9]*\) runs in \([0-9]*\) second.*/\1 runs in \2 s/p' "$log" | tail -n 1)
-  summary+=("$(printf '%-20s %-7s %s' "$t" "$status" "${runs:-see $log}")")
+}
+
+echo "== fuzzing ${TARGETS[*]}: ${SECS}s each, $JOBS at a time"
+running=0
+for t in "${TARGETS[@]}"; do
+  rm -f "$BUILD/fuzz-work/$t/status"
+  run_target "$t" &
+  running=$((running + 1))
+  if [ "$running" -ge "$JOBS" ]; then
+    wait -n || true
+    running=$((running - 1))
+  fi
 done
+wait
 
 echo "== fuzz summary"
-printf '%s\n' "${summary[@]}"
+failed=()
+for t in "${TARGETS[@]}"; do
+  work="$BUILD/fuzz-work/$t"
+  status=$(cat "$work/status" 2>/dev/null || echo FAILED)
+  runs=$(sed -n 's/^Done \([0-9]*\) runs in \([0-9]*\) second.*/\1 runs in \2 s/p' "$work/log.txt" | tail -n 1)
+  printf '%-20s %-7s %s\n' "$t" "$status" "${runs:-see $work/log.txt}"
+  if [ "$status" != ok ]; then
+    failed+=("$t")
+  fi
+done
+for t in "${failed[@]}"; do
+  echo "== $t: end of $BUILD/fuzz-work/$t/log.txt"
+  tail -n 60 "$BUILD/fuzz-work/$t/log.txt"
+done
 if [ ${#failed[@]} -gt 0 ]; then
   echo "fuzz: findings in ${failed[*]} (inputs in $BUILD/fuzz-work/)" >&2
   exit 1
