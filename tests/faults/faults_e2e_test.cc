@@ -242,6 +242,39 @@ TEST(FullDevice, OutputFileOnDevFull) {
   EXPECT_TRUE(starts_with_stop(gen.out, 101, PROMPT)) << gen.out;
 }
 
+// A file size limit, as grading sandboxes set: the write-out that would pass
+// it fails (EFBIG) and the program stops with 101, keeping the whole blocks
+// written before. Disabled: the POSIX platform layer does not yet ignore
+// SIGXFSZ, so the limit kills the program (status 153) instead.
+void limit_file_size_to_1k() {
+  struct rlimit lim = {1024, 1024};
+  setrlimit(RLIMIT_FSIZE, &lim);
+}
+
+TEST(FullDevice, DISABLED_FileSizeLimitStopsWith101) {
+  SKIP_UNDER_RUNNER();
+  kittest::TempDir dir;
+  std::string inp = "400\r\n";
+  for (int i = 0; i < 400; i++) inp += "1 0 0 1\r\n";
+  dir.write("game.inp", inp);
+  kittest::RunSpec game = spec_for("game", dir, "");
+  game.in_child = limit_file_size_to_1k;
+  kittest::RunResult r = kittest::run(game);
+  EXPECT_EQ(r.status, 101);
+  EXPECT_TRUE(starts_with_stop(r.out, 101)) << r.out;
+  std::string answers;
+  for (int i = 0; i < 400; i++) answers += "A\r\n";
+  EXPECT_EQ(dir.read("game.out"), answers.substr(0, 1024));
+
+  kittest::TempDir gdir;
+  kittest::RunSpec gen = spec_for("casegen", gdir, "1000\r\n");
+  gen.in_child = limit_file_size_to_1k;
+  r = kittest::run(gen);
+  EXPECT_EQ(r.status, 101);
+  EXPECT_TRUE(starts_with_stop(r.out, 101, PROMPT)) << r.out;
+  EXPECT_EQ(gdir.read("game.inp").size(), 1024u);
+}
+
 // ---- too few descriptors -----------------------------------------------------
 
 // With descriptors 0..3 allowed, the program starts (the loader's descriptor
