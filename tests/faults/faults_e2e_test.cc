@@ -1,6 +1,7 @@
-// The three programs under failing surroundings: standard output closed, a
-// full pipe, a full device, too few descriptors, missing folders, files held
-// by another process, standard input ending early. Every condition is made
+// The three programs under failing surroundings: standard output closed or a
+// full pipe, an empty non-blocking input, a full device, too few descriptors,
+// missing folders, files held by another process, standard input ending
+// early. Every condition is made
 // for real, except the few at the end that only a failing system call can
 // produce; those run a seam driver: the program's main body with one call of
 // the platform layer replaced.
@@ -129,23 +130,28 @@ TEST(StdoutReaderGone, EachProgramEndsWithItsCode) {
   EXPECT_EQ(kittest::run(game).status, 201);
 }
 
-// ---- standard output a full pipe ---------------------------------------------
+// ---- non-blocking pipes that are full or empty ------------------------------
 
-// Standard output is a non-blocking pipe that is already full when the
-// program starts; the reader drains it only after a while. The program must
-// wait for room, not fail, and nothing it writes may be lost.
-struct FullPipeRun {
+// Standard input and output are pipes in non-blocking mode, as some grading
+// systems leave them. With `full_stdout` the output pipe is already full when
+// the program starts; with `late_input` the input arrives only after a while.
+// Either way the reader acts after 300 ms: the program must wait, not fail
+// and not take the empty pipe for the end of its input, and nothing it writes
+// may be lost.
+struct PipeRun {
   std::string filler, out;
   int status = -1;
 };
 
-FullPipeRun run_on_full_pipe(const std::string& program, const std::string& cwd, const std::string& input) {
-  FullPipeRun r;
+PipeRun run_on_pipes(const std::string& program, const std::string& cwd, const std::string& input,
+                     bool full_stdout, bool late_input) {
+  PipeRun r;
   int out[2], in[2];
   if (pipe(out) != 0 || pipe(in) != 0) ADD_FAILURE() << "pipe";
   fcntl(out[1], F_SETFL, O_NONBLOCK);
+  fcntl(in[0], F_SETFL, O_NONBLOCK);
   std::string block(4096, 'f');
-  for (;;) {
+  while (full_stdout) {
     ssize_t w = write(out[1], block.data(), block.size());
     if (w <= 0) break;
     r.filler.append(block, 0, static_cast<std::size_t>(w));
@@ -162,9 +168,16 @@ FullPipeRun run_on_full_pipe(const std::string& program, const std::string& cwd,
   }
   close(in[0]);
   close(out[1]);
-  if (write(in[1], input.data(), input.size()) != static_cast<ssize_t>(input.size())) ADD_FAILURE() << "stdin";
-  close(in[1]);
+  // A program that ended early has closed its input: no signal for the test.
+  signal(SIGPIPE, SIG_IGN);
+  auto send_input = [&] {
+    if (write(in[1], input.data(), input.size()) != static_cast<ssize_t>(input.size()))
+      ADD_FAILURE() << program << " did not take its input";
+    close(in[1]);
+  };
+  if (!late_input) send_input();
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  if (late_input) send_input();
   std::string all;
   char buf[65536];
   for (;;) {
@@ -192,20 +205,34 @@ FullPipeRun run_on_full_pipe(const std::string& program, const std::string& cwd,
 TEST(StdoutFullPipe, EveryProgramWaitsAndLosesNothing) {
   SKIP_UNDER_RUNNER();
   Lottery l;
-  FullPipeRun judge = run_on_full_pipe("ticketjudge", l.dir.path(), FOLDERS);
+  PipeRun judge = run_on_pipes("ticketjudge", l.dir.path(), FOLDERS, true, false);
   EXPECT_EQ(judge.status, 0);
   EXPECT_EQ(judge.out, ACCEPTED);
 
   kittest::TempDir dir;
-  FullPipeRun gen = run_on_full_pipe("casegen", dir.path(), "2\r\n");
+  PipeRun gen = run_on_pipes("casegen", dir.path(), "2\r\n", true, false);
   EXPECT_EQ(gen.status, 0);
   EXPECT_EQ(gen.out, PROMPT);
   EXPECT_TRUE(is_generated(dir.read("game.inp"), 2));
 
   dir.write("game.inp", STOPPING_GAMES);
-  FullPipeRun game = run_on_full_pipe("game", dir.path(), "");
+  PipeRun game = run_on_pipes("game", dir.path(), "", true, false);
   EXPECT_EQ(game.status, 201);
   EXPECT_TRUE(starts_with_stop(game.out, 201)) << game.out;
+}
+
+TEST(StdinEmptyPipe, ProgramsWaitForLateInput) {
+  SKIP_UNDER_RUNNER();
+  Lottery l;
+  PipeRun judge = run_on_pipes("ticketjudge", l.dir.path(), FOLDERS, false, true);
+  EXPECT_EQ(judge.status, 0);
+  EXPECT_EQ(judge.out, ACCEPTED);
+
+  kittest::TempDir dir;
+  PipeRun gen = run_on_pipes("casegen", dir.path(), "2\r\n", false, true);
+  EXPECT_EQ(gen.status, 0);
+  EXPECT_EQ(gen.out, PROMPT);
+  EXPECT_TRUE(is_generated(dir.read("game.inp"), 2));
 }
 
 // ---- a full device (/dev/full) ------------------------------------------------
