@@ -61,15 +61,22 @@ inline std::string read_file(const std::string& path) {
   return s.str();
 }
 
+// The child's coverage for the fuzzer (child_coverage.cc).
+void coverage_before_fork();
+void coverage_in_child();
+void coverage_after_child();
+
 // Runs body() in a child whose working folder is dir, standard input the
 // file stdin_path (/dev/null when empty) and standard output dir/stdout.txt.
 // body() must end the process; it is killed after timeout_ms.
 template <typename Body>
 Result run(const std::string& dir, const std::string& stdin_path, Body body, int timeout_ms = 10000) {
   std::string out_path = dir + "/stdout.txt";
+  coverage_before_fork();
   pid_t pid = fork();
   if (pid < 0) abort();
   if (pid == 0) {
+    coverage_in_child();
     int in = open(stdin_path.empty() ? "/dev/null" : stdin_path.c_str(), O_RDONLY);
     int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (in < 0 || out < 0 || chdir(dir.c_str()) != 0) _exit(250);
@@ -95,6 +102,7 @@ Result run(const std::string& dir, const std::string& stdin_path, Body body, int
     }
     nanosleep(&pause, nullptr);
   }
+  coverage_after_child();
   if (WIFEXITED(wstatus)) r.status = WEXITSTATUS(wstatus);
   if (WIFSIGNALED(wstatus)) r.signal = WTERMSIG(wstatus);
   r.out = read_file(out_path);
