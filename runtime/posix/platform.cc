@@ -264,7 +264,10 @@ std::u16string from_utf8(const std::string& s) {
 // fails every read and write (EBADF, code 6 on reading, 101 on writing), so
 // that no named file can take descriptor 0, 1 or 2.
 void init() {
+  // A write to a closed pipe, or past the file size limit that a grading
+  // sandbox may set, fails (101) instead of killing the process.
   signal(SIGPIPE, SIG_IGN);
+  signal(SIGXFSZ, SIG_IGN);
   for (int fd = 0; fd <= 2; fd++) {
     if (SYS(SYS_FCNTL, fcntl)(fd, F_GETFD, 0) != -1 || errno != EBADF) continue;
 #ifdef O_PATH
