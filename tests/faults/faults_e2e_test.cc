@@ -271,14 +271,13 @@ TEST(FullDevice, OutputFileOnDevFull) {
 
 // A file size limit, as grading sandboxes set: the write-out that would pass
 // it fails (EFBIG) and the program stops with 101, keeping the whole blocks
-// written before. Disabled: the POSIX platform layer does not yet ignore
-// SIGXFSZ, so the limit kills the program (status 153) instead.
+// written before; the limit's signal must not end it instead.
 void limit_file_size_to_1k() {
   struct rlimit lim = {1024, 1024};
   setrlimit(RLIMIT_FSIZE, &lim);
 }
 
-TEST(FullDevice, DISABLED_FileSizeLimitStopsWith101) {
+TEST(FullDevice, FileSizeLimitStopsWith101) {
   SKIP_UNDER_RUNNER();
   kittest::TempDir dir;
   std::string inp = "400\r\n";
