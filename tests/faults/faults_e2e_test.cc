@@ -299,6 +299,17 @@ TEST(FullDevice, FileSizeLimitStopsWith101) {
   EXPECT_EQ(r.status, 101);
   EXPECT_TRUE(starts_with_stop(r.out, 101, PROMPT)) << r.out;
   EXPECT_EQ(gdir.read("game.inp").size(), 1024u);
+
+  // The checker's standard output is a file that may not grow at all.
+  Lottery l;
+  kittest::RunSpec judge = spec_for("ticketjudge", l.dir, FOLDERS);
+  judge.stdout_path = l.dir.sub("verdict.txt");
+  judge.in_child = [] {
+    struct rlimit lim = {0, 0};
+    setrlimit(RLIMIT_FSIZE, &lim);
+  };
+  EXPECT_EQ(kittest::run(judge).status, 217);
+  EXPECT_EQ(l.dir.read("verdict.txt"), "");
 }
 
 // ---- too few descriptors -----------------------------------------------------
