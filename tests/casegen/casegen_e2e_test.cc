@@ -13,11 +13,11 @@ namespace {
 const char PROMPT[] = "nhap n: ";
 
 kittest::RunResult run_casegen(const kittest::TempDir& dir, const std::string& input) {
-  kittest::RunSpec spec;
-  spec.program = "casegen";
-  spec.cwd = dir.path();
-  spec.input = input;
-  return kittest::run(spec);
+  kittest::RunOptions opts;
+  opts.program = "casegen";
+  opts.cwd = dir.path();
+  opts.input = input;
+  return kittest::run(opts);
 }
 
 std::string first_line(const std::string& s) {

@@ -46,12 +46,12 @@ struct Lottery {
   }
 };
 
-kittest::RunSpec spec_for(const std::string& program, const kittest::TempDir& dir, const std::string& input) {
-  kittest::RunSpec spec;
-  spec.program = program;
-  spec.cwd = dir.path();
-  spec.input = input;
-  return spec;
+kittest::RunOptions options_for(const std::string& program, const kittest::TempDir& dir, const std::string& input) {
+  kittest::RunOptions opts;
+  opts.program = program;
+  opts.cwd = dir.path();
+  opts.input = input;
+  return opts;
 }
 
 bool starts_with_stop(const std::string& out, int code, const std::string& before = "") {
@@ -75,30 +75,30 @@ bool is_generated(const std::string& inp, int games) {
 TEST(StdoutClosed, CheckerEndsWith217WhenItCannotWriteTheVerdict) {
   SKIP_UNDER_RUNNER();
   Lottery l;
-  kittest::RunSpec spec = spec_for("ticketjudge", l.dir, FOLDERS);
-  spec.close_stdout = true;
-  EXPECT_EQ(kittest::run(spec).status, 217);
+  kittest::RunOptions opts = options_for("ticketjudge", l.dir, FOLDERS);
+  opts.close_stdout = true;
+  EXPECT_EQ(kittest::run(opts).status, 217);
 }
 
 TEST(StdoutClosed, GameIsUnaffectedAndAStopKeepsItsCode) {
   SKIP_UNDER_RUNNER();
   kittest::TempDir dir;
   dir.write("game.inp", GAMES);
-  kittest::RunSpec spec = spec_for("game", dir, "");
-  spec.close_stdout = true;
-  EXPECT_EQ(kittest::run(spec).status, 0);
+  kittest::RunOptions opts = options_for("game", dir, "");
+  opts.close_stdout = true;
+  EXPECT_EQ(kittest::run(opts).status, 0);
   EXPECT_EQ(dir.read("game.out"), ANSWERS);
 
   dir.write("game.inp", STOPPING_GAMES);
-  EXPECT_EQ(kittest::run(spec).status, 201);
+  EXPECT_EQ(kittest::run(opts).status, 201);
 }
 
 TEST(StdoutClosed, CasegenStopsAtThePromptWith101) {
   SKIP_UNDER_RUNNER();
   kittest::TempDir dir;
-  kittest::RunSpec spec = spec_for("casegen", dir, "3\r\n");
-  spec.close_stdout = true;
-  EXPECT_EQ(kittest::run(spec).status, 101);
+  kittest::RunOptions opts = options_for("casegen", dir, "3\r\n");
+  opts.close_stdout = true;
+  EXPECT_EQ(kittest::run(opts).status, 101);
   EXPECT_EQ(dir.read("game.inp"), "");
 }
 
@@ -114,18 +114,18 @@ void stdout_to_a_pipe_without_reader() {
 TEST(StdoutReaderGone, EachProgramEndsWithItsCode) {
   SKIP_UNDER_RUNNER();
   Lottery l;
-  kittest::RunSpec judge = spec_for("ticketjudge", l.dir, FOLDERS);
+  kittest::RunOptions judge = options_for("ticketjudge", l.dir, FOLDERS);
   judge.in_child = stdout_to_a_pipe_without_reader;
   EXPECT_EQ(kittest::run(judge).status, 217);
 
   kittest::TempDir dir;
-  kittest::RunSpec gen = spec_for("casegen", dir, "3\r\n");
+  kittest::RunOptions gen = options_for("casegen", dir, "3\r\n");
   gen.in_child = stdout_to_a_pipe_without_reader;
   EXPECT_EQ(kittest::run(gen).status, 101);
   EXPECT_EQ(dir.read("game.inp"), "");
 
   dir.write("game.inp", STOPPING_GAMES);
-  kittest::RunSpec game = spec_for("game", dir, "");
+  kittest::RunOptions game = options_for("game", dir, "");
   game.in_child = stdout_to_a_pipe_without_reader;
   EXPECT_EQ(kittest::run(game).status, 201);
 }
@@ -240,12 +240,12 @@ TEST(StdinEmptyPipe, ProgramsWaitForLateInput) {
 TEST(FullDevice, StandardOutputOnDevFull) {
   SKIP_UNDER_RUNNER();
   Lottery l;
-  kittest::RunSpec judge = spec_for("ticketjudge", l.dir, FOLDERS);
+  kittest::RunOptions judge = options_for("ticketjudge", l.dir, FOLDERS);
   judge.stdout_path = "/dev/full";
   EXPECT_EQ(kittest::run(judge).status, 217);
 
   kittest::TempDir dir;
-  kittest::RunSpec gen = spec_for("casegen", dir, "3\r\n");
+  kittest::RunOptions gen = options_for("casegen", dir, "3\r\n");
   gen.stdout_path = "/dev/full";
   EXPECT_EQ(kittest::run(gen).status, 101);
   EXPECT_EQ(dir.read("game.inp"), "");
@@ -258,13 +258,13 @@ TEST(FullDevice, OutputFileOnDevFull) {
   kittest::TempDir dir;
   ASSERT_EQ(symlink("/dev/full", dir.sub("game.out").c_str()), 0);
   dir.write("game.inp", GAMES);
-  kittest::RunResult game = kittest::run(spec_for("game", dir, ""));
+  kittest::RunResult game = kittest::run(options_for("game", dir, ""));
   EXPECT_EQ(game.status, 101);
   EXPECT_TRUE(starts_with_stop(game.out, 101)) << game.out;
 
   kittest::TempDir gdir;
   ASSERT_EQ(symlink("/dev/full", gdir.sub("game.inp").c_str()), 0);
-  kittest::RunResult gen = kittest::run(spec_for("casegen", gdir, "3\r\n"));
+  kittest::RunResult gen = kittest::run(options_for("casegen", gdir, "3\r\n"));
   EXPECT_EQ(gen.status, 101);
   EXPECT_TRUE(starts_with_stop(gen.out, 101, PROMPT)) << gen.out;
 }
@@ -283,7 +283,7 @@ TEST(FullDevice, FileSizeLimitStopsWith101) {
   std::string inp = "400\r\n";
   for (int i = 0; i < 400; i++) inp += "1 0 0 1\r\n";
   dir.write("game.inp", inp);
-  kittest::RunSpec game = spec_for("game", dir, "");
+  kittest::RunOptions game = options_for("game", dir, "");
   game.in_child = limit_file_size_to_1k;
   kittest::RunResult r = kittest::run(game);
   EXPECT_EQ(r.status, 101);
@@ -293,7 +293,7 @@ TEST(FullDevice, FileSizeLimitStopsWith101) {
   EXPECT_EQ(dir.read("game.out"), answers.substr(0, 1024));
 
   kittest::TempDir gdir;
-  kittest::RunSpec gen = spec_for("casegen", gdir, "1000\r\n");
+  kittest::RunOptions gen = options_for("casegen", gdir, "1000\r\n");
   gen.in_child = limit_file_size_to_1k;
   r = kittest::run(gen);
   EXPECT_EQ(r.status, 101);
@@ -302,7 +302,7 @@ TEST(FullDevice, FileSizeLimitStopsWith101) {
 
   // The checker's standard output is a file that may not grow at all.
   Lottery l;
-  kittest::RunSpec judge = spec_for("ticketjudge", l.dir, FOLDERS);
+  kittest::RunOptions judge = options_for("ticketjudge", l.dir, FOLDERS);
   judge.stdout_path = l.dir.sub("verdict.txt");
   judge.in_child = [] {
     struct rlimit lim = {0, 0};
@@ -329,7 +329,7 @@ TEST(DescriptorLimit, GameStopsWith4) {
   SKIP_UNDER_RUNNER();
   kittest::TempDir dir;
   dir.write("game.inp", GAMES);
-  kittest::RunSpec game = spec_for("game", dir, "");
+  kittest::RunOptions game = options_for("game", dir, "");
   game.in_child = limit_descriptors_to_4;
   kittest::RunResult r = kittest::run(game);
   EXPECT_EQ(r.status, 4);
@@ -346,7 +346,7 @@ TEST(DescriptorLimit, CheckerRejects) {
   GTEST_SKIP() << "the sanitizer itself needs descriptors here";
 #endif
   Lottery l;
-  kittest::RunSpec judge = spec_for("ticketjudge", l.dir, FOLDERS);
+  kittest::RunOptions judge = options_for("ticketjudge", l.dir, FOLDERS);
   judge.in_child = limit_descriptors_to_4;
   kittest::RunResult r = kittest::run(judge);
   EXPECT_EQ(r.status, 0);
@@ -357,13 +357,13 @@ TEST(DescriptorLimit, CheckerRejects) {
 
 TEST(MissingFolder, CheckerLooksInTheStartingFolder) {
   kittest::TempDir dir;
-  kittest::RunResult r = kittest::run(spec_for("ticketjudge", dir, "no/such/case\r\nno/such/answer\r\n"));
+  kittest::RunResult r = kittest::run(options_for("ticketjudge", dir, "no/such/case\r\nno/such/answer\r\n"));
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out, NOT_OPEN);
 
   dir.write("LOTTERY.INP", CASE);
   dir.write("LOTTERY.OUT", ANSWER);
-  r = kittest::run(spec_for("ticketjudge", dir, "no/such/case\r\nno/such/answer\r\n"));
+  r = kittest::run(options_for("ticketjudge", dir, "no/such/case\r\nno/such/answer\r\n"));
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out, ACCEPTED);
 }
@@ -378,12 +378,12 @@ TEST(MissingFolder, WorkingFolderRemoved) {
     kittest::TempDir dir;
     std::string gone = dir.sub("gone");
     dir.mkdir("gone");
-    kittest::RunSpec spec = spec_for(program, dir, "3\r\n");
-    spec.cwd = gone;
-    spec.in_child = [gone] {
+    kittest::RunOptions opts = options_for(program, dir, "3\r\n");
+    opts.cwd = gone;
+    opts.in_child = [gone] {
       if (rmdir(gone.c_str()) != 0) _exit(125);
     };
-    kittest::RunResult r = kittest::run(spec);
+    kittest::RunResult r = kittest::run(opts);
     EXPECT_TRUE(r.status == 3 || r.status == 2) << program << " " << r.status;
     EXPECT_TRUE(starts_with_stop(r.out, r.status)) << program << " " << r.out;
   }
@@ -407,7 +407,7 @@ TEST(HeldFile, EachProgramIsRefusedWith5AndChangesNothing) {
     kittest::TempDir dir;
     dir.write("game.inp", GAMES);
     Held held(dir.sub("game.inp"));
-    kittest::RunResult r = kittest::run(spec_for("game", dir, ""));
+    kittest::RunResult r = kittest::run(options_for("game", dir, ""));
     EXPECT_EQ(r.status, 5);
     EXPECT_TRUE(starts_with_stop(r.out, 5)) << r.out;
     EXPECT_FALSE(dir.exists("game.out"));
@@ -417,14 +417,14 @@ TEST(HeldFile, EachProgramIsRefusedWith5AndChangesNothing) {
     dir.write("game.inp", GAMES);
     dir.write("game.out", "old answers\r\n");
     Held held(dir.sub("game.out"));
-    EXPECT_EQ(kittest::run(spec_for("game", dir, "")).status, 5);
+    EXPECT_EQ(kittest::run(options_for("game", dir, "")).status, 5);
     EXPECT_EQ(dir.read("game.out"), "old answers\r\n");
   }
   {
     kittest::TempDir dir;
     dir.write("game.inp", GAMES);
     Held held(dir.sub("game.inp"));
-    kittest::RunResult r = kittest::run(spec_for("casegen", dir, "3\r\n"));
+    kittest::RunResult r = kittest::run(options_for("casegen", dir, "3\r\n"));
     EXPECT_EQ(r.status, 5);
     EXPECT_TRUE(starts_with_stop(r.out, 5)) << r.out;  // before the prompt
     EXPECT_EQ(dir.read("game.inp"), GAMES);
@@ -432,7 +432,7 @@ TEST(HeldFile, EachProgramIsRefusedWith5AndChangesNothing) {
   for (const char* file : {"case/LOTTERY.INP", "participant/LOTTERY.OUT"}) {
     Lottery l;
     Held held(l.dir.sub(file));
-    kittest::RunResult r = kittest::run(spec_for("ticketjudge", l.dir, FOLDERS));
+    kittest::RunResult r = kittest::run(options_for("ticketjudge", l.dir, FOLDERS));
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, NOT_OPEN) << file;
   }
@@ -448,7 +448,7 @@ TEST(StdinEndsEarly, MissingLinesReadAsEmptyAndZero) {
   };
   for (const Case& c : {Case{"", "0\r\n", 0}, Case{"-3", "-3\r\n", 0}, Case{"2", "", 2}}) {
     kittest::TempDir dir;
-    kittest::RunResult r = kittest::run(spec_for("casegen", dir, c.input));
+    kittest::RunResult r = kittest::run(options_for("casegen", dir, c.input));
     EXPECT_EQ(r.status, 0) << c.input;
     EXPECT_EQ(r.out, PROMPT);
     if (c.games == 0) {
@@ -461,22 +461,22 @@ TEST(StdinEndsEarly, MissingLinesReadAsEmptyAndZero) {
   // Only the case folder's line arrives: the answer is looked up in the
   // starting folder.
   Lottery l;
-  EXPECT_EQ(kittest::run(spec_for("ticketjudge", l.dir, "case")).out, NOT_OPEN);
+  EXPECT_EQ(kittest::run(options_for("ticketjudge", l.dir, "case")).out, NOT_OPEN);
   l.dir.write("LOTTERY.OUT", ANSWER);
-  EXPECT_EQ(kittest::run(spec_for("ticketjudge", l.dir, "case\r\n")).out, ACCEPTED);
+  EXPECT_EQ(kittest::run(options_for("ticketjudge", l.dir, "case\r\n")).out, ACCEPTED);
 }
 
 TEST(StdinClosed, CheckerRejectsCasegenStops) {
   SKIP_UNDER_RUNNER();
   Lottery l;
-  kittest::RunSpec judge = spec_for("ticketjudge", l.dir, "");
+  kittest::RunOptions judge = options_for("ticketjudge", l.dir, "");
   judge.close_stdin = true;
   kittest::RunResult r = kittest::run(judge);
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out, NOT_OPEN);
 
   kittest::TempDir dir;
-  kittest::RunSpec gen = spec_for("casegen", dir, "");
+  kittest::RunOptions gen = options_for("casegen", dir, "");
   gen.close_stdin = true;
   r = kittest::run(gen);
   EXPECT_EQ(r.status, 6);  // the read fails: invalid handle
@@ -493,9 +493,9 @@ TEST(StdinClosed, CheckerRejectsCasegenStops) {
 
 kittest::RunResult run_with_fault(const std::string& program, const kittest::TempDir& dir,
                                   const std::string& input, const std::string& fault) {
-  kittest::RunSpec spec = spec_for(std::string(KIT_SEAM_DIR) + "/faults_seam_" + program, dir, input);
-  spec.in_child = [fault] { setenv("KIT_FAULT", fault.c_str(), 1); };
-  return kittest::run(spec);
+  kittest::RunOptions opts = options_for(std::string(KIT_SEAM_DIR) + "/faults_seam_" + program, dir, input);
+  opts.in_child = [fault] { setenv("KIT_FAULT", fault.c_str(), 1); };
+  return kittest::run(opts);
 }
 
 TEST(ReplacedCall, ReadErrorOfTheMedium) {

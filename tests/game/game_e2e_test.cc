@@ -22,10 +22,10 @@ std::string report_line(int code) {
 }
 
 kittest::RunResult run_game(const kittest::TempDir& dir) {
-  kittest::RunSpec spec;
-  spec.program = "game";
-  spec.cwd = dir.path();
-  return kittest::run(spec);
+  kittest::RunOptions opts;
+  opts.program = "game";
+  opts.cwd = dir.path();
+  return kittest::run(opts);
 }
 
 std::string repeat(const std::string& s, int n) {

@@ -14,7 +14,7 @@ namespace {
 TEST(Pipeline, GameSolvesWhatCasegenWrites) {
   const int games = 3000;
   kittest::TempDir dir;
-  kittest::RunSpec casegen;
+  kittest::RunOptions casegen;
   casegen.program = "casegen";
   casegen.cwd = dir.path();
   casegen.input = std::to_string(games) + "\r\n";
@@ -28,7 +28,7 @@ TEST(Pipeline, GameSolvesWhatCasegenWrites) {
   std::vector<gamevalues::Position> positions(games);
   for (gamevalues::Position& p : positions) ASSERT_TRUE(inp >> p.a >> p.b >> p.c >> p.d);
 
-  kittest::RunSpec game;
+  kittest::RunOptions game;
   game.program = "game";
   game.cwd = dir.path();
   kittest::RunResult solved = kittest::run(game);

@@ -133,11 +133,11 @@ class Probe : public ::testing::Test {
   }
 
   kittest::RunResult run(const std::string& scenario) {
-    kittest::RunSpec spec;
-    spec.program = RTE_PROBE;
-    spec.cwd = dir.path();
-    spec.input = scenario + "\r\n";
-    return kittest::run(spec);
+    kittest::RunOptions opts;
+    opts.program = RTE_PROBE;
+    opts.cwd = dir.path();
+    opts.input = scenario + "\r\n";
+    return kittest::run(opts);
   }
 
   kittest::TempDir dir;
@@ -211,13 +211,13 @@ TEST_F(Probe, StopLosesWhatANamedFileStillHadInItsBuffer) {
 TEST_F(Probe, StopKeepsItsCodeWhenStandardOutputCannotTakeTheReport) {
   for (bool closed : {true, false}) {
     SCOPED_TRACE(closed ? "standard output closed" : "standard output on /dev/full");
-    kittest::RunSpec spec;
-    spec.program = RTE_PROBE;
-    spec.cwd = dir.path();
-    spec.input = "range\n";
-    spec.close_stdout = closed;
-    if (!closed) spec.stdout_path = "/dev/full";
-    kittest::RunResult r = kittest::run(spec);
+    kittest::RunOptions opts;
+    opts.program = RTE_PROBE;
+    opts.cwd = dir.path();
+    opts.input = "range\n";
+    opts.close_stdout = closed;
+    if (!closed) opts.stdout_path = "/dev/full";
+    kittest::RunResult r = kittest::run(opts);
     EXPECT_EQ(r.status, 201);
     EXPECT_EQ(r.signal, 0);
   }

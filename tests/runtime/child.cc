@@ -11,19 +11,19 @@
 
 namespace rttest {
 
-ChildResult run_child(const ChildSpec& spec, const std::function<int()>& body) {
+ChildResult run_child(const ChildOptions& opts, const std::function<int()>& body) {
   int in[2], out[2];
   if (pipe(in) != 0 || pipe(out) != 0) throw std::runtime_error("pipe");
   // Closed before the fork, so that no process holds the reading end.
-  if (spec.stdout_reader_gone) close(out[0]);
+  if (opts.stdout_reader_gone) close(out[0]);
   pid_t pid = fork();
   if (pid < 0) throw std::runtime_error("fork");
   if (pid == 0) {
-    if (spec.close_stdin) close(0); else dup2(in[0], 0);
-    if (spec.close_stdout) close(1); else dup2(out[1], 1);
+    if (opts.close_stdin) close(0); else dup2(in[0], 0);
+    if (opts.close_stdout) close(1); else dup2(out[1], 1);
     close(in[0]);
     close(in[1]);
-    if (!spec.stdout_reader_gone) close(out[0]);
+    if (!opts.stdout_reader_gone) close(out[0]);
     close(out[1]);
     rt::start();
     int status = body();
@@ -33,12 +33,12 @@ ChildResult run_child(const ChildSpec& spec, const std::function<int()>& body) {
   close(in[0]);
   close(out[1]);
   // Inputs are small enough for the pipe's capacity.
-  if (!spec.input.empty() && write(in[1], spec.input.data(), spec.input.size()) < 0) {
+  if (!opts.input.empty() && write(in[1], opts.input.data(), opts.input.size()) < 0) {
     // The child may have ended already; its result tells.
   }
   close(in[1]);
   ChildResult r;
-  if (!spec.stdout_reader_gone) {
+  if (!opts.stdout_reader_gone) {
     char buf[4096];
     ssize_t n;
     while ((n = read(out[0], buf, sizeof buf)) > 0) r.out.append(buf, static_cast<size_t>(n));

@@ -7,7 +7,7 @@
 
 namespace rttest {
 
-struct ChildSpec {
+struct ChildOptions {
   std::string input;          // bytes on the child's standard input (a pipe)
   bool close_stdin = false;   // start with descriptor 0 closed instead
   bool close_stdout = false;  // start with descriptor 1 closed instead
@@ -22,6 +22,6 @@ struct ChildResult {
 
 // Forks; the child calls rt::start(), runs body, writes OUTPUT out and exits
 // with body's result. The body must not use gtest assertions.
-ChildResult run_child(const ChildSpec& spec, const std::function<int()>& body);
+ChildResult run_child(const ChildOptions& opts, const std::function<int()>& body);
 
 }  // namespace rttest

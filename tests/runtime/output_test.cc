@@ -245,10 +245,10 @@ TEST(StandardHandles, AStopLosesOnlyTheNamedFilesBuffer) {
 
 TEST(StandardHandles, ClosedAtStartTheyFailAndNoFileTakesThem) {
   kittest::TempDir dir;
-  rttest::ChildSpec spec;
-  spec.close_stdin = true;
-  spec.close_stdout = true;
-  rttest::ChildResult r = rttest::run_child(spec, [&] {
+  rttest::ChildOptions opts;
+  opts.close_stdin = true;
+  opts.close_stdout = true;
+  rttest::ChildResult r = rttest::run_child(opts, [&] {
     int fails = 0;
     READINT(INPUT);
     if (IORESULT() != 6) fails |= 1;
@@ -269,9 +269,9 @@ TEST(StandardHandles, ClosedAtStartTheyFailAndNoFileTakesThem) {
 }
 
 TEST(StandardHandles, AWriteToAClosedPipeIs101NotASignal) {
-  rttest::ChildSpec spec;
-  spec.stdout_reader_gone = true;
-  rttest::ChildResult r = rttest::run_child(spec, [] {
+  rttest::ChildOptions opts;
+  opts.stdout_reader_gone = true;
+  rttest::ChildResult r = rttest::run_child(opts, [] {
     WRITESTR(OUTPUT, "nobody reads this");
     ENDLINE(OUTPUT);
     return IORESULT();
@@ -281,9 +281,9 @@ TEST(StandardHandles, AWriteToAClosedPipeIs101NotASignal) {
 }
 
 TEST(StandardHandles, ResetAndRewriteOfAnEmptyNameTakeTheStandardHandles) {
-  rttest::ChildSpec spec;
-  spec.input = "7 8\r\n";
-  rttest::ChildResult r = rttest::run_child(spec, [] {
+  rttest::ChildOptions opts;
+  opts.input = "7 8\r\n";
+  rttest::ChildResult r = rttest::run_child(opts, [] {
     TextFile in, out;
     ASSIGN(in, "");
     RESET(in);

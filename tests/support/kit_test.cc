@@ -62,35 +62,35 @@ std::string program_path(const std::string& name) {
   return env_or("KIT_BIN_DIR", KIT_DEFAULT_BIN_DIR) + "/" + name + env_or("KIT_EXE_SUFFIX", "");
 }
 
-RunResult run(const RunSpec& spec) {
+RunResult run(const RunOptions& opts) {
   RunResult result;
   // A child that stops reading its standard input must not kill the test
   // process with SIGPIPE: the write then just fails.
   signal(SIGPIPE, SIG_IGN);
-  std::string path = program_path(spec.program);
+  std::string path = program_path(opts.program);
   std::string runner = env_or("KIT_RUNNER", "");
 
   int in_pipe[2] = {-1, -1}, out_pipe[2] = {-1, -1};
-  if (!spec.close_stdin && pipe(in_pipe) != 0) throw std::runtime_error("pipe");
-  if (!spec.close_stdout && spec.stdout_path.empty() && pipe(out_pipe) != 0)
+  if (!opts.close_stdin && pipe(in_pipe) != 0) throw std::runtime_error("pipe");
+  if (!opts.close_stdout && opts.stdout_path.empty() && pipe(out_pipe) != 0)
     throw std::runtime_error("pipe");
 
   pid_t pid = fork();
   if (pid < 0) throw std::runtime_error("fork");
   if (pid == 0) {
     signal(SIGPIPE, SIG_DFL);
-    if (!spec.cwd.empty() && chdir(spec.cwd.c_str()) != 0) _exit(126);
-    if (spec.close_stdin) {
+    if (!opts.cwd.empty() && chdir(opts.cwd.c_str()) != 0) _exit(126);
+    if (opts.close_stdin) {
       close(0);
     } else {
       dup2(in_pipe[0], 0);
       close(in_pipe[0]);
       close(in_pipe[1]);
     }
-    if (spec.close_stdout) {
+    if (opts.close_stdout) {
       close(1);
-    } else if (!spec.stdout_path.empty()) {
-      int fd = open(spec.stdout_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    } else if (!opts.stdout_path.empty()) {
+      int fd = open(opts.stdout_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
       if (fd < 0) _exit(126);
       dup2(fd, 1);
       close(fd);
@@ -99,7 +99,7 @@ RunResult run(const RunSpec& spec) {
       close(out_pipe[0]);
       close(out_pipe[1]);
     }
-    if (spec.in_child) spec.in_child();
+    if (opts.in_child) opts.in_child();
     std::vector<char*> argv;
     if (!runner.empty()) argv.push_back(const_cast<char*>(runner.c_str()));
     argv.push_back(const_cast<char*>(path.c_str()));
@@ -114,12 +114,12 @@ RunResult run(const RunSpec& spec) {
   int out_fd = out_pipe[0];
   if (in_fd >= 0) fcntl(in_fd, F_SETFL, O_NONBLOCK);
   size_t written = 0;
-  if (in_fd >= 0 && spec.input.empty()) {
+  if (in_fd >= 0 && opts.input.empty()) {
     close(in_fd);
     in_fd = -1;
   }
 
-  long long deadline = now_ms() + spec.timeout_ms;
+  long long deadline = now_ms() + opts.timeout_ms;
   while (in_fd >= 0 || out_fd >= 0) {
     struct pollfd fds[2];
     int n = 0;
@@ -134,10 +134,10 @@ RunResult run(const RunSpec& spec) {
     if (r < 0 && errno == EINTR) continue;
     for (int i = 0; i < n; i++) {
       if (fds[i].fd == in_fd && (fds[i].revents & (POLLOUT | POLLERR | POLLHUP))) {
-        ssize_t w = write(in_fd, spec.input.data() + written, spec.input.size() - written);
+        ssize_t w = write(in_fd, opts.input.data() + written, opts.input.size() - written);
         if (w > 0) written += static_cast<size_t>(w);
-        if (w < 0 && errno != EAGAIN) written = spec.input.size();
-        if (written == spec.input.size()) {
+        if (w < 0 && errno != EAGAIN) written = opts.input.size();
+        if (written == opts.input.size()) {
           close(in_fd);
           in_fd = -1;
         }

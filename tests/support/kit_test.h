@@ -13,7 +13,7 @@
 
 namespace kittest {
 
-struct RunSpec {
+struct RunOptions {
   std::string program;       // "ticketjudge", "game" or "casegen", or a full path
   std::string cwd;           // working folder of the child
   std::string input;         // bytes written to its standard input
@@ -28,10 +28,10 @@ struct RunResult {
   std::string out;        // everything the child wrote to standard output
   int status = -1;        // exit status, 0..255; -1 if it did not exit
   int signal = 0;         // the signal that ended it, if any
-  bool timed_out = false; // killed after RunSpec::timeout_ms
+  bool timed_out = false; // killed after RunOptions::timeout_ms
 };
 
-RunResult run(const RunSpec& spec);
+RunResult run(const RunOptions& opts);
 
 // Full path of a program of the kit, as run() would start it.
 std::string program_path(const std::string& name);

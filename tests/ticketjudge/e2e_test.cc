@@ -43,12 +43,12 @@ struct Result {
 };
 
 Result run_checker(const std::string& cwd, const std::string& input) {
-  kittest::RunSpec spec;
-  spec.program = "ticketjudge";
-  spec.cwd = cwd;
-  spec.input = input;
-  spec.timeout_ms = 30000;
-  kittest::RunResult r = kittest::run(spec);
+  kittest::RunOptions opts;
+  opts.program = "ticketjudge";
+  opts.cwd = cwd;
+  opts.input = input;
+  opts.timeout_ms = 30000;
+  kittest::RunResult r = kittest::run(opts);
   EXPECT_FALSE(r.timed_out);
   EXPECT_EQ(r.signal, 0);
   return {r.out, r.status};
@@ -187,11 +187,11 @@ TEST(TicketjudgeE2E, StandardInputThatCannotBeRead) {
   kittest::TempDir dir;
   dir.write("LOTTERY.INP", kCase);
   dir.write("LOTTERY.OUT", "50 2\r\n2 4\r\n");
-  kittest::RunSpec spec;
-  spec.program = "ticketjudge";
-  spec.cwd = dir.path();
-  spec.close_stdin = true;
-  kittest::RunResult r = kittest::run(spec);
+  kittest::RunOptions opts;
+  opts.program = "ticketjudge";
+  opts.cwd = dir.path();
+  opts.close_stdin = true;
+  kittest::RunResult r = kittest::run(opts);
   EXPECT_EQ(r.out, rejected("", "File not open"));
   EXPECT_EQ(r.status, 0);
 }
@@ -295,7 +295,7 @@ TEST(TicketjudgeE2E, StandardOutputThatFailsEndsWith217) {
   for (const char* part : {"p", "q", "nosuch"}) {
     SCOPED_TRACE(part);
     const std::string input = "c\n"s + part + "\n";
-    kittest::RunSpec closed;
+    kittest::RunOptions closed;
     closed.program = "ticketjudge";
     closed.cwd = dir.path();
     closed.input = input;
@@ -304,7 +304,7 @@ TEST(TicketjudgeE2E, StandardOutputThatFailsEndsWith217) {
     EXPECT_EQ(r.status, 217);
     EXPECT_EQ(r.signal, 0);
 
-    kittest::RunSpec full = closed;
+    kittest::RunOptions full = closed;
     full.close_stdout = false;
     full.stdout_path = "/dev/full";
     r = kittest::run(full);
@@ -352,13 +352,13 @@ TEST(TicketjudgeE2E, PipeThatTakesNothingEndsWith217) {
   };
   for (const Setup& s : setups) {
     SCOPED_TRACE(s.what);
-    kittest::RunSpec spec;
-    spec.program = "ticketjudge";
-    spec.cwd = dir.path();
-    spec.input = "c\np\n";
-    spec.in_child = s.in_child;
-    spec.timeout_ms = 30000;
-    kittest::RunResult r = kittest::run(spec);
+    kittest::RunOptions opts;
+    opts.program = "ticketjudge";
+    opts.cwd = dir.path();
+    opts.input = "c\np\n";
+    opts.in_child = s.in_child;
+    opts.timeout_ms = 30000;
+    kittest::RunResult r = kittest::run(opts);
     EXPECT_FALSE(r.timed_out);
     EXPECT_EQ(r.signal, 0);
     EXPECT_EQ(r.status, 217);
@@ -373,15 +373,15 @@ TEST(TicketjudgeE2E, FolderLineLargerThanMemory) {
   // The folder line cannot be held: the out-of-memory failure is in flight,
   // and closing the unopened case file replaces it.
   kittest::TempDir dir;
-  kittest::RunSpec spec;
-  spec.program = "ticketjudge";
-  spec.cwd = dir.path();
-  spec.input = std::string(96 << 20, 'x');
-  spec.in_child = [] {
+  kittest::RunOptions opts;
+  opts.program = "ticketjudge";
+  opts.cwd = dir.path();
+  opts.input = std::string(96 << 20, 'x');
+  opts.in_child = [] {
     struct rlimit lim = {64 << 20, 64 << 20};
     setrlimit(RLIMIT_AS, &lim);
   };
-  kittest::RunResult r = kittest::run(spec);
+  kittest::RunResult r = kittest::run(opts);
   EXPECT_EQ(r.signal, 0);
   EXPECT_EQ(r.out, rejected("", "File not open"));
   EXPECT_EQ(r.status, 0);
