@@ -31,16 +31,6 @@ char* put_decimal(char* p, unsigned v) {
   return p;
 }
 
-// "$" and 8 hexadecimal digits: the low 32 bits of the image offset, which
-// holds the whole offset for any program of the kit.
-char* put_location(char* p, std::uintptr_t addr) {
-  static const char HEX[] = "0123456789ABCDEF";
-  std::uint32_t v = static_cast<std::uint32_t>(plat::image_offset(addr));
-  *p++ = '$';
-  for (int shift = 28; shift >= 0; shift -= 4) *p++ = HEX[(v >> shift) & 15];
-  return p;
-}
-
 char* put_line_end(char* p) {
   *p++ = '\r';
   *p++ = '\n';
@@ -49,7 +39,7 @@ char* put_line_end(char* p) {
 
 char* put_chain_line(char* p, std::uintptr_t addr) {
   p = put_text(p, "  ");
-  p = put_location(p, addr);
+  p = rt::put_location(p, addr);
   return put_line_end(p);
 }
 
@@ -98,10 +88,32 @@ void raise_from_check(std::uint16_t code, void* return_addr, void* check_frame) 
   raise_error(code, reinterpret_cast<std::uintptr_t>(return_addr), caller_frame);
 }
 
-// The call chain is listed innermost first, one return location per frame
-// record, until a record cannot be read, holds no return location, or links
-// to a frame that does not lie further out on the stack (stacks grow down
-// on every platform the kit runs on), or after MAX_FRAME_DUMP + 1 lines.
+// The chain must move outward on the stack (stacks grow down on every
+// platform the kit runs on), or it ends.
+int call_chain(std::uintptr_t frame, std::uintptr_t* returns, int max) {
+  int n = 0;
+  while (n < max) {
+    std::uintptr_t caller = 0, ret = 0;
+    if (!plat::read_frame(frame, &caller, &ret) || ret == 0) break;
+    returns[n++] = ret;
+    if (caller <= frame) break;
+    frame = caller;
+  }
+  return n;
+}
+
+// The low 32 bits of the image offset, which hold the whole offset for any
+// program of the kit.
+char* put_location(char* p, std::uintptr_t addr) {
+  static const char HEX[] = "0123456789ABCDEF";
+  std::uint32_t v = static_cast<std::uint32_t>(plat::image_offset(addr));
+  *p++ = '$';
+  for (int shift = 28; shift >= 0; shift -= 4) *p++ = HEX[(v >> shift) & 15];
+  return p;
+}
+
+// The call chain is listed after the location, at most MAX_FRAME_DUMP + 1
+// lines.
 std::size_t format_stop_report(std::uint16_t code, std::uintptr_t location, std::uintptr_t frame, char* out) {
   char* p = out;
   p = put_text(p, "Runtime error ");
@@ -110,13 +122,9 @@ std::size_t format_stop_report(std::uint16_t code, std::uintptr_t location, std:
   p = put_location(p, location);
   p = put_line_end(p);
   p = put_chain_line(p, location);
-  for (int line = 0; line <= MAX_FRAME_DUMP; line++) {
-    std::uintptr_t caller = 0, ret = 0;
-    if (!plat::read_frame(frame, &caller, &ret) || ret == 0) break;
-    p = put_chain_line(p, ret);
-    if (caller <= frame) break;
-    frame = caller;
-  }
+  std::uintptr_t returns[MAX_FRAME_DUMP + 1];
+  int n = call_chain(frame, returns, MAX_FRAME_DUMP + 1);
+  for (int i = 0; i < n; i++) p = put_chain_line(p, returns[i]);
   p = put_line_end(p);
   return static_cast<std::size_t>(p - out);
 }

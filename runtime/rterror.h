@@ -72,6 +72,17 @@ void set_error_hook(ErrorHook hook);
 //   rt::raise_from_check(code, __builtin_return_address(0), __builtin_frame_address(0));
 [[noreturn]] void raise_from_check(std::uint16_t code, void* return_addr, void* check_frame);
 
+// The return locations of the call chain that starts at `frame`, innermost
+// first, into `returns`: at most `max`, ending early where a frame record
+// cannot be read, holds no return location, or links to a frame that does not
+// lie further out on the stack. Returns how many were found. Allocates
+// nothing, so a fault handler may call it.
+int call_chain(std::uintptr_t frame, std::uintptr_t* returns, int max);
+
+// A code location as reports show it: "$" and 8 upper-case hexadecimal
+// digits of its image offset, written at p (9 bytes); returns the end.
+char* put_location(char* p, std::uintptr_t addr);
+
 // The stop report of an error, as written to standard output: at most
 // STOP_REPORT_MAX bytes into `out`; returns the length.
 enum { STOP_REPORT_MAX = 192 };

@@ -35,10 +35,9 @@ void failure_hook(std::uint16_t code, std::uintptr_t location, std::uintptr_t fr
   raise_failure(e, location, frame);
 }
 
-void append_hex8(std::string* out, std::uintptr_t addr) {
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "%08X", static_cast<unsigned>(plat::image_offset(addr) & 0xFFFFFFFFu));
-  out->append(buf);
+void append_location(std::string* out, std::uintptr_t addr) {
+  char buf[9];
+  out->append(buf, static_cast<std::size_t>(rt::put_location(buf, addr) - buf));
 }
 
 }  // namespace
@@ -65,15 +64,7 @@ Exception* failure_for_code(std::uint16_t code) {
 
 void raise_failure(Exception* e, std::uintptr_t location, std::uintptr_t frame) {
   e->raise_location = location;
-  e->return_count = 0;
-  std::uintptr_t f = frame;
-  while (f != 0 && e->return_count < Exception::MAX_RETURNS) {
-    std::uintptr_t up = 0, ret = 0;
-    if (!plat::read_frame(f, &up, &ret) || ret == 0) break;
-    e->returns[e->return_count++] = ret;
-    if (up <= f) break;  // the chain must move outward, or it ends
-    f = up;
-  }
+  e->return_count = rt::call_chain(frame, e->returns, Exception::MAX_RETURNS);
   throw e;
 }
 
@@ -89,18 +80,18 @@ void drop_failure(Exception* e) {
 }
 
 std::string last_chance_text(const Exception& e) {
-  std::string out = "An unhandled exception occurred at $";
-  append_hex8(&out, e.raise_location);
+  std::string out = "An unhandled exception occurred at ";
+  append_location(&out, e.raise_location);
   out += " :\r\n";
   out += e.class_name();
   out += " : ";
   out += e.Message;
-  out += "\r\n  $";
-  append_hex8(&out, e.raise_location);
+  out += "\r\n  ";
+  append_location(&out, e.raise_location);
   out += "\r\n";
   for (int i = 0; i < e.return_count; i++) {
-    out += "  $";
-    append_hex8(&out, e.returns[i]);
+    out += "  ";
+    append_location(&out, e.returns[i]);
     out += "\r\n";
   }
   out += "\r\n";
