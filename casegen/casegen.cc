@@ -18,15 +18,9 @@ std::int32_t N, I;
 
 namespace {
 
-std::int32_t checked_add(std::int32_t a, std::int32_t b) {
-  std::int32_t r;
-  if (__builtin_add_overflow(a, b, &r)) OVERFLOW();
-  return r;
-}
-
 // One count and the blank after it.
 void write_count() {
-  WRITEINT(F, checked_add(RANDOM(8), 1));
+  WRITEINT(F, rt::checked_add(RANDOM(8), 1));
   IOCHECK();
   WRITECHAR(F, ' ');
   IOCHECK();
@@ -53,7 +47,7 @@ void casegen_main() {
   ENDLINE(F);
   IOCHECK();
   // The bound is taken once; the count never steps past N, so it cannot overflow.
-  for (I = 1; I <= N; I = checked_add(I, 1)) {
+  for (I = 1; I <= N; I = rt::checked_add(I, 1)) {
     write_count();
     write_count();
     write_count();

@@ -22,9 +22,9 @@ bool memo_listed = false;
 // the listed entries back leaves USED exactly as the whole reset would.
 void memo_reset() {
   if (!memo_listed || written_overflow) {
-    for (J = 0; J <= MAXTT; J = checked_add(J, 1)) used_at(J) = '?';
+    for (J = 0; J <= MAXTT; J = rt::checked_add(J, 1)) used_at(J) = '?';
   } else {
-    for (std::int32_t k = 0; k < written_count; k = checked_add(k, 1)) used_at(written_keys[k]) = '?';
+    for (std::int32_t k = 0; k < written_count; k = rt::checked_add(k, 1)) used_at(written_keys[k]) = '?';
   }
   written_count = 0;
   written_overflow = false;
@@ -43,7 +43,7 @@ void game_main() {
   SKIPLINE(F);
   IOCHECK();
   // The bound is taken once; the count never steps past N, so it cannot overflow.
-  for (I = 1; I <= N; I = checked_add(I, 1)) {
+  for (I = 1; I <= N; I = rt::checked_add(I, 1)) {
     memo_reset();
     A = READINT(F);
     IOCHECK();

@@ -16,10 +16,10 @@ bool is_digit_count(std::int32_t n) { return n >= 0 && n <= 9; }
 // positions from sharing one entry, e.g. (1, 1, 0, 0) and (0, 11, 0, 0).
 [[gnu::always_inline]] inline std::int32_t key_of(std::int32_t A, std::int32_t B, std::int32_t C,
                                                   std::int32_t D) {
-  std::int32_t X = checked_mul(A, 1000);
-  X = checked_add(X, checked_mul(B, 100));
-  X = checked_add(X, checked_mul(C, 10));
-  X = checked_add(X, D);
+  std::int32_t X = rt::checked_mul(A, 1000);
+  X = rt::checked_add(X, rt::checked_mul(B, 100));
+  X = rt::checked_add(X, rt::checked_mul(C, 10));
+  X = rt::checked_add(X, D);
   if (X < 0 || X > MAXTT) RANGEERROR();
   if (!is_digit_count(A) || !is_digit_count(B) || !is_digit_count(C) || !is_digit_count(D)) RANGEERROR();
   return X;
@@ -82,14 +82,14 @@ bool losing_search(std::int32_t A, std::int32_t B, std::int32_t C, std::int32_t 
 
 // Stops at the first move that leaves the opponent in a lost position.
 bool winning_search(std::int32_t A, std::int32_t B, std::int32_t C, std::int32_t D, std::int32_t X) {
-  if (CANDOAABDD(A, B, C, D) && losing(checked_sub(A, 2), checked_sub(B, 1), C, checked_sub(D, 2)))
+  if (CANDOAABDD(A, B, C, D) && losing(rt::checked_sub(A, 2), rt::checked_sub(B, 1), C, rt::checked_sub(D, 2)))
     return won(X);
   if (CANDOABCD(A, B, C, D) &&
-      losing(checked_sub(A, 1), checked_sub(B, 1), checked_sub(C, 1), checked_sub(D, 1)))
+      losing(rt::checked_sub(A, 1), rt::checked_sub(B, 1), rt::checked_sub(C, 1), rt::checked_sub(D, 1)))
     return won(X);
-  if (CANDOCCD(A, B, C, D) && losing(A, B, checked_sub(C, 2), checked_sub(D, 1))) return won(X);
-  if (CANDOBBB(A, B, C, D) && losing(A, checked_sub(B, 3), C, D)) return won(X);
-  if (CANDOAD(A, B, C, D) && losing(checked_sub(A, 1), B, C, checked_sub(D, 1))) return won(X);
+  if (CANDOCCD(A, B, C, D) && losing(A, B, rt::checked_sub(C, 2), rt::checked_sub(D, 1))) return won(X);
+  if (CANDOBBB(A, B, C, D) && losing(A, rt::checked_sub(B, 3), C, D)) return won(X);
+  if (CANDOAD(A, B, C, D) && losing(rt::checked_sub(A, 1), B, C, rt::checked_sub(D, 1))) return won(X);
   store(X, 'l');
   return false;
 }
@@ -103,12 +103,12 @@ bool losing_search(std::int32_t A, std::int32_t B, std::int32_t C, std::int32_t 
   }
   bool TEMP = true;
   if (CANDOAABDD(A, B, C, D) && TEMP)
-    TEMP = winning(checked_sub(A, 2), checked_sub(B, 1), C, checked_sub(D, 2));
+    TEMP = winning(rt::checked_sub(A, 2), rt::checked_sub(B, 1), C, rt::checked_sub(D, 2));
   if (CANDOABCD(A, B, C, D) && TEMP)
-    TEMP = winning(checked_sub(A, 1), checked_sub(B, 1), checked_sub(C, 1), checked_sub(D, 1));
-  if (CANDOCCD(A, B, C, D) && TEMP) TEMP = winning(A, B, checked_sub(C, 2), checked_sub(D, 1));
-  if (CANDOBBB(A, B, C, D) && TEMP) TEMP = winning(A, checked_sub(B, 3), C, D);
-  if (CANDOAD(A, B, C, D) && TEMP) TEMP = winning(checked_sub(A, 1), B, C, checked_sub(D, 1));
+    TEMP = winning(rt::checked_sub(A, 1), rt::checked_sub(B, 1), rt::checked_sub(C, 1), rt::checked_sub(D, 1));
+  if (CANDOCCD(A, B, C, D) && TEMP) TEMP = winning(A, B, rt::checked_sub(C, 2), rt::checked_sub(D, 1));
+  if (CANDOBBB(A, B, C, D) && TEMP) TEMP = winning(A, rt::checked_sub(B, 3), C, D);
+  if (CANDOAD(A, B, C, D) && TEMP) TEMP = winning(rt::checked_sub(A, 1), B, C, rt::checked_sub(D, 1));
   if (TEMP) {
     store(X, 'l');
     return true;

@@ -48,20 +48,3 @@ void memo_reset();
 
 // The batch: "game.inp" in, "game.out" out, then HALT(0). Needs rt::start().
 [[noreturn]] void game_main();
-
-// 32-bit signed arithmetic that stops with 215 on overflow.
-inline std::int32_t checked_add(std::int32_t a, std::int32_t b) {
-  std::int32_t r;
-  if (__builtin_add_overflow(a, b, &r)) OVERFLOW();
-  return r;
-}
-inline std::int32_t checked_sub(std::int32_t a, std::int32_t b) {
-  std::int32_t r;
-  if (__builtin_sub_overflow(a, b, &r)) OVERFLOW();
-  return r;
-}
-inline std::int32_t checked_mul(std::int32_t a, std::int32_t b) {
-  std::int32_t r;
-  if (__builtin_mul_overflow(a, b, &r)) OVERFLOW();
-  return r;
-}

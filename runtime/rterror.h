@@ -54,6 +54,24 @@ enum { MAX_FRAME_DUMP = 8 };
 
 namespace rt {
 
+// 32-bit signed arithmetic that stops with 215 (OVERFLOW) when the result
+// does not fit.
+inline std::int32_t checked_add(std::int32_t a, std::int32_t b) {
+  std::int32_t r;
+  if (__builtin_add_overflow(a, b, &r)) OVERFLOW();
+  return r;
+}
+inline std::int32_t checked_sub(std::int32_t a, std::int32_t b) {
+  std::int32_t r;
+  if (__builtin_sub_overflow(a, b, &r)) OVERFLOW();
+  return r;
+}
+inline std::int32_t checked_mul(std::int32_t a, std::int32_t b) {
+  std::int32_t r;
+  if (__builtin_mul_overflow(a, b, &r)) OVERFLOW();
+  return r;
+}
+
 // Start-up of every program, before its main body: platform, INPUT, OUTPUT,
 // processor-fault handlers.
 void start();
