@@ -13,7 +13,7 @@
 #include "runtime/platform.h"
 #include "runtime/rterror.h"
 #include "runtime/textfile.h"
-#include "tests/runtime/child.h"
+#include "tests/support/child.h"
 #include "tests/support/kit_test.h"
 
 namespace {
@@ -168,7 +168,7 @@ TEST_F(Writing, RewriteEmptiesTheFileAtOnce) {
 // ---- the standard handles --------------------------------------------------
 
 TEST(StandardHandles, OutputReachesItsDestinationAtEveryStatement) {
-  rttest::ChildResult r = rttest::run_child({}, [] {
+  kittest::ChildResult r = kittest::run_child({}, [] {
     WriteLog log;
     WRITESTR(OUTPUT, "ab");
     WRITEINT(OUTPUT, 5);
@@ -227,7 +227,7 @@ TEST(StandardHandles, AStopLosesOnlyTheNamedFilesBuffer) {
   kittest::TempDir dir;
   std::string text;
   for (int i = 0; i < 297; i++) text += static_cast<char>('a' + i % 26);
-  rttest::ChildResult r = rttest::run_child({}, [&] {
+  kittest::ChildResult r = kittest::run_child({}, [&] {
     TextFile f;
     ASSIGN(f, dir.sub("e.txt"));
     REWRITE(f);
@@ -245,10 +245,10 @@ TEST(StandardHandles, AStopLosesOnlyTheNamedFilesBuffer) {
 
 TEST(StandardHandles, ClosedAtStartTheyFailAndNoFileTakesThem) {
   kittest::TempDir dir;
-  rttest::ChildOptions opts;
+  kittest::ChildOptions opts;
   opts.close_stdin = true;
   opts.close_stdout = true;
-  rttest::ChildResult r = rttest::run_child(opts, [&] {
+  kittest::ChildResult r = kittest::run_child(opts, [&] {
     int fails = 0;
     READINT(INPUT);
     if (IORESULT() != 6) fails |= 1;
@@ -269,9 +269,9 @@ TEST(StandardHandles, ClosedAtStartTheyFailAndNoFileTakesThem) {
 }
 
 TEST(StandardHandles, AWriteToAClosedPipeIs101NotASignal) {
-  rttest::ChildOptions opts;
+  kittest::ChildOptions opts;
   opts.stdout_reader_gone = true;
-  rttest::ChildResult r = rttest::run_child(opts, [] {
+  kittest::ChildResult r = kittest::run_child(opts, [] {
     WRITESTR(OUTPUT, "nobody reads this");
     ENDLINE(OUTPUT);
     return IORESULT();
@@ -281,9 +281,9 @@ TEST(StandardHandles, AWriteToAClosedPipeIs101NotASignal) {
 }
 
 TEST(StandardHandles, ResetAndRewriteOfAnEmptyNameTakeTheStandardHandles) {
-  rttest::ChildOptions opts;
+  kittest::ChildOptions opts;
   opts.input = "7 8\r\n";
-  rttest::ChildResult r = rttest::run_child(opts, [] {
+  kittest::ChildResult r = kittest::run_child(opts, [] {
     TextFile in, out;
     ASSIGN(in, "");
     RESET(in);
@@ -353,7 +353,7 @@ TEST(ReadStr, ALineTooLongForMemoryIsHeapOverflow) {
 #ifdef KIT_SANITIZE
   GTEST_SKIP() << "an address-space limit cannot be combined with AddressSanitizer";
 #else
-  rttest::ChildResult r = rttest::run_child({}, [] {
+  kittest::ChildResult r = kittest::run_child({}, [] {
     rt::set_error_hook([](std::uint16_t code, std::uintptr_t, std::uintptr_t) { _exit(code); });
     struct rlimit lim = {256u << 20, 256u << 20};
     setrlimit(RLIMIT_AS, &lim);

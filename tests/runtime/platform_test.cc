@@ -18,7 +18,7 @@
 #include "runtime/platform.h"
 #include "runtime/random.h"
 #include "runtime/textfile.h"
-#include "tests/runtime/child.h"
+#include "tests/support/child.h"
 #include "tests/support/kit_test.h"
 
 namespace {
@@ -76,7 +76,7 @@ TEST_F(Platform, TooManyOpenFilesIs4) {
   if (kittest::under_runner()) GTEST_SKIP() << "setrlimit in a child";
   dir_.write("a.txt", "1");
   std::string name = dir_.sub("a.txt");
-  rttest::ChildResult r = rttest::run_child({}, [&] {
+  kittest::ChildResult r = kittest::run_child({}, [&] {
     int lowest = dup(0);
     close(lowest);
     struct rlimit lim;
@@ -93,7 +93,7 @@ TEST_F(Platform, AccessDeniedIs5EvenForRoot) {
   dir_.write("secret.txt", "keep");
   ASSERT_EQ(chmod(dir_.sub("secret.txt").c_str(), 0), 0);
   std::string name = dir_.sub("secret.txt");
-  rttest::ChildResult r = rttest::run_child({}, [&] {
+  kittest::ChildResult r = kittest::run_child({}, [&] {
     // As root, drop to nobody first: root may open any file.
     if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setresgid(65534, 65534, 65534) != 0 ||
                            setresuid(65534, 65534, 65534) != 0))
@@ -306,7 +306,7 @@ TEST_F(WorkingFolder, ALongPathAndPathsThatCannotBeEntered) {
 }
 
 TEST(ProcessEnd, ExitsWithTheStatusAndRunsNoExitHandlers) {
-  rttest::ChildResult r = rttest::run_child({}, [] {
+  kittest::ChildResult r = kittest::run_child({}, [] {
     std::atexit([] {
       if (write(1, "late", 4) < 0) _exit(1);
     });

@@ -2,7 +2,6 @@
 // for the failures that real files and streams cannot produce on demand.
 #include <errno.h>
 #include <fcntl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -12,6 +11,7 @@
 
 #include "runtime/platform.h"
 #include "runtime/rterror.h"
+#include "tests/support/child.h"
 #include "tests/support/kit_test.h"
 #include "ticketjudge/checker.h"
 
@@ -41,36 +41,24 @@ char* getcwd_failing(char*, size_t) {
   return nullptr;
 }
 
-struct Outcome {
-  std::string out;
-  int status;
-};
-
 // Runs the checker in a child with the given folder as working folder and
 // the given standard input; `setup` replaces system calls in the child.
-Outcome run_in_child(const kittest::TempDir& dir, const std::string& input, void (*setup)()) {
-  kittest::write_file(dir.sub("stdin"), input);
-  pid_t pid = fork();
-  if (pid == 0) {
-    int in = open(dir.sub("stdin").c_str(), O_RDONLY);
-    int out = open(dir.sub("stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (in < 0 || out < 0 || chdir(dir.path().c_str()) != 0) _exit(126);
-    dup2(in, 0);
-    dup2(out, 1);
-    setup();
-    rt::start();
+kittest::ChildResult run_in_child(const kittest::TempDir& dir, const std::string& input, void (*setup)()) {
+  kittest::ChildOptions opts;
+  opts.input = input;
+  opts.cwd = dir.path();
+  opts.before_start = setup;
+  return kittest::run_child(opts, [] {
     ticketjudge_main();
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return {kittest::read_file(dir.sub("stdout")), WIFEXITED(status) ? WEXITSTATUS(status) : -1};
+    return 0;
+  });
 }
 
 const std::string kCase = "6 10 5\r\n5\r\n3\r\n5\r\n3\r\n7\r\n7\r\n";
 
 TEST(MainBody, FailureOfTheHandlerEndsWithTheLastChanceReport) {
   kittest::TempDir dir;  // neither file exists: "File not open" is to be written
-  Outcome r = run_in_child(dir, "\n\n", [] {
+  kittest::ChildResult r = run_in_child(dir, "\n\n", [] {
     g_failing_write = 1;
     plat::set_syscall("write", reinterpret_cast<plat::SyscallPtr>(&write_failing_once));
   });
@@ -87,7 +75,7 @@ TEST(MainBody, OtherFailureOfAFileOperationFollowsWhatWasWritten) {
   kittest::TempDir dir;
   dir.write("LOTTERY.INP", kCase);
   dir.write("LOTTERY.OUT", "50 2\r\n2 4\r\n");
-  Outcome r = run_in_child(dir, "", [] {
+  kittest::ChildResult r = run_in_child(dir, "", [] {
     g_failing_write = 3;  // the third commentary line
     plat::set_syscall("write", reinterpret_cast<plat::SyscallPtr>(&write_failing_once));
   });
@@ -101,7 +89,7 @@ TEST(MainBody, OpenFailureWithoutTextOfItsOwnIsReplacedByFileNotOpen) {
   kittest::TempDir dir;
   dir.write("LOTTERY.INP", kCase);
   dir.write("LOTTERY.OUT", "50 2\r\n2 4\r\n");
-  Outcome r = run_in_child(dir, "", [] {
+  kittest::ChildResult r = run_in_child(dir, "", [] {
     plat::set_syscall("open", reinterpret_cast<plat::SyscallPtr>(&open_case_on_read_only_medium));
   });
   EXPECT_EQ(r.status, 0);
@@ -115,7 +103,7 @@ TEST(MainBody, StartingFolderThatCannotBeReadIsNotReturnedTo) {
   dir.write("c/LOTTERY.INP", kCase);
   dir.write("p/LOTTERY.OUT", "50 2\r\n2 4\r\n");
   dir.write("c/p/LOTTERY.OUT", "50 2\r\n1 3\r\n");
-  Outcome r = run_in_child(dir, "c\np\n", [] {
+  kittest::ChildResult r = run_in_child(dir, "c\np\n", [] {
     plat::set_syscall("getcwd", reinterpret_cast<plat::SyscallPtr>(&getcwd_failing));
   });
   EXPECT_EQ(r.status, 0);

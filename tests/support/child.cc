@@ -1,4 +1,4 @@
-#include "tests/runtime/child.h"
+#include "tests/support/child.h"
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -9,7 +9,7 @@
 #include "runtime/rterror.h"
 #include "runtime/textfile.h"
 
-namespace rttest {
+namespace kittest {
 
 ChildResult run_child(const ChildOptions& opts, const std::function<int()>& body) {
   int in[2], out[2];
@@ -25,6 +25,8 @@ ChildResult run_child(const ChildOptions& opts, const std::function<int()>& body
     close(in[1]);
     if (!opts.stdout_reader_gone) close(out[0]);
     close(out[1]);
+    if (!opts.cwd.empty() && chdir(opts.cwd.c_str()) != 0) _exit(126);
+    if (opts.before_start) opts.before_start();
     rt::start();
     int status = body();
     rt::flush_output(OUTPUT);
@@ -51,4 +53,4 @@ ChildResult run_child(const ChildOptions& opts, const std::function<int()>& body
   return r;
 }
 
-}  // namespace rttest
+}  // namespace kittest
