@@ -387,7 +387,8 @@ bool is_open(const TextFile& f) {
   return f.state == FileState::INPUT_OPEN || f.state == FileState::OUTPUT_OPEN;
 }
 
-void open_file(TextFile& f, bool for_output) {
+// `path`, when given, names the file in place of f's name.
+void open_file(TextFile& f, bool for_output, const std::u16string* path = nullptr) {
   if (g_pending != 0) return;
   if (f.state == FileState::UNASSIGNED) {
     fail(IO_NOT_ASSIGNED);
@@ -403,7 +404,15 @@ void open_file(TextFile& f, bool for_output) {
   f.end = 0;
   f.flush_each_statement = false;
   plat::Handle h = plat::INVALID_HANDLE;
-  if (f.name_len == 0) {
+  if (path != nullptr) {
+    std::uint16_t err = for_output ? plat::open_write_path(*path, &h) : plat::open_read_path(*path, &h);
+    if (err != 0) {
+      fail(err);
+      f.state = FileState::CLOSED;
+      f.handle = plat::INVALID_HANDLE;
+      return;
+    }
+  } else if (f.name_len == 0) {
     h = plat::std_handle(for_output ? plat::STD_OUT : plat::STD_IN);
   } else {
     std::uint16_t err = for_output ? plat::open_write(f.name, &h) : plat::open_read(f.name, &h);
@@ -442,6 +451,16 @@ void ASSIGN(TextFile& f, const std::string& name) {
 void RESET(TextFile& f) { open_file(f, false); }
 
 void REWRITE(TextFile& f) { open_file(f, true); }
+
+void RESETPATH(TextFile& f, const std::u16string& path) {
+  ASSIGN(f, "");
+  open_file(f, false, &path);
+}
+
+void REWRITEPATH(TextFile& f, const std::u16string& path) {
+  ASSIGN(f, "");
+  open_file(f, true, &path);
+}
 
 void CLOSE(TextFile& f) {
   if (g_pending != 0) return;
@@ -525,6 +544,11 @@ void SKIPLINE(TextFile& f) {
 
 void READEND(TextFile&) {}
 
+bool SEEKEOF(TextFile& f) {
+  if (!can_read(f)) return true;
+  return skip_blanks(f).next != NEXT_BYTE;
+}
+
 // ---- writing ---------------------------------------------------------------
 
 void WRITESTR(TextFile& f, const std::string& s, std::int32_t width) { write_text(f, s.data(), s.size(), width); }
@@ -570,6 +594,13 @@ void textfile_init() {
   OUTPUT.handle = plat::std_handle(plat::STD_OUT);
   OUTPUT.state = FileState::OUTPUT_OPEN;
   OUTPUT.flush_each_statement = true;
+}
+
+void bind_std_error(TextFile& f) {
+  ASSIGN(f, "");
+  f.handle = plat::std_handle(plat::STD_ERR);
+  f.state = FileState::OUTPUT_OPEN;
+  f.flush_each_statement = true;
 }
 
 std::uint16_t pending_code() { return g_pending; }

@@ -39,6 +39,10 @@ void ASSIGN(TextFile& f, const std::string& name);
 void RESET(TextFile& f);
 void REWRITE(TextFile& f);
 void CLOSE(TextFile& f);
+// ASSIGN and RESET / REWRITE in one, for a file named by a path of any length
+// and any characters (platform.h, open_read_path): the path is never cut.
+void RESETPATH(TextFile& f, const std::u16string& path);
+void REWRITEPATH(TextFile& f, const std::u16string& path);
 
 std::int32_t READINT(TextFile& f);
 std::int64_t READINT64(TextFile& f);
@@ -46,6 +50,9 @@ std::int64_t READINT64(TextFile& f);
 std::string READSTR(TextFile& f);
 void SKIPLINE(TextFile& f);
 void READEND(TextFile& f);
+// Skips blanks (bytes 0..32); true when the input then ends (end of file or
+// byte 26), or when f cannot be read (the code is then pending).
+bool SEEKEOF(TextFile& f);
 
 void WRITESTR(TextFile& f, const std::string& s, std::int32_t width = 0);
 void WRITEINT(TextFile& f, std::int32_t v, std::int32_t width = 0);
@@ -75,6 +82,10 @@ extern bool ctrl_z_is_eof;           // starts on
 std::uint16_t pending_code();
 // Set the pending code directly; used by the run-time library itself.
 void set_pending_code(std::uint16_t code);
+
+// Binds f, open for writing, to the standard error handle; like OUTPUT, it
+// is written out at the end of every write statement and never closed.
+void bind_std_error(TextFile& f);
 
 // Write out whatever f's buffer holds (used by the exit sequence for OUTPUT).
 void flush_output(TextFile& f);

@@ -36,6 +36,7 @@ Syscall g_syscalls[] = {
     KIT_SYSCALL(WriteFile),          KIT_SYSCALL(CloseHandle),          KIT_SYSCALL(GetLastError),
     KIT_SYSCALL(GetConsoleMode),     KIT_SYSCALL(GetConsoleOutputCP),   KIT_SYSCALL(GetCurrentDirectoryW),
     KIT_SYSCALL(SetCurrentDirectoryW), KIT_SYSCALL(GetTickCount),       KIT_SYSCALL(ExitProcess),
+    KIT_SYSCALL(CreateFileW),        KIT_SYSCALL(GetFullPathNameW),     KIT_SYSCALL(GetFileAttributesW),
 };
 
 // Same order as g_syscalls.
@@ -44,6 +45,7 @@ enum SyscallIndex {
   SYS_WriteFile, SYS_CloseHandle, SYS_GetLastError,
   SYS_GetConsoleMode, SYS_GetConsoleOutputCP, SYS_GetCurrentDirectoryW,
   SYS_SetCurrentDirectoryW, SYS_GetTickCount, SYS_ExitProcess,
+  SYS_CreateFileW, SYS_GetFullPathNameW, SYS_GetFileAttributesW,
   SYS_COUNT
 };
 static_assert(sizeof g_syscalls / sizeof g_syscalls[0] == SYS_COUNT, "syscall table and index differ");
@@ -98,9 +100,7 @@ bool is_std_handle(Handle h) { return h == g_std[STD_IN] || h == g_std[STD_OUT] 
 
 namespace {
 
-std::uint16_t open_file(const char* name, DWORD access, DWORD disposition, Handle* out) {
-  // Share mode 0: nobody else may open the file while we hold it.
-  HANDLE h = SYS(CreateFileA)(name, access, 0, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+std::uint16_t opened(HANDLE h, Handle* out) {
   if (h == INVALID_HANDLE_VALUE || h == nullptr) {
     *out = INVALID_HANDLE;
     return io_code_of(SYS(GetLastError)());
@@ -109,12 +109,75 @@ std::uint16_t open_file(const char* name, DWORD access, DWORD disposition, Handl
   return 0;
 }
 
+std::uint16_t open_file(const char* name, DWORD access, DWORD disposition, Handle* out) {
+  // Share mode 0: nobody else may open the file while we hold it.
+  return opened(SYS(CreateFileA)(name, access, 0, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr), out);
+}
+
+// The form of a path that the file calls take at any length: a path whose
+// absolute form has MAX_PATH characters or more (a short relative path in a
+// long working folder too) is given as that absolute form behind the prefix
+// \\?\ (or \\?\UNC\ for a share), which lifts the limit. Other paths go as
+// they are, so that they mean what they mean everywhere else, and so does a
+// path that cannot be made absolute (the file call then reports why). False
+// when the path holds a zero character.
+bool system_path(const std::u16string& path, std::wstring* out) {
+  if (path.find(u'\0') != std::u16string::npos) return false;
+  std::wstring p(path.begin(), path.end());
+  if (p.compare(0, 4, L"\\\\?\\") == 0) {
+    *out = p;
+    return true;
+  }
+  DWORD cap = static_cast<DWORD>(p.size()) + MAX_PATH;
+  std::wstring full;
+  for (int attempt = 0; attempt < 4 && full.empty(); attempt++) {
+    std::wstring buf(cap, L'\0');
+    DWORD r = SYS(GetFullPathNameW)(p.c_str(), cap, &buf[0], nullptr);
+    if (r == 0) break;
+    if (r < cap) full.assign(buf, 0, r);
+    cap = r;
+  }
+  if (full.size() < MAX_PATH || full.compare(0, 4, L"\\\\.\\") == 0) {
+    *out = p;
+  } else if (full.compare(0, 2, L"\\\\") == 0) {
+    *out = L"\\\\?\\UNC\\" + full.substr(2);
+  } else {
+    *out = L"\\\\?\\" + full;
+  }
+  return true;
+}
+
+std::uint16_t open_path(const std::u16string& path, DWORD access, DWORD disposition, Handle* out) {
+  std::wstring p;
+  if (!system_path(path, &p)) {
+    *out = INVALID_HANDLE;
+    return 3;
+  }
+  // Share mode 0, as open_file.
+  return opened(SYS(CreateFileW)(p.c_str(), access, 0, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr), out);
+}
+
 }  // namespace
 
 std::uint16_t open_read(const char* name, Handle* out) { return open_file(name, GENERIC_READ, OPEN_EXISTING, out); }
 
 std::uint16_t open_write(const char* name, Handle* out) {
   return open_file(name, GENERIC_WRITE, CREATE_ALWAYS, out);
+}
+
+std::uint16_t open_read_path(const std::u16string& path, Handle* out) {
+  return open_path(path, GENERIC_READ, OPEN_EXISTING, out);
+}
+
+std::uint16_t open_write_path(const std::u16string& path, Handle* out) {
+  return open_path(path, GENERIC_WRITE, CREATE_ALWAYS, out);
+}
+
+bool is_folder(const std::u16string& path) {
+  std::wstring p;
+  if (path.empty() || !system_path(path, &p)) return false;
+  DWORD attributes = SYS(GetFileAttributesW)(p.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
 std::uint16_t read(Handle h, void* buf, std::uint32_t n, std::uint32_t* got) {
