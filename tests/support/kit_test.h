@@ -10,11 +10,13 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace kittest {
 
 struct RunOptions {
   std::string program;       // "ticketjudge", "game" or "casegen", or a full path
+  std::vector<std::string> args;  // command-line arguments after the program's name
   std::string cwd;           // working folder of the child
   std::string input;         // bytes written to its standard input
   bool close_stdin = false;  // start with descriptor 0 closed
@@ -26,6 +28,7 @@ struct RunOptions {
 
 struct RunResult {
   std::string out;        // everything the child wrote to standard output
+  std::string err;        // everything the child wrote to standard error
   int status = -1;        // exit status, 0..255; -1 if it did not exit
   int signal = 0;         // the signal that ended it, if any
   bool timed_out = false; // killed after RunOptions::timeout_ms
