@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -300,6 +301,40 @@ TEST(ArgumentForms, UsageErrors) {
     EXPECT_EQ(r.err, u.err);
     EXPECT_FALSE(dir.exists("report"));
     EXPECT_FALSE(dir.exists("feedback/judgemessage.txt"));
+  }
+}
+
+// The folder shipped for problem packages, copied as an organiser copies it
+// (without the executable bits, as some unpackers leave it), then built and
+// run as Kattis' problemtools and DOMjudge do: build in the folder, then run
+// with the validator's arguments and the team's output on standard input.
+TEST(OutputValidatorFolder, BuildAndRunFromThePackageLayout) {
+  if (kittest::under_runner()) GTEST_SKIP() << "the folder ships with the Linux packages only";
+  kittest::TempDir pkg;
+  const std::string dir = pkg.sub("problem/output_validators/ticketjudge");
+  pkg.mkdir("problem/output_validators/ticketjudge");
+  for (const char* name : {"ticketjudge", "build", "run"}) {
+    kittest::write_file(dir + "/" + name, kittest::read_file(std::string(KIT_VALIDATOR_DIR) + "/" + name));
+    ASSERT_EQ(chmod((dir + "/" + name).c_str(), 0644), 0);
+  }
+  ASSERT_EQ(std::system(("cd '" + dir + "' && sh ./build").c_str()), 0);
+
+  kittest::TempDir work;
+  work.write("data/secret/1.in", kCase);
+  work.write("data/secret/1.ans", kJury);
+  work.mkdir("feedback");
+  const struct {
+    std::string team;
+    int status;
+    std::string teammessage;
+  } runs[] = {{"50 2\r\n2 4\r\n", 42, "Correct\r\n"}, {"50 2\r\n1 3\r\n", 43, "Client 1 does not have lucky number\r\n"}};
+  for (const auto& run : runs) {
+    kittest::RunResult r = start(dir + "/run", {work.sub("data/secret/1.in"), work.sub("data/secret/1.ans"),
+                                                work.sub("feedback") + "/", "case_sensitive"},
+                                 run.team, work.path());
+    EXPECT_EQ(r.status, run.status);
+    EXPECT_EQ(r.out + r.err, "");
+    EXPECT_EQ(work.read("feedback/teammessage.txt"), run.teammessage);
   }
 }
 
