@@ -29,7 +29,7 @@ cmake --build "$WB" -j "$JOBS"
 failed=()
 
 # Statically linked: nothing beyond the DLLs that every Windows has.
-for exe in "$WB"/bin/ticketjudge.exe "$WB"/bin/game.exe "$WB"/bin/casegen.exe; do
+for exe in "$WB"/bin/ticketjudge.exe "$WB"/bin/cms/checker.exe "$WB"/bin/game.exe "$WB"/bin/casegen.exe; do
   extra=$(x86_64-w64-mingw32-objdump -p "$exe" | sed -n 's/^[[:space:]]*DLL Name: //p' |
     grep -viE '^(kernel32|msvcrt|ntdll|advapi32|user32)\.dll$' || true)
   if [ -n "$extra" ]; then
@@ -42,7 +42,7 @@ echo "== Windows package ($WB/*.zip)"
 (cd "$WB" && cpack -G ZIP >/dev/null)
 zip=$(ls -t "$WB"/contestkit-*-Windows.zip | head -n 1)
 listing=$(unzip -Z1 "$zip" 2>/dev/null || python3 -c 'import sys, zipfile; print("\n".join(zipfile.ZipFile(sys.argv[1]).namelist()))' "$zip")
-for f in ticketjudge.exe game.exe casegen.exe README.md; do
+for f in ticketjudge.exe cms/checker.exe game.exe casegen.exe README.md; do
   grep -q "/$f\$" <<<"$listing" || failed+=("$f in $zip")
 done
 echo "$zip: $(grep -c . <<<"$listing") files"

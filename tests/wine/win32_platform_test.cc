@@ -353,6 +353,78 @@ WCASE(EntersTheWidePathAsGivenButNeverAnEmptyOrCutOne) {
   WCHECK_EQ(g.set_cwd_calls, 1);
 }
 
+// ---- paths of any length -----------------------------------------------------
+
+std::wstring g_opened_w;
+DWORD g_access_w = 0, g_share_w = 0xFFFF, g_disposition_w = 0;
+int g_opens_w = 0;
+std::wstring g_full_prefix;  // when set, the stand-in for GetFullPathNameW puts it in front
+
+HANDLE WINAPI fake_CreateFileW(LPCWSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES, DWORD disposition,
+                               DWORD, HANDLE) {
+  g_opens_w++;
+  g_opened_w = name;
+  g_access_w = access;
+  g_share_w = share;
+  g_disposition_w = disposition;
+  return reinterpret_cast<HANDLE>(static_cast<std::intptr_t>(0x1234));
+}
+
+DWORD WINAPI fake_GetFullPathNameW(LPCWSTR name, DWORD cap, LPWSTR buf, LPWSTR*) {
+  const std::wstring full = g_full_prefix + name;
+  if (cap <= full.size()) return static_cast<DWORD>(full.size() + 1);
+  std::memcpy(buf, full.c_str(), (full.size() + 1) * sizeof(wchar_t));
+  return static_cast<DWORD>(full.size());
+}
+
+// The path reaches CreateFileW whole: as given while its absolute form is
+// shorter than MAX_PATH, otherwise absolute behind \\?\ (\\?\UNC\ for a
+// share), which is the form that has no length limit.
+WCASE(OpensAPathOfAnyLengthWhole) {
+  plat::set_syscall("CreateFileW", as_syscall(&fake_CreateFileW));
+  const std::wstring deep = std::wstring(150, L'a') + L"\\" + std::wstring(150, L'b') + L"\\in";
+  const struct {
+    const char* what;
+    std::wstring prefix;  // empty: the real GetFullPathNameW
+    std::u16string path;
+    std::wstring opened;
+  } rows[] = {
+      {"short relative path", L"", u"case\\in", L"case\\in"},
+      {"short, with characters outside ASCII", L"", u"C:\\\u0110\u1EC1\\\U0001F600.in", L"C:\\\u0110\u1EC1\\\U0001F600.in"},
+      {"long absolute path", L"", std::u16string(u"C:\\") + std::u16string(deep.begin(), deep.end()),
+       L"\\\\?\\C:\\" + deep},
+      {"long path with forward slashes", L"",
+       u"C:/" + std::u16string(150, u'a') + u"/" + std::u16string(150, u'b') + u"/in", L"\\\\?\\C:\\" + deep},
+      {"long share path", L"", u"\\\\server\\share\\" + std::u16string(deep.begin(), deep.end()),
+       L"\\\\?\\UNC\\server\\share\\" + deep},
+      {"already in the long form", L"", u"\\\\?\\C:\\x", L"\\\\?\\C:\\x"},
+      {"short relative path in a long working folder", L"C:\\" + std::wstring(300, L'w') + L"\\", u"in",
+       L"\\\\?\\C:\\" + std::wstring(300, L'w') + L"\\in"},
+  };
+  for (const auto& row : rows) {
+    WTRACE(row.what);
+    g_full_prefix = row.prefix;
+    plat::set_syscall("GetFullPathNameW", row.prefix.empty() ? nullptr : as_syscall(&fake_GetFullPathNameW));
+    plat::Handle h = plat::INVALID_HANDLE;
+    WCHECK_EQ(plat::open_read_path(row.path, &h), 0);
+    WCHECK(g_opened_w == row.opened);
+    WCHECK_EQ(g_access_w, static_cast<DWORD>(GENERIC_READ));
+    WCHECK_EQ(g_disposition_w, static_cast<DWORD>(OPEN_EXISTING));
+    WCHECK_EQ(g_share_w, 0u);
+  }
+  plat::set_syscall("GetFullPathNameW", nullptr);
+  plat::Handle h = plat::INVALID_HANDLE;
+  WCHECK_EQ(plat::open_write_path(u"report.xml", &h), 0);
+  WCHECK(g_opened_w == L"report.xml");
+  WCHECK_EQ(g_access_w, static_cast<DWORD>(GENERIC_WRITE));
+  WCHECK_EQ(g_disposition_w, static_cast<DWORD>(CREATE_ALWAYS));
+  // A zero character would cut the path short: no file is opened.
+  const int opens = g_opens_w;
+  WCHECK_EQ(plat::open_read_path(std::u16string(u"in\0.txt", 7), &h), 3);
+  WCHECK_EQ(g_opens_w, opens);
+  plat::set_syscall("CreateFileW", nullptr);
+}
+
 // ---- the table itself ------------------------------------------------------
 
 WCASE(SyscallTableReplacesAndRestoresByName) {
@@ -364,7 +436,8 @@ WCASE(SyscallTableReplacesAndRestoresByName) {
   WCHECK(plat::get_syscall("ReadFile") == real);
   WCHECK(!plat::set_syscall("ReadFileEx", as_syscall(&fake_ReadFile)));
   WCHECK(plat::get_syscall("ReadFileEx") == nullptr);
-  for (const char* name : {"GetStdHandle", "GetTickCount", "ExitProcess"}) {
+  for (const char* name : {"GetStdHandle", "GetTickCount", "ExitProcess", "CreateFileW", "GetFullPathNameW",
+                           "GetFileAttributesW"}) {
     WTRACE(name);
     WCHECK(plat::get_syscall(name) != nullptr);
   }
