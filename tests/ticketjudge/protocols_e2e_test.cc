@@ -224,6 +224,33 @@ TEST(CmsForm, TestlibOrderFailsLoudly) {
   EXPECT_EQ(r.err, lines({"FAIL jury answer " + f.out() + ": Invalid client number :7"}));
 }
 
+// A result that cannot be delivered is a checker failure, never a verdict
+// on the participant: the report, the feedback files, the CMS score.
+TEST(ArgumentForms, ResultThatCannotBeWrittenIsACheckerFailure) {
+  kittest::TempDir dir;
+  dir.write("in", kCase);
+  dir.write("ans", kJury);
+  dir.write("out", "50 2\r\n1 3\r\n");
+  kittest::RunResult r = start("ticketjudge", {dir.sub("in"), dir.sub("out"), dir.sub("ans"), dir.sub("no/report")});
+  EXPECT_EQ(r.status, 3);
+  EXPECT_EQ(r.err, "FAIL report " + dir.sub("no/report") + ": Invalid filename\r\n");
+  if (kittest::under_runner()) GTEST_SKIP() << "needs /dev/full and a closed descriptor";
+
+  dir.mkdir("feedback");
+  ASSERT_EQ(symlink("/dev/full", dir.sub("feedback/judgemessage.txt").c_str()), 0);
+  r = start("ticketjudge", {dir.sub("in"), dir.sub("ans"), dir.sub("feedback")}, "50 2\r\n1 3\r\n");
+  EXPECT_EQ(r.status, 3);
+  EXPECT_EQ(r.err, "FAIL feedback folder " + dir.sub("feedback") + ": cannot be written\r\n");
+
+  kittest::RunOptions opts;
+  opts.program = cms_checker();
+  opts.args = {dir.sub("in"), dir.sub("ans"), dir.sub("out")};
+  opts.close_stdout = true;
+  r = kittest::run(opts);
+  EXPECT_EQ(r.status, 3);
+  EXPECT_EQ(r.err, lines({"translate:wrong", "Client 1 does not have lucky number"}));
+}
+
 // Paths longer than 255 bytes and than Windows' 260 characters, with
 // characters outside ASCII, in every form.
 TEST(ArgumentForms, LongPathsAreKeptWhole) {
