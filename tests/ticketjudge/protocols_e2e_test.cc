@@ -224,6 +224,36 @@ TEST(CmsForm, TestlibOrderFailsLoudly) {
   EXPECT_EQ(r.err, lines({"FAIL jury answer " + f.out() + ": Invalid client number :7"}));
 }
 
+// A folder where a file should be cannot be read: the participant's is a
+// presentation error, the case's a checker failure. (A folder as the third
+// argument makes the start the Kattis form.)
+TEST(ArgumentForms, FolderInPlaceOfAFile) {
+  const struct {
+    const char* folder;
+    int status;
+    std::string line;  // {dir} stands for the temporary folder
+  } rows[] = {
+      {"out", PE, "wrong output format Access denied"},
+      {"in", FAIL, "FAIL case {dir}/in: Access denied"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.folder);
+    kittest::TempDir dir;
+    for (const char* name : {"in", "ans", "out"}) {
+      if (std::string(name) == row.folder) {
+        dir.mkdir(name);
+      } else {
+        dir.write(name, std::string(name) == "in" ? kCase : kJury);
+      }
+    }
+    std::string line = row.line;
+    if (line.find("{dir}") != std::string::npos) line.replace(line.find("{dir}"), 5, dir.path());
+    kittest::RunResult r = start("ticketjudge", {dir.sub("in"), dir.sub("out"), dir.sub("ans")});
+    EXPECT_EQ(r.status, row.status);
+    EXPECT_EQ(r.err, line + "\r\n");
+  }
+}
+
 // A result that cannot be delivered is a checker failure, never a verdict
 // on the participant: the report, the feedback files, the CMS score.
 TEST(ArgumentForms, ResultThatCannotBeWrittenIsACheckerFailure) {
