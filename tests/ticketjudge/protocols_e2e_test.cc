@@ -308,6 +308,24 @@ TEST(ArgumentForms, LongPathsAreKeptWhole) {
   EXPECT_EQ(r.err, "FAIL case " + p + "/no-such-case: File not found\r\n");
 }
 
+// A POSIX path is bytes: one that is not UTF-8 still names its file, and
+// messages give it back byte for byte.
+TEST(ArgumentForms, PathThatIsNotUtf8) {
+  if (kittest::under_runner()) GTEST_SKIP() << "Windows paths are UTF-16";
+  kittest::TempDir dir;
+  const std::string bad = "x\xff\xc3(";
+  dir.write(bad + "/in", kCase);
+  dir.write(bad + "/ans", kJury);
+  dir.write(bad + "/out", "50 2\r\n2 4\r\n");
+  const std::string p = dir.sub(bad);
+  kittest::RunResult r = start("ticketjudge", {p + "/in", p + "/out", p + "/ans"});
+  EXPECT_EQ(r.status, OK);
+  EXPECT_EQ(r.err, "ok Correct\r\n");
+  r = start("ticketjudge", {p + "/in", p + "/out", p + "/none"});
+  EXPECT_EQ(r.status, FAIL);
+  EXPECT_EQ(r.err, "FAIL jury answer " + p + "/none: File not found\r\n");
+}
+
 // Relative paths are taken from the folder the checker was started in.
 TEST(ArgumentForms, RelativePaths) {
   kittest::TempDir dir;
