@@ -17,11 +17,11 @@
 
 namespace {
 
-int g_failing_write = 0;  // the number of the write that fails, counted from 1
+int g_failing_write = 0;  // the number of the write to standard output that fails, counted from 1
 int g_writes = 0;
 
 ssize_t write_failing_once(int fd, const void* buf, size_t n) {
-  if (++g_writes == g_failing_write) {
+  if (fd == 1 && ++g_writes == g_failing_write) {
     errno = EIO;
     return -1;
   }
@@ -96,13 +96,14 @@ TEST(MainBody, OpenFailureWithoutTextOfItsOwnIsReplacedByFileNotOpen) {
   EXPECT_EQ(r.out, "File not open\r\n0.0\r\n");
 }
 
-TEST(MainBody, StartingFolderThatCannotBeReadIsNotReturnedTo) {
-  // Without a saved folder the way back is an empty path, which cannot be
-  // entered: the participant's folder is then resolved inside the case folder.
+// The starting folder is held, not named: a folder whose name cannot be
+// read is returned to all the same, and the participant's own answer is the
+// one judged, not a decoy inside the case folder.
+TEST(MainBody, StartingFolderThatCannotBeNamedIsReturnedTo) {
   kittest::TempDir dir;
   dir.write("c/LOTTERY.INP", kCase);
-  dir.write("p/LOTTERY.OUT", "50 2\r\n2 4\r\n");
-  dir.write("c/p/LOTTERY.OUT", "50 2\r\n1 3\r\n");
+  dir.write("p/LOTTERY.OUT", "50 2\r\n1 3\r\n");
+  dir.write("c/p/LOTTERY.OUT", "50 2\r\n2 4\r\n");
   kittest::ChildResult r = run_in_child(dir, "c\np\n", [] {
     plat::set_syscall("getcwd", reinterpret_cast<plat::SyscallPtr>(&getcwd_failing));
   });
@@ -110,6 +111,41 @@ TEST(MainBody, StartingFolderThatCannotBeReadIsNotReturnedTo) {
   EXPECT_EQ(r.out,
             "Checking the first line: \r\n  . Answer: 50 2\r\n  . Output: 50 2\r\nChecking lucky clients...\r\n"
             "Client 1 does not have lucky number\r\n0.0\r\n");
+}
+
+int open_refusing_the_start_folder(const char* path, int flags, mode_t mode) {
+  if (std::string(path) == ".") {
+    errno = EMFILE;
+    return -1;
+  }
+  return ::open(path, flags, mode);
+}
+
+// When the starting folder cannot be held, a participant's folder that would
+// be resolved against it fails the check; an absolute one is judged.
+TEST(MainBody, StartingFolderThatCannotBeHeld) {
+  kittest::TempDir dir;
+  dir.write("c/LOTTERY.INP", kCase);
+  dir.write("p/LOTTERY.OUT", "50 2\r\n2 4\r\n");
+  dir.write("c/p/LOTTERY.OUT", "50 2\r\n2 4\r\n");
+  dir.write("c/LOTTERY.OUT", "50 2\r\n2 4\r\n");
+  const struct {
+    std::string input, out;
+  } cases[] = {
+      {"c\np\n", "File not open\r\n0.0\r\n"},
+      {"c\n\n", "File not open\r\n0.0\r\n"},
+      {"c\n" + dir.sub("missing") + "\n", "File not open\r\n0.0\r\n"},
+      {"c\n" + dir.sub("p") + "\n",
+       "Checking the first line: \r\n  . Answer: 50 2\r\n  . Output: 50 2\r\nChecking lucky clients...\r\n"
+       "Correct\r\n1.0\r\n"},
+  };
+  for (const auto& c : cases) {
+    kittest::ChildResult r = run_in_child(dir, c.input, [] {
+      plat::set_syscall("open", reinterpret_cast<plat::SyscallPtr>(&open_refusing_the_start_folder));
+    });
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, c.out) << c.input;
+  }
 }
 
 }  // namespace
