@@ -327,6 +327,11 @@ void limit_descriptors_to_4() {
 
 TEST(DescriptorLimit, GameStopsWith4) {
   SKIP_UNDER_RUNNER();
+#ifdef KIT_SANITIZE
+  // The leak check at the end reads /proc/self/task, for which no
+  // descriptor is left.
+  GTEST_SKIP() << "the sanitizer itself needs descriptors here";
+#endif
   kittest::TempDir dir;
   dir.write("game.inp", GAMES);
   kittest::RunOptions game = options_for("game", dir, "");

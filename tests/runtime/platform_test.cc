@@ -1,6 +1,7 @@
 // The POSIX platform layer: the I/O codes of refused opens, reads and writes
 // produced for real, exclusive use, fault injection through the system call
 // table, the working folder and the clock.
+#include <dirent.h>
 #include <errno.h>
 #include <grp.h>
 #include <gtest/gtest.h>
@@ -23,6 +24,10 @@
 #include "runtime/textfile.h"
 #include "tests/support/child.h"
 #include "tests/support/kit_test.h"
+
+#ifdef KIT_SANITIZE
+#include <sanitizer/common_interface_defs.h>
+#endif
 
 namespace {
 
@@ -383,5 +388,32 @@ TEST(ProcessEnd, ExitsWithTheStatusAndRunsNoExitHandlers) {
   EXPECT_EQ(r.status, 217);
   EXPECT_EQ(r.out, "");
 }
+
+#ifdef KIT_SANITIZE
+// The programs end with _exit, which skips the sanitizer's own leak check;
+// the end of the process runs it. The report goes to a folder of this
+// test's own (as leak.PID), so that the deliberate leak does not fail the
+// test run.
+TEST(ProcessEnd, ALeakIsReportedAtTheEnd) {
+  kittest::TempDir dir;
+  const std::string prefix = dir.sub("leak");
+  kittest::ChildResult r = kittest::run_child({}, [&prefix] {
+    __sanitizer_set_report_path(prefix.c_str());
+    char* volatile lost = new char[64];
+    lost[0] = 1;
+    lost = nullptr;
+    plat::exit_process(0);
+    return 0;
+  });
+  EXPECT_NE(r.status, 0);
+  std::string found;
+  if (DIR* d = opendir(dir.path().c_str())) {
+    while (struct dirent* e = readdir(d))
+      if (e->d_name[0] != '.') found += kittest::read_file(dir.sub(e->d_name));
+    closedir(d);
+  }
+  EXPECT_NE(found.find("LeakSanitizer: detected memory leaks"), std::string::npos) << found;
+}
+#endif
 
 }  // namespace
