@@ -187,6 +187,7 @@ TEST_F(Platform, AFileInUseIs5AndIsLeftUntouched) {
 int g_calls = 0;
 ssize_t read_eio(int, void*, size_t) { errno = EIO; return -1; }
 ssize_t read_epipe(int, void*, size_t) { errno = EPIPE; return -1; }
+ssize_t read_estale(int, void*, size_t) { errno = ESTALE; return -1; }
 ssize_t read_eintr_once(int fd, void* buf, size_t n) {
   if (g_calls++ == 0) { errno = EINTR; return -1; }
   return ::read(fd, buf, n);
@@ -216,6 +217,7 @@ TEST_F(Platform, InjectedFailuresGiveTheirCodes) {
   } cases[] = {
       {"EIO on a read is the read fault", "read", as_syscall(&read_eio), "0 161"},
       {"EPIPE on a read is end of file", "read", as_syscall(&read_epipe), "0 0"},
+      {"an errno the table does not know has a code of its own", "read", as_syscall(&read_estale), "0 199"},
       {"EINTR is retried", "read", as_syscall(&read_eintr_once), "12345 0"},
       {"a short write", "write", as_syscall(&write_short), "101 " + std::string(128, 'w')},
       {"a full disk", "write", as_syscall(&write_enospc), "101 "},

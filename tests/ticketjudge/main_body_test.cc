@@ -36,6 +36,14 @@ int open_case_on_read_only_medium(const char* path, int flags, mode_t mode) {
   return ::open(path, flags, mode);
 }
 
+ssize_t read_of_a_file_stale(int fd, void* buf, size_t n) {
+  if (fd > 2) {
+    errno = ESTALE;
+    return -1;
+  }
+  return ::read(fd, buf, n);
+}
+
 char* getcwd_failing(char*, size_t) {
   errno = EACCES;
   return nullptr;
@@ -99,6 +107,19 @@ TEST(MainBody, OpenFailureWithoutTextOfItsOwnIsReplacedByFileNotOpen) {
 // The starting folder is held, not named: a folder whose name cannot be
 // read is returned to all the same, and the participant's own answer is the
 // one judged, not a decoy inside the case folder.
+// An operating-system error without a row in the platform's table is no
+// "Out of memory".
+TEST(MainBody, UnknownSystemErrorKeepsItsCode) {
+  kittest::TempDir dir;
+  dir.write("LOTTERY.INP", kCase);
+  dir.write("LOTTERY.OUT", "50 2\r\n2 4\r\n");
+  kittest::ChildResult r = run_in_child(dir, "", [] {
+    plat::set_syscall("read", reinterpret_cast<plat::SyscallPtr>(&read_of_a_file_stale));
+  });
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "Unknown Run-Time error : 199\r\n0.0\r\n");
+}
+
 TEST(MainBody, StartingFolderThatCannotBeNamedIsReturnedTo) {
   kittest::TempDir dir;
   dir.write("c/LOTTERY.INP", kCase);
