@@ -519,7 +519,6 @@ const NotAFile kNotFiles[] = {
 };
 
 TEST(NotAFile, CheckerAnswerGetsItsVerdictAtOnce) {
-  SKIP_UNDER_RUNNER();
   for (const NotAFile& n : kNotFiles) {
     SCOPED_TRACE(n.what);
     kittest::TempDir dir;
@@ -535,8 +534,9 @@ TEST(NotAFile, CheckerAnswerGetsItsVerdictAtOnce) {
   }
 }
 
+// Under Wine a socket cannot be opened at all: Windows error 433 (no such
+// device), which passes on unchanged as the code.
 TEST(NotAFile, GameInputStopsWith5) {
-  SKIP_UNDER_RUNNER();
   for (const NotAFile& n : kNotFiles) {
     SCOPED_TRACE(n.what);
     kittest::TempDir dir;
@@ -544,9 +544,10 @@ TEST(NotAFile, GameInputStopsWith5) {
     kittest::RunOptions opts = options_for("game", dir, "");
     opts.timeout_ms = 10000;
     kittest::RunResult r = kittest::run(opts);
+    const int code = kittest::under_runner() && std::string(n.what) == "a socket" ? 433 : 5;
     EXPECT_FALSE(r.timed_out);
-    EXPECT_EQ(r.status, 5);
-    EXPECT_TRUE(starts_with_stop(r.out, 5)) << r.out;
+    EXPECT_EQ(r.status, code & 0xFF);
+    EXPECT_TRUE(starts_with_stop(r.out, code)) << r.out;
     EXPECT_FALSE(dir.exists("game.out"));
   }
 }

@@ -593,13 +593,16 @@ TEST(TicketjudgeE2E, RemovedStartFolder) {
 }
 
 // A participant folder line longer than one chdir can take, naming an
-// existing folder, relative and absolute.
+// existing folder, relative and absolute. Wine hands every path whole to the
+// Linux system, which takes at most 4096 bytes: there the line is beyond
+// Windows' MAX_PATH only.
 TEST(TicketjudgeE2E, ParticipantFolderLineBeyondTheSystemLimit) {
   kittest::TempDir dir;
   dir.write("case/LOTTERY.INP", kCase);
   std::string deep;
-  for (int i = 0; i < 30; i++) deep += (i ? "/" : "") + std::string(200, static_cast<char>('a' + i % 26));
-  ASSERT_GT(deep.size(), 6000u);
+  const int names = kittest::under_runner() ? 15 : 30;
+  for (int i = 0; i < names; i++) deep += (i ? "/" : "") + std::string(200, static_cast<char>('a' + i % 26));
+  ASSERT_GT(deep.size(), kittest::under_runner() ? 3000u : 6000u);
   write_deep(dir.path(), deep, "LOTTERY.OUT", "50 2\r\n2 4\r\n");
   for (const std::string& part : {deep, dir.sub(deep)}) {
     Result r = run_checker(dir.path(), "case\n" + part + "\n");
