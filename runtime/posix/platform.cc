@@ -175,6 +175,13 @@ const char* unreadable(const struct stat& st) {
   return nullptr;
 }
 
+// ENXIO from a non-blocking open: a socket, a device without its hardware,
+// or (for writing) a FIFO that has no reader.
+bool names_a_pipe(const char* name) {
+  struct stat st;
+  return SYS(SYS_STAT, stat)(name, &st) == 0 && (S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode));
+}
+
 // Opens without blocking and without taking a controlling terminal, checks
 // what was opened, takes the lock (`lock`: LOCK_SH to read, LOCK_EX to
 // write), and puts the descriptor back into blocking mode. A file system
@@ -184,9 +191,7 @@ std::uint16_t open_locked(const char* name, int flags, int lock, int* out) {
   int fd = open_retrying(name, flags);
   if (fd < 0) {
     int e = errno;
-    // ENXIO: a socket, or a FIFO opened for writing that has no reader.
-    struct stat st;
-    if (e == ENXIO && (reading || (SYS(SYS_STAT, stat)(name, &st) == 0 && (S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode)))))
+    if (e == ENXIO && (reading || names_a_pipe(name)))
       return refused(reading ? "Not a regular file" : "No process is reading it");
     return failed(e, OP_OPEN, name);
   }
