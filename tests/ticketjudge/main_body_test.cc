@@ -107,6 +107,23 @@ TEST(MainBody, OpenFailureWithoutTextOfItsOwnIsReplacedByFileNotOpen) {
 // The starting folder is held, not named: a folder whose name cannot be
 // read is returned to all the same, and the participant's own answer is the
 // one judged, not a decoy inside the case folder.
+void diagnostic_to_stdout(const std::string& line) {
+  const std::string marked = "[judge] " + line + "\n";
+  if (::write(1, marked.data(), marked.size()) < 0) _exit(125);
+}
+
+// A protocol may send the diagnostics elsewhere; they come before the
+// verdict and change nothing in it.
+TEST(MainBody, DiagnosticsGoToTheSinkBeforeTheVerdict) {
+  kittest::TempDir dir;
+  dir.write("c/LOTTERY.INP", kCase);
+  kittest::ChildResult r = run_in_child(dir, "c\nmissing\n", [] { set_diagnostic_sink(diagnostic_to_stdout); });
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "[judge] ticketjudge: cannot enter " + dir.sub("missing") +
+                       ": No such file or directory\n[judge] ticketjudge: cannot open " + dir.sub("LOTTERY.OUT") +
+                       ": No such file or directory\nFile not open\r\n0.0\r\n");
+}
+
 // An operating-system error without a row in the platform's table is no
 // "Out of memory".
 TEST(MainBody, UnknownSystemErrorKeepsItsCode) {
