@@ -133,13 +133,19 @@ bool absolute(const std::wstring& p) {
   return p.size() >= 3 && p[1] == L':' && is_slash(p[2]);
 }
 
+// A path taken relative to the working folder itself, not to its drive's
+// root or to another drive's folder ("\\x", "D:x").
+bool relative(const std::wstring& p) {
+  return !absolute(p) && !(!p.empty() && is_slash(p[0])) && !(p.size() >= 2 && p[1] == L':');
+}
+
 // The full, normalised form of p (slashes, ".", "..", trailing blanks and
 // dots), as the system would resolve it from the working folder; a relative
 // p while a long working folder is in use is taken relative to that. Empty
 // when it cannot be formed.
 std::wstring full_form(const std::wstring& p) {
   std::wstring in = p;
-  if (!g_long_cwd.empty() && !absolute(p) && !(!p.empty() && is_slash(p[0]))) in = g_long_cwd + L"\\" + p;
+  if (!g_long_cwd.empty() && relative(p)) in = g_long_cwd + L"\\" + p;
   DWORD cap = MAX_PATH;
   for (int attempt = 0; attempt < 4; attempt++) {
     std::wstring buf(cap, L'\0');
@@ -175,7 +181,7 @@ std::wstring widen(const char* name) {
 std::uint16_t open_file(const char* name, DWORD access, DWORD share, DWORD disposition, Handle* out) {
   *out = INVALID_HANDLE;
   HANDLE h;
-  if (g_long_cwd.empty() || absolute(widen(name))) {
+  if (g_long_cwd.empty() || !relative(widen(name))) {
     h = SYS(CreateFileA)(name, access, share, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
   } else {
     std::wstring full = full_form(widen(name));
@@ -269,7 +275,7 @@ bool set_cwd(const std::u16string& path) {
   if (path.empty()) return folder_failed(ERROR_PATH_NOT_FOUND);
   if (path.find(u'\0') != std::u16string::npos) return folder_failed(ERROR_INVALID_NAME);
   std::wstring wide(path.begin(), path.end());
-  const bool relative_to_long = !g_long_cwd.empty() && !absolute(wide);
+  const bool relative_to_long = !g_long_cwd.empty() && relative(wide);
   std::wstring full = full_form(wide);
   if (full.empty()) return folder_failed(SYS(GetLastError)());
   if (full.size() < kFolderLimit) {
