@@ -34,9 +34,7 @@ void put_line(TextFile& f, const std::string& s) {
     put_line(OUTPUT, std::string("game ") + KIT_VERSION);
     HALT(0);
   }
-  TextFile errors;
-  rt::bind_std_error(errors);
-  put_line(errors, std::string("game: unknown option ") + first + " (game --help shows the usage)");
+  rt::write_error_line(std::string("game: unknown option ") + first + " (game --help shows the usage)");
   HALT(USAGE_STATUS);
 }
 

@@ -596,19 +596,27 @@ void textfile_init() {
   OUTPUT.flush_each_statement = true;
 }
 
-void bind_std_error(TextFile& f) {
-  ASSIGN(f, "");
-  f.handle = plat::std_handle(plat::STD_ERR);
-  f.state = FileState::OUTPUT_OPEN;
-  f.flush_each_statement = true;
-}
-
 std::uint16_t pending_code() { return g_pending; }
 
 void set_pending_code(std::uint16_t code) { g_pending = code; }
 
 void flush_output(TextFile& f) {
   if (f.state == FileState::OUTPUT_OPEN) write_out(f);
+}
+
+// A TextFile of its own on the standard-error handle, so that OUTPUT's
+// buffer is not touched; the pending code is put back as it was.
+void write_error_line(const std::string& line) {
+  const std::uint16_t pending = g_pending;
+  g_pending = 0;
+  TextFile err;
+  ASSIGN(err, "");
+  err.handle = plat::std_handle(plat::STD_ERR);
+  err.state = FileState::OUTPUT_OPEN;
+  err.flush_each_statement = true;
+  WRITESTR(err, line);
+  ENDLINE(err);
+  g_pending = pending;
 }
 
 }  // namespace rt

@@ -83,11 +83,12 @@ std::uint16_t pending_code();
 // Set the pending code directly; used by the run-time library itself.
 void set_pending_code(std::uint16_t code);
 
-// Binds f, open for writing, to the standard error handle; like OUTPUT, it
-// is written out at the end of every write statement and never closed.
-void bind_std_error(TextFile& f);
-
 // Write out whatever f's buffer holds (used by the exit sequence for OUTPUT).
 void flush_output(TextFile& f);
+
+// One line, ended like every written line, on the standard-error handle,
+// written at once and without checks: the pending code stays as it was and
+// a failed write changes nothing.
+void write_error_line(const std::string& line);
 
 }  // namespace rt

@@ -28,7 +28,6 @@ struct Failure {
   bool out_of_memory = false;
 };
 
-TextFile ERRORS;    // standard error
 TextFile FJ;        // the jury's answer
 TextFile FEEDBACK;  // judgemessage.txt of the Kattis form
 bool g_feedback_failed = false;
@@ -165,6 +164,8 @@ Verdict check(const Start& s) {
   return {f.rejection ? Outcome::WRONG : Outcome::FORMAT, f.message};
 }
 
+void drop_diagnostic(const std::string&) {}
+
 // ---- testlib-style judges ---------------------------------------------------
 
 [[noreturn]] void run_testlib(const std::vector<std::u16string>& args) {
@@ -175,7 +176,7 @@ Verdict check(const Start& s) {
   const int k = static_cast<int>(v.outcome);
   const std::string line = PREFIX[k] + v.reason;
   if (args.size() == 3) {
-    put_line(ERRORS, line);
+    rt::write_error_line(line);
     HALT(STATUS[k]);
   }
   const std::string text =
@@ -190,7 +191,7 @@ Verdict check(const Start& s) {
   if (code == 0) code = IORESULT();
   IORESULT();
   if (code != 0) {
-    put_line(ERRORS, "FAIL report " + text_of(args[3]) + ": " + io_text(code));
+    rt::write_error_line("FAIL report " + text_of(args[3]) + ": " + io_text(code));
     HALT(TESTLIB_FAIL);
   }
   HALT(STATUS[k]);
@@ -211,10 +212,11 @@ bool write_feedback(const std::u16string& path, const std::string& line) {
 }
 
 [[noreturn]] void run_kattis(const std::vector<std::u16string>& args) {
+  set_diagnostic_sink(feedback_line);
   const std::u16string judge_file = args[2] + u"/judgemessage.txt";
   REWRITEPATH(FEEDBACK, judge_file);
   if (std::uint16_t code = IORESULT()) {
-    put_line(ERRORS, "FAIL feedback " + text_of(judge_file) + ": " + io_text(code));
+    rt::write_error_line("FAIL feedback " + text_of(judge_file) + ": " + io_text(code));
     HALT(TESTLIB_FAIL);
   }
   const Verdict v = check({&args[0], &args[1], nullptr, feedback_line, true});
@@ -225,11 +227,11 @@ bool write_feedback(const std::u16string& path, const std::string& line) {
   if (v.outcome != Outcome::FAIL && !write_feedback(args[2] + u"/teammessage.txt", v.reason))
     g_feedback_failed = true;
   if (g_feedback_failed) {
-    put_line(ERRORS, "FAIL feedback folder " + text_of(args[2]) + ": cannot be written");
+    rt::write_error_line("FAIL feedback folder " + text_of(args[2]) + ": cannot be written");
     HALT(TESTLIB_FAIL);
   }
   if (v.outcome == Outcome::FAIL) {
-    put_line(ERRORS, "FAIL " + v.reason);
+    rt::write_error_line("FAIL " + v.reason);
     HALT(TESTLIB_FAIL);
   }
   HALT(v.outcome == Outcome::ACCEPTED ? KATTIS_ACCEPTED : KATTIS_REJECTED);
@@ -240,13 +242,13 @@ bool write_feedback(const std::u16string& path, const std::string& line) {
 [[noreturn]] void run_cms(const std::vector<std::u16string>& args) {
   const Verdict v = check({&args[0], &args[1], &args[2], nullptr, false});
   if (v.outcome == Outcome::FAIL) {
-    put_line(ERRORS, "FAIL " + v.reason);
+    rt::write_error_line("FAIL " + v.reason);
     HALT(TESTLIB_FAIL);
   }
   const bool accepted = v.outcome == Outcome::ACCEPTED;
   const bool written = put_line(OUTPUT, accepted ? "1.0" : "0.0");
-  put_line(ERRORS, accepted ? "translate:success" : "translate:wrong");
-  put_line(ERRORS, v.reason);
+  rt::write_error_line(accepted ? "translate:success" : "translate:wrong");
+  rt::write_error_line(v.reason);
   HALT(written ? 0 : TESTLIB_FAIL);
 }
 
@@ -280,7 +282,7 @@ const char* program_name(Starter starter) { return starter == Starter::CMS ? "ch
 bool is_option(const std::u16string& a) { return a.size() > 1 && a[0] == u'-'; }
 
 [[noreturn]] void usage_error(const std::string& problem, Starter starter) {
-  put_line(ERRORS, std::string("FAIL ") + problem + " (" + program_name(starter) + " --help shows the forms)");
+  rt::write_error_line(std::string("FAIL ") + problem + " (" + program_name(starter) + " --help shows the forms)");
   HALT(TESTLIB_FAIL);
 }
 
@@ -304,8 +306,12 @@ std::string xml_escape(const std::string& s) {
 }
 
 void ticketjudge_with_arguments(const std::vector<std::u16string>& args, Starter starter) {
-  rt::bind_std_error(ERRORS);
   install_failure_layer();
+  // The organiser's diagnostics of the protocol without arguments have no
+  // place on these forms' standard error, which holds the result line (and,
+  // for CMS, a message the participant may see); the Kattis form gives them
+  // to judgemessage.txt. (These forms name the failing file in their reason.)
+  set_diagnostic_sink(drop_diagnostic);
   try {
     if (args.empty()) usage_error("expects INPUT CORRECT_OUTPUT CONTESTANT_OUTPUT", starter);
     if (args[0] == u"--help") {
@@ -334,7 +340,7 @@ void ticketjudge_with_arguments(const std::vector<std::u16string>& args, Starter
   } catch (...) {
     // Nothing that a form raises is left unhandled but an exhausted memory
     // while the messages are built: a checker failure all the same.
-    put_line(ERRORS, "FAIL Out of memory");
+    rt::write_error_line("FAIL Out of memory");
     HALT(TESTLIB_FAIL);
   }
 }

@@ -100,7 +100,14 @@ RunResult run(const RunOptions& opts) {
       close(out_pipe[0]);
       close(out_pipe[1]);
     }
-    dup2(err_pipe[1], 2);
+    if (!opts.stderr_path.empty()) {
+      int fd = open(opts.stderr_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      if (fd < 0) _exit(126);
+      dup2(fd, 2);
+      close(fd);
+    } else {
+      dup2(err_pipe[1], 2);
+    }
     close(err_pipe[0]);
     close(err_pipe[1]);
     if (opts.in_child) opts.in_child();

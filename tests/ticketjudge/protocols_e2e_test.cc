@@ -224,26 +224,32 @@ TEST(CmsForm, TestlibOrderFailsLoudly) {
   EXPECT_EQ(r.err, lines({"FAIL jury answer " + f.out() + ": Invalid client number :7"}));
 }
 
-// A folder where a file should be cannot be read: the participant's is a
-// presentation error, the case's a checker failure. (A folder as the third
-// argument makes the start the Kattis form.)
-TEST(ArgumentForms, FolderInPlaceOfAFile) {
+// A folder or a FIFO where a file should be is refused at once, never
+// waited on: the participant's is a presentation error, the case's a checker
+// failure. (A folder as the third argument makes the start the Kattis form.)
+TEST(ArgumentForms, NotAFileInPlaceOfAFile) {
   const struct {
-    const char* folder;
+    const char* name;
+    bool fifo;
     int status;
     std::string line;  // {dir} stands for the temporary folder
   } rows[] = {
-      {"out", PE, "wrong output format Access denied"},
-      {"in", FAIL, "FAIL case {dir}/in: Access denied"},
+      {"out", false, PE, "wrong output format Access denied"},
+      {"in", false, FAIL, "FAIL case {dir}/in: Access denied"},
+      {"out", true, PE, "wrong output format Access denied"},
+      {"ans", true, FAIL, "FAIL jury answer {dir}/ans: Access denied"},
   };
   for (const auto& row : rows) {
-    SCOPED_TRACE(row.folder);
+    SCOPED_TRACE(std::string(row.name) + (row.fifo ? " a FIFO" : " a folder"));
+    if (row.fifo && kittest::under_runner()) continue;  // Wine's files are not POSIX FIFOs
     kittest::TempDir dir;
     for (const char* name : {"in", "ans", "out"}) {
-      if (std::string(name) == row.folder) {
-        dir.mkdir(name);
-      } else {
+      if (std::string(name) != row.name) {
         dir.write(name, std::string(name) == "in" ? kCase : kJury);
+      } else if (row.fifo) {
+        ASSERT_EQ(mkfifo(dir.sub(name).c_str(), 0644), 0);
+      } else {
+        dir.mkdir(name);
       }
     }
     std::string line = row.line;
