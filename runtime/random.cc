@@ -25,11 +25,19 @@ void seed(std::uint32_t s) {
   g_index = MT_N;
 }
 
+// Word i of the next state from words i, i + 1 and i + MT_M (indices modulo
+// MT_N; the last one already renewed where it wrapped round).
+inline std::uint32_t twist(std::uint32_t si, std::uint32_t si1, std::uint32_t sm) {
+  const std::uint32_t y = (si & UPPER_MASK) | (si1 & LOWER_MASK);
+  return sm ^ (y >> 1) ^ ((0u - (y & 1u)) & MATRIX_A);
+}
+
+// The refill in three runs, so that no index needs a remainder.
 void generate() {
-  for (int i = 0; i < MT_N; i++) {
-    std::uint32_t y = (g_state[i] & UPPER_MASK) | (g_state[(i + 1) % MT_N] & LOWER_MASK);
-    g_state[i] = g_state[(i + MT_M) % MT_N] ^ (y >> 1) ^ ((y & 1u) ? MATRIX_A : 0u);
-  }
+  int i = 0;
+  for (; i < MT_N - MT_M; i++) g_state[i] = twist(g_state[i], g_state[i + 1], g_state[i + MT_M]);
+  for (; i < MT_N - 1; i++) g_state[i] = twist(g_state[i], g_state[i + 1], g_state[i + MT_M - MT_N]);
+  g_state[MT_N - 1] = twist(g_state[MT_N - 1], g_state[0], g_state[MT_M - 1]);
   g_index = 0;
 }
 

@@ -8,8 +8,10 @@
 
 #include "runtime/rterror.h"
 
-thread_local TextFile INPUT;
-thread_local TextFile OUTPUT;
+// Plain globals: the programs run one thread, and under mingw every access
+// to a thread-local variable is a call.
+TextFile INPUT;
+TextFile OUTPUT;
 
 namespace rt {
 int default_linebreak_style = 1;
@@ -18,7 +20,7 @@ bool ctrl_z_is_eof = true;
 
 namespace {
 
-thread_local std::uint16_t g_pending = 0;
+std::uint16_t g_pending = 0;
 
 enum : std::uint16_t {
   IO_DISK_FULL = 101,
@@ -104,6 +106,12 @@ bool put_blanks(TextFile& f, std::uint32_t count) {
     count -= k;
   }
   return true;
+}
+
+// Whether n bytes can be appended at once: no code pending, f open for
+// output and room in the buffer (a full buffer is written out first).
+inline bool fits(const TextFile& f, std::uint32_t n) {
+  return g_pending == 0 && f.state == FileState::OUTPUT_OPEN && f.pos + n <= TEXTFILE_BUFSIZE;
 }
 
 bool can_write(TextFile& f) {
@@ -327,6 +335,90 @@ __attribute__((always_inline)) inline Scan scan_number(const std::uint8_t* p, co
   return Scan{p, ok, negative ? 0 - m : m};
 }
 
+// ---- the fast path of the number scanner ------------------------------------
+//
+// A plain decimal token: an optional sign, a first digit 1..9 (or a lone 0),
+// at most 19 digits, ended by a blank that lies inside the buffer. Such a
+// token needs no refill, no prefix and no leading-zero handling, and its
+// magnitude cannot pass 2^64 - 1, so one compare with the limit decides it.
+// Anything else (base prefixes, leading zeros, longer runs, other bytes, a
+// token that reaches the end of the buffer) is left to scan_number.
+
+// The value of the n (1..8) digits whose values are the low n bytes of v,
+// first digit lowest: eight digits at a time, without a loop.
+inline std::uint64_t digits_value(std::uint64_t v, unsigned n) {
+  v <<= 8 * (8 - n);  // the digits to the top, zeros (leading zeros) below
+  v = v * 10 + (v >> 8);
+  v = (((v & 0x000000FF000000FFull) * (100 + (1000000ull << 32))) +
+       (((v >> 16) & 0x000000FF000000FFull) * (1 + (10000ull << 32)))) >>
+      32;
+  return v;
+}
+
+const std::uint64_t POWERS_OF_10[9] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
+
+// Digits from p, at most 19: their value, and where they end. False when the
+// run is longer, or when it reaches `end` (a refill may continue it). Eight
+// bytes are read at a time while they lie inside the buffer (`buf_end`);
+// bytes past `end` are looked at but never counted.
+__attribute__((always_inline)) inline bool decimal_run(const std::uint8_t* p, const std::uint8_t* end,
+                                                       const std::uint8_t* buf_end, std::uint64_t* value,
+                                                       const std::uint8_t** stop) {
+  std::uint64_t m = 0;
+  unsigned total = 0;
+  for (;;) {
+    unsigned n = 0;
+    if (buf_end - p >= 8) {
+      std::uint64_t w;
+      std::memcpy(&w, p, 8);
+      const std::uint64_t v = w - 0x3030303030303030ull;
+      // The high bit of the first byte that is not a digit: a byte below '0'
+      // borrows into it, one above '9' carries into it. Borrows and carries
+      // only move towards later bytes.
+      const std::uint64_t not_digit = (v | (v + 0x7676767676767676ull)) & 0x8080808080808080ull;
+      n = not_digit == 0 ? 8 : static_cast<unsigned>(__builtin_ctzll(not_digit)) >> 3;
+      if (n == 0) break;
+      if (total + n > 19) return false;
+      m = m * POWERS_OF_10[n] + digits_value(v, n);
+    } else {
+      while (p + n < buf_end && n < 8 && static_cast<unsigned>(p[n]) - '0' <= 9) n++;
+      if (n == 0) break;
+      if (total + n > 19) return false;
+      for (unsigned k = 0; k < n; k++) m = m * 10 + (p[k] - '0');
+    }
+    total += n;
+    p += n;
+    if (n < 8) break;
+  }
+  if (p >= end) return false;
+  *value = m;
+  *stop = p;
+  return true;
+}
+
+// Scans a plain decimal token at p (Scan::end == nullptr when it is not one).
+__attribute__((always_inline)) inline Scan scan_plain(const std::uint8_t* p, const std::uint8_t* end,
+                                                     const std::uint8_t* buf_end, const Limits& lim) {
+  Scan s{nullptr, false, 0};
+  const bool negative = *p == '-';
+  if (*p == '-' || *p == '+') p++;
+  if (p >= end) return s;
+  std::uint64_t m = 0;
+  const std::uint8_t* q = nullptr;
+  const unsigned first = static_cast<unsigned>(*p) - '0';
+  if (p + 1 < end && p[1] <= 32 && first <= 9) {  // one digit, the commonest short token
+    m = first;
+    q = p + 1;
+  } else if (first - 1 > 8 || !decimal_run(p, end, buf_end, &m, &q)) {
+    return s;
+  }
+  if (*q > 32) return s;
+  s.end = q;
+  s.ok = m <= (negative ? lim.decimal_negative : lim.decimal_positive);
+  s.value = negative ? 0 - m : m;
+  return s;
+}
+
 // A token that reaches the end of the buffer: collected across refills in a
 // fixed area, then scanned.
 __attribute__((noinline)) Scan scan_split_token(TextFile& f, const Limits& lim) {
@@ -355,6 +447,11 @@ __attribute__((always_inline)) inline bool read_number(TextFile& f, bool eof_is_
   if (s.next == NEXT_EOF) return false;
   const std::uint8_t* start = f.buf + f.pos;
   const std::uint8_t* end = f.buf + f.end;
+  *scan = scan_plain(start, end, f.buf + TEXTFILE_BUFSIZE, lim);
+  if (scan->end != nullptr) {
+    f.pos = static_cast<std::uint32_t>(scan->end - f.buf);
+    return true;
+  }
   const std::uint8_t* limit = end - start > static_cast<std::ptrdiff_t>(TOKEN_MAX) ? start + TOKEN_MAX : end;
   *scan = scan_number(start, limit, lim);
   if (scan->end < end || scan->end - start == static_cast<std::ptrdiff_t>(TOKEN_MAX)) {
@@ -529,13 +626,33 @@ void READEND(TextFile&) {}
 
 void WRITESTR(TextFile& f, const std::string& s, std::int32_t width) { write_text(f, s.data(), s.size(), width); }
 
-void WRITEINT(TextFile& f, std::int32_t v, std::int32_t width) { write_signed(f, v, width); }
+// A single digit or a single byte without a field goes straight into the
+// buffer when there is room; everything else takes the general path.
+void WRITEINT(TextFile& f, std::int32_t v, std::int32_t width) {
+  if (static_cast<std::uint32_t>(v) <= 9 && width <= 1 && fits(f, 1)) {
+    f.buf[f.pos++] = static_cast<std::uint8_t>('0' + v);
+    return;
+  }
+  write_signed(f, v, width);
+}
 
 void WRITEINT64(TextFile& f, std::int64_t v, std::int32_t width) { write_signed(f, v, width); }
 
-void WRITECHAR(TextFile& f, char c, std::int32_t width) { write_text(f, &c, 1, width); }
+void WRITECHAR(TextFile& f, char c, std::int32_t width) {
+  if (width <= 1 && fits(f, 1)) {
+    f.buf[f.pos++] = static_cast<std::uint8_t>(c);
+    return;
+  }
+  write_text(f, &c, 1, width);
+}
 
 void ENDLINE(TextFile& f) {
+  if (!f.flush_each_statement && fits(f, f.linebreak_len)) {
+    f.buf[f.pos] = f.linebreak[0];
+    if (f.linebreak_len == 2) f.buf[f.pos + 1] = f.linebreak[1];
+    f.pos += f.linebreak_len;
+    return;
+  }
   if (!can_write(f)) return;
   if (!put_bytes(f, reinterpret_cast<const char*>(f.linebreak), f.linebreak_len)) return;
   if (f.flush_each_statement) write_out(f);

@@ -30,8 +30,8 @@ struct TextFile {
 };
 
 // Standard input and output, open from start to end, never closed.
-extern thread_local TextFile INPUT;
-extern thread_local TextFile OUTPUT;
+extern TextFile INPUT;
+extern TextFile OUTPUT;
 
 // An f that is open is first closed as by CLOSE (a failed write-out leaves
 // 101). A name longer than 255 bytes is cut to its first 255.
@@ -71,7 +71,7 @@ void textfile_init();
 extern int default_linebreak_style;  // 0 LF, 1 CR LF (the start value), 2 CR
 extern bool ctrl_z_is_eof;           // starts on
 
-// The pending code, per thread, without clearing it (for tests and reports).
+// The pending code, without clearing it (for tests and reports).
 std::uint16_t pending_code();
 // Set the pending code directly; used by the run-time library itself.
 void set_pending_code(std::uint16_t code);

@@ -11,7 +11,7 @@ enum : std::int32_t { MAX = 100000 };
 extern const char* const INPUTFILE;  // "LOTTERY.INP"
 
 // Indexed 1..MAX; element 0 is unused.
-extern std::int32_t A[MAX + 1];   // ticket number of each client, in case order; -1 marks a named client
+extern std::int32_t A[MAX + 1];   // ticket number of each client, in case order
 extern std::int32_t ID[MAX + 1];  // client numbers, ordered by ticket number by QUICKSORT
 extern std::int32_t N;
 extern std::int32_t ALPHA;
@@ -24,7 +24,7 @@ extern TextFile FI;
 // Reads the case from FI (open for reading). A case with more than MAX
 // clients is rejected right after its header: GENERR("Too many clients: %d").
 void ENTER();
-// Orders ID[L..H] by ascending A[ID[k]].
+// Orders ID[L..H] by ascending A[ID[k]], in linear time whatever the tickets.
 void QUICKSORT(std::int32_t L, std::int32_t H);
 // M, LUCKYNUMBER and PROFIT from the ordered ID[1..N].
 void SOLVE();
