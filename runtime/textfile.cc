@@ -344,59 +344,66 @@ __attribute__((always_inline)) inline Scan scan_number(const std::uint8_t* p, co
 // Anything else (base prefixes, leading zeros, longer runs, other bytes, a
 // token that reaches the end of the buffer) is left to scan_number.
 
-// The value of the n (1..8) digits whose values are the low n bytes of v,
+// The value of the k (0..8) digits whose values are the low k bytes of v,
 // first digit lowest: eight digits at a time, without a loop.
-inline std::uint64_t digits_value(std::uint64_t v, unsigned n) {
-  v <<= 8 * (8 - n);  // the digits to the top, zeros (leading zeros) below
+inline std::uint64_t digits_value(std::uint64_t v, unsigned k) {
+  const unsigned shift = 4 * (8 - k);
+  v = (v << shift) << shift;  // the digits to the top, zeros (leading zeros) below; k = 0 gives 0
   v = v * 10 + (v >> 8);
-  v = (((v & 0x000000FF000000FFull) * (100 + (1000000ull << 32))) +
-       (((v >> 16) & 0x000000FF000000FFull) * (1 + (10000ull << 32)))) >>
-      32;
-  return v;
+  return (((v & 0x000000FF000000FFull) * (100 + (1000000ull << 32))) +
+          (((v >> 16) & 0x000000FF000000FFull) * (1 + (10000ull << 32)))) >>
+         32;
+}
+
+// The number of leading bytes of v (less '0' in each byte) that are digits,
+// 0..8: the first byte that is not a digit gets its high bit set, a byte
+// below '0' by its borrow, one above '9' by the carry of adding 0x76.
+// Borrows and carries only move towards later bytes.
+inline unsigned digit_count(std::uint64_t v) {
+  const std::uint64_t not_digit = (v | (v + 0x7676767676767676ull)) & 0x8080808080808080ull;
+  return not_digit == 0 ? 8 : static_cast<unsigned>(__builtin_ctzll(not_digit)) >> 3;
 }
 
 const std::uint64_t POWERS_OF_10[9] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
+const std::uint64_t DIGIT_ZEROS = 0x3030303030303030ull;
 
-// Digits from p, at most 19: their value, and where they end. False when the
-// run is longer, or when it reaches `end` (a refill may continue it). Eight
-// bytes are read at a time while they lie inside the buffer (`buf_end`);
-// bytes past `end` are looked at but never counted.
+// Digits from p, at most 19, when they end before `end` (a refill might
+// continue them otherwise): their value and where they end. Sixteen bytes
+// are looked at in one go while they lie inside the buffer (`buf_end`), so
+// that runs of up to 15 digits take no branch on their length; bytes past
+// `end` may be looked at but decide nothing.
 __attribute__((always_inline)) inline bool decimal_run(const std::uint8_t* p, const std::uint8_t* end,
                                                        const std::uint8_t* buf_end, std::uint64_t* value,
                                                        const std::uint8_t** stop) {
   std::uint64_t m = 0;
-  unsigned total = 0;
-  for (;;) {
-    unsigned n = 0;
-    if (buf_end - p >= 8) {
-      std::uint64_t w;
-      std::memcpy(&w, p, 8);
-      const std::uint64_t v = w - 0x3030303030303030ull;
-      // The high bit of the first byte that is not a digit: a byte below '0'
-      // borrows into it, one above '9' carries into it. Borrows and carries
-      // only move towards later bytes.
-      const std::uint64_t not_digit = (v | (v + 0x7676767676767676ull)) & 0x8080808080808080ull;
-      n = not_digit == 0 ? 8 : static_cast<unsigned>(__builtin_ctzll(not_digit)) >> 3;
-      if (n == 0) break;
-      if (total + n > 19) return false;
-      m = m * POWERS_OF_10[n] + digits_value(v, n);
-    } else {
-      while (p + n < buf_end && n < 8 && static_cast<unsigned>(p[n]) - '0' <= 9) n++;
-      if (n == 0) break;
-      if (total + n > 19) return false;
-      for (unsigned k = 0; k < n; k++) m = m * 10 + (p[k] - '0');
+  unsigned n = 0;
+  if (buf_end - p >= 16) {
+    std::uint64_t w1, w2;
+    std::memcpy(&w1, p, 8);
+    std::memcpy(&w2, p + 8, 8);
+    const std::uint64_t v1 = w1 - DIGIT_ZEROS, v2 = w2 - DIGIT_ZEROS;
+    const unsigned n1 = digit_count(v1);
+    const unsigned n2 = n1 == 8 ? digit_count(v2) : 0;
+    n = n1 + n2;
+    if (n < 16) {
+      m = digits_value(v1, n1) * POWERS_OF_10[n2] + digits_value(v2, n2);
+    } else {  // 16 or more digits: the rest one by one, up to 19 in all
+      m = digits_value(v1, 8) * POWERS_OF_10[8] + digits_value(v2, 8);
+      while (n < 20 && p + n < buf_end && static_cast<unsigned>(p[n]) - '0' <= 9) m = m * 10 + (p[n++] - '0');
+      if (n > 19) return false;
     }
-    total += n;
-    p += n;
-    if (n < 8) break;
+  } else {
+    while (n < 20 && p + n < buf_end && static_cast<unsigned>(p[n]) - '0' <= 9) m = m * 10 + (p[n++] - '0');
+    if (n > 19) return false;
   }
-  if (p >= end) return false;
+  if (p + n >= end) return false;
   *value = m;
-  *stop = p;
+  *stop = p + n;
   return true;
 }
 
-// Scans a plain decimal token at p (Scan::end == nullptr when it is not one).
+// Scans a plain decimal token at p, before `end` (Scan::end is nullptr when
+// it is not one).
 __attribute__((always_inline)) inline Scan scan_plain(const std::uint8_t* p, const std::uint8_t* end,
                                                      const std::uint8_t* buf_end, const Limits& lim) {
   Scan s{nullptr, false, 0};
@@ -419,6 +426,21 @@ __attribute__((always_inline)) inline Scan scan_plain(const std::uint8_t* p, con
   return s;
 }
 
+// The whole read when it needs nothing but the buffer: blanks (no byte 26)
+// and then a plain decimal token, all before the end of the buffer. False
+// when the read must take the full path, with nothing consumed.
+__attribute__((always_inline)) inline bool read_plain(TextFile& f, const Limits& lim, Scan* scan) {
+  if (g_pending != 0 || f.state != FileState::INPUT_OPEN) return false;
+  const std::uint8_t* p = f.buf + f.pos;
+  const std::uint8_t* end = f.buf + f.end;
+  while (p < end && *p <= 32 && *p != CTRL_Z) p++;
+  if (p >= end || *p <= 32) return false;
+  *scan = scan_plain(p, end, f.buf + TEXTFILE_BUFSIZE, lim);
+  if (scan->end == nullptr) return false;
+  f.pos = static_cast<std::uint32_t>(scan->end - f.buf);
+  return true;
+}
+
 // A token that reaches the end of the buffer: collected across refills in a
 // fixed area, then scanned.
 __attribute__((noinline)) Scan scan_split_token(TextFile& f, const Limits& lim) {
@@ -430,14 +452,13 @@ __attribute__((noinline)) Scan scan_split_token(TextFile& f, const Limits& lim) 
   return scan_number(area, area + len, lim);
 }
 
-// The common part of READINT and READINT64. Returns false when the read
+// The full path of READINT and READINT64, where read_plain declines. Returns false when the read
 // ends without a token (a code may then be pending); otherwise scans the
 // token and passes over it. `eof_is_empty_token`: READINT64's rule, where
 // end of file at once and blanks followed by a byte 26 give an empty token
 // instead of 0. A token that lies whole in the buffer is scanned where it
 // is; one that a refill may continue is first collected in a fixed area.
-__attribute__((always_inline)) inline bool read_number(TextFile& f, bool eof_is_empty_token, const Limits& lim,
-                                                      Scan* scan) {
+__attribute__((noinline)) bool read_number(TextFile& f, bool eof_is_empty_token, const Limits& lim, Scan* scan) {
   scan->ok = false;
   scan->value = 0;
   if (!can_read(f)) return false;
@@ -447,11 +468,6 @@ __attribute__((always_inline)) inline bool read_number(TextFile& f, bool eof_is_
   if (s.next == NEXT_EOF) return false;
   const std::uint8_t* start = f.buf + f.pos;
   const std::uint8_t* end = f.buf + f.end;
-  *scan = scan_plain(start, end, f.buf + TEXTFILE_BUFSIZE, lim);
-  if (scan->end != nullptr) {
-    f.pos = static_cast<std::uint32_t>(scan->end - f.buf);
-    return true;
-  }
   const std::uint8_t* limit = end - start > static_cast<std::ptrdiff_t>(TOKEN_MAX) ? start + TOKEN_MAX : end;
   *scan = scan_number(start, limit, lim);
   if (scan->end < end || scan->end - start == static_cast<std::ptrdiff_t>(TOKEN_MAX)) {
@@ -553,7 +569,7 @@ void CLOSE(TextFile& f) {
 
 std::int32_t READINT(TextFile& f) {
   Scan scan;
-  if (!read_number(f, false, LIMITS_32, &scan)) return 0;
+  if (!read_plain(f, LIMITS_32, &scan) && !read_number(f, false, LIMITS_32, &scan)) return 0;
   if (!scan.ok) {
     fail(IO_INVALID_INPUT);
     return 0;
@@ -563,7 +579,7 @@ std::int32_t READINT(TextFile& f) {
 
 std::int64_t READINT64(TextFile& f) {
   Scan scan;
-  if (!read_number(f, true, LIMITS_64, &scan)) return 0;
+  if (!read_plain(f, LIMITS_64, &scan) && !read_number(f, true, LIMITS_64, &scan)) return 0;
   if (!scan.ok) {
     fail(IO_INVALID_INPUT);
     return 0;
