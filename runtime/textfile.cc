@@ -14,13 +14,13 @@ TextFile INPUT;
 TextFile OUTPUT;
 
 namespace rt {
+std::uint16_t pending_io_code = 0;
 int default_linebreak_style = 1;
 bool ctrl_z_is_eof = true;
 }  // namespace rt
 
 namespace {
 
-std::uint16_t g_pending = 0;
 
 enum : std::uint16_t {
   IO_DISK_FULL = 101,
@@ -38,7 +38,7 @@ const std::size_t TOKEN_MAX = 255;
 // The first failure of a statement is the one reported: a later failure
 // while a code is pending does not replace it.
 void fail(std::uint16_t code) {
-  if (g_pending == 0) g_pending = code;
+  if (rt::pending_io_code == 0) rt::pending_io_code = code;
 }
 
 void set_linebreak(TextFile& f) {
@@ -108,14 +108,8 @@ bool put_blanks(TextFile& f, std::uint32_t count) {
   return true;
 }
 
-// Whether n bytes can be appended at once: no code pending, f open for
-// output and room in the buffer (a full buffer is written out first).
-inline bool fits(const TextFile& f, std::uint32_t n) {
-  return g_pending == 0 && f.state == FileState::OUTPUT_OPEN && f.pos + n <= TEXTFILE_BUFSIZE;
-}
-
 bool can_write(TextFile& f) {
-  if (g_pending != 0) return false;
+  if (rt::pending_io_code != 0) return false;
   if (f.state == FileState::OUTPUT_OPEN) return true;
   fail(f.state == FileState::INPUT_OPEN ? IO_NOT_OUTPUT : IO_NOT_OPEN);
   return false;
@@ -180,7 +174,7 @@ inline Next peek(TextFile& f, std::uint8_t* b) {
 }
 
 bool can_read(TextFile& f) {
-  if (g_pending != 0) return false;
+  if (rt::pending_io_code != 0) return false;
   if (f.state == FileState::INPUT_OPEN) return true;
   fail(f.state == FileState::OUTPUT_OPEN ? IO_NOT_INPUT : IO_NOT_OPEN);
   return false;
@@ -430,7 +424,7 @@ __attribute__((always_inline)) inline Scan scan_plain(const std::uint8_t* p, con
 // and then a plain decimal token, all before the end of the buffer. False
 // when the read must take the full path, with nothing consumed.
 __attribute__((always_inline)) inline bool read_plain(TextFile& f, const Limits& lim, Scan* scan) {
-  if (g_pending != 0 || f.state != FileState::INPUT_OPEN) return false;
+  if (rt::pending_io_code != 0 || f.state != FileState::INPUT_OPEN) return false;
   const std::uint8_t* p = f.buf + f.pos;
   const std::uint8_t* end = f.buf + f.end;
   while (p < end && *p <= 32 && *p != CTRL_Z) p++;
@@ -463,7 +457,7 @@ __attribute__((noinline)) bool read_number(TextFile& f, bool eof_is_empty_token,
   scan->value = 0;
   if (!can_read(f)) return false;
   Skip s = skip_blanks(f);
-  if (g_pending != 0) return false;  // a refill failed: the read ends as at end of file
+  if (rt::pending_io_code != 0) return false;  // a refill failed: the read ends as at end of file
   if (s.eof_at_once || s.next == NEXT_CTRL_Z) return eof_is_empty_token;
   if (s.next == NEXT_EOF) return false;
   const std::uint8_t* start = f.buf + f.pos;
@@ -501,7 +495,7 @@ bool is_open(const TextFile& f) {
 }
 
 void open_file(TextFile& f, bool for_output) {
-  if (g_pending != 0) return;
+  if (rt::pending_io_code != 0) return;
   if (f.state == FileState::UNASSIGNED) {
     fail(IO_NOT_ASSIGNED);
     return;
@@ -510,7 +504,7 @@ void open_file(TextFile& f, bool for_output) {
     close_open_file(f);
     // A failed write-out of the old contents is reported; the new open is
     // not attempted while that code is pending.
-    if (g_pending != 0) return;
+    if (rt::pending_io_code != 0) return;
   }
   f.pos = 0;
   f.end = 0;
@@ -557,7 +551,7 @@ void RESET(TextFile& f) { open_file(f, false); }
 void REWRITE(TextFile& f) { open_file(f, true); }
 
 void CLOSE(TextFile& f) {
-  if (g_pending != 0) return;
+  if (rt::pending_io_code != 0) return;
   if (!is_open(f)) {
     fail(IO_NOT_OPEN);
     return;
@@ -642,20 +636,16 @@ void READEND(TextFile&) {}
 
 void WRITESTR(TextFile& f, const std::string& s, std::int32_t width) { write_text(f, s.data(), s.size(), width); }
 
-// A single digit or a single byte without a field goes straight into the
-// buffer when there is room; everything else takes the general path.
-void WRITEINT(TextFile& f, std::int32_t v, std::int32_t width) {
-  if (static_cast<std::uint32_t>(v) <= 9 && width <= 1 && fits(f, 1)) {
-    f.buf[f.pos++] = static_cast<std::uint8_t>('0' + v);
-    return;
-  }
-  write_signed(f, v, width);
-}
+namespace rt {
 
-void WRITEINT64(TextFile& f, std::int64_t v, std::int32_t width) { write_signed(f, v, width); }
+void write_int_general(TextFile& f, std::int32_t v, std::int32_t width) { write_signed(f, v, width); }
 
+}  // namespace rt
+
+// A single byte without a field, and a line break on a file without
+// per-statement flush, go straight into the buffer when there is room.
 void WRITECHAR(TextFile& f, char c, std::int32_t width) {
-  if (width <= 1 && fits(f, 1)) {
+  if (width <= 1 && rt::fits(f, 1)) {
     f.buf[f.pos++] = static_cast<std::uint8_t>(c);
     return;
   }
@@ -663,7 +653,7 @@ void WRITECHAR(TextFile& f, char c, std::int32_t width) {
 }
 
 void ENDLINE(TextFile& f) {
-  if (!f.flush_each_statement && fits(f, f.linebreak_len)) {
+  if (!f.flush_each_statement && rt::fits(f, f.linebreak_len)) {
     f.buf[f.pos] = f.linebreak[0];
     if (f.linebreak_len == 2) f.buf[f.pos + 1] = f.linebreak[1];
     f.pos += f.linebreak_len;
@@ -674,6 +664,8 @@ void ENDLINE(TextFile& f) {
   if (f.flush_each_statement) write_out(f);
 }
 
+void WRITEINT64(TextFile& f, std::int64_t v, std::int32_t width) { write_signed(f, v, width); }
+
 void WRITEEND(TextFile& f) {
   if (f.state == FileState::OUTPUT_OPEN && f.flush_each_statement) write_out(f);
 }
@@ -681,15 +673,15 @@ void WRITEEND(TextFile& f) {
 // ---- the pending code ------------------------------------------------------
 
 __attribute__((noinline)) void IOCHECK() {
-  std::uint16_t code = g_pending;
+  std::uint16_t code = rt::pending_io_code;
   if (code == 0) return;
-  g_pending = 0;
+  rt::pending_io_code = 0;
   rt::raise_from_check(code, __builtin_return_address(0), __builtin_frame_address(0));
 }
 
 std::uint16_t IORESULT() {
-  std::uint16_t code = g_pending;
-  g_pending = 0;
+  std::uint16_t code = rt::pending_io_code;
+  rt::pending_io_code = 0;
   return code;
 }
 
@@ -705,9 +697,9 @@ void textfile_init() {
   OUTPUT.flush_each_statement = true;
 }
 
-std::uint16_t pending_code() { return g_pending; }
+std::uint16_t pending_code() { return rt::pending_io_code; }
 
-void set_pending_code(std::uint16_t code) { g_pending = code; }
+void set_pending_code(std::uint16_t code) { rt::pending_io_code = code; }
 
 void flush_output(TextFile& f) {
   if (f.state == FileState::OUTPUT_OPEN) write_out(f);
