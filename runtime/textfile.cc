@@ -561,24 +561,40 @@ void CLOSE(TextFile& f) {
 
 // ---- reading ---------------------------------------------------------------
 
+namespace {
+
+// The value of a scanned token, or 0 with 106 for a malformed one.
+std::uint64_t token_value(const Scan& scan) {
+  if (scan.ok) return scan.value;
+  fail(IO_INVALID_INPUT);
+  return 0;
+}
+
+// The full paths, out of line, so that the short one needs little frame.
+__attribute__((noinline)) std::int32_t readint_general(TextFile& f) {
+  Scan scan;
+  if (!read_number(f, false, LIMITS_32, &scan)) return 0;
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(token_value(scan)));
+}
+
+__attribute__((noinline)) std::int64_t readint64_general(TextFile& f) {
+  Scan scan;
+  if (!read_number(f, true, LIMITS_64, &scan)) return 0;
+  return static_cast<std::int64_t>(token_value(scan));
+}
+
+}  // namespace
+
 std::int32_t READINT(TextFile& f) {
   Scan scan;
-  if (!read_plain(f, LIMITS_32, &scan) && !read_number(f, false, LIMITS_32, &scan)) return 0;
-  if (!scan.ok) {
-    fail(IO_INVALID_INPUT);
-    return 0;
-  }
-  return static_cast<std::int32_t>(static_cast<std::uint32_t>(scan.value));
+  if (read_plain(f, LIMITS_32, &scan)) return static_cast<std::int32_t>(static_cast<std::uint32_t>(token_value(scan)));
+  return readint_general(f);
 }
 
 std::int64_t READINT64(TextFile& f) {
   Scan scan;
-  if (!read_plain(f, LIMITS_64, &scan) && !read_number(f, true, LIMITS_64, &scan)) return 0;
-  if (!scan.ok) {
-    fail(IO_INVALID_INPUT);
-    return 0;
-  }
-  return static_cast<std::int64_t>(scan.value);
+  if (read_plain(f, LIMITS_64, &scan)) return static_cast<std::int64_t>(token_value(scan));
+  return readint64_general(f);
 }
 
 // The result grows geometrically (std::string's own growth), so that a long
@@ -642,6 +658,22 @@ void write_int_general(TextFile& f, std::int32_t v, std::int32_t width) { write_
 
 }  // namespace rt
 
+namespace {
+
+// The general paths of WRITECHAR and ENDLINE, out of line, so that their
+// short paths need no stack frame.
+__attribute__((noinline)) void write_char_general(TextFile& f, char c, std::int32_t width) {
+  write_text(f, &c, 1, width);
+}
+
+__attribute__((noinline)) void endline_general(TextFile& f) {
+  if (!can_write(f)) return;
+  if (!put_bytes(f, reinterpret_cast<const char*>(f.linebreak), f.linebreak_len)) return;
+  if (f.flush_each_statement) write_out(f);
+}
+
+}  // namespace
+
 // A single byte without a field, and a line break on a file without
 // per-statement flush, go straight into the buffer when there is room.
 void WRITECHAR(TextFile& f, char c, std::int32_t width) {
@@ -649,7 +681,7 @@ void WRITECHAR(TextFile& f, char c, std::int32_t width) {
     f.buf[f.pos++] = static_cast<std::uint8_t>(c);
     return;
   }
-  write_text(f, &c, 1, width);
+  write_char_general(f, c, width);
 }
 
 void ENDLINE(TextFile& f) {
@@ -659,9 +691,7 @@ void ENDLINE(TextFile& f) {
     f.pos += f.linebreak_len;
     return;
   }
-  if (!can_write(f)) return;
-  if (!put_bytes(f, reinterpret_cast<const char*>(f.linebreak), f.linebreak_len)) return;
-  if (f.flush_each_statement) write_out(f);
+  endline_general(f);
 }
 
 void WRITEINT64(TextFile& f, std::int64_t v, std::int32_t width) { write_signed(f, v, width); }
