@@ -46,31 +46,6 @@ void OPENFILES() {
   IOCHECK();
 }
 
-namespace {
-
-// The lucky-client check reads two bitmaps of the clients instead of A:
-// MARKED holds the clients whose A entry is negative (a mark, or a negative
-// ticket) and LUCKY those holding LUCKYNUMBER. 25 KB stay in the cache where
-// A, looked up in the order the answer names the clients, would miss on
-// nearly every client. Setting a client's MARKED bit stands for A[J] = -1.
-std::uint64_t MARKED[MAX / 64 + 1];
-std::uint64_t LUCKY[MAX / 64 + 1];
-
-bool bit(const std::uint64_t* map, std::int32_t J) { return (map[J >> 6] >> (J & 63)) & 1u; }
-void set_bit(std::uint64_t* map, std::int32_t J) { map[J >> 6] |= std::uint64_t{1} << (J & 63); }
-
-// N is at most MAX here: ENTER refuses a larger case.
-void mark_clients() {
-  for (std::uint64_t& w : MARKED) w = 0;
-  for (std::uint64_t& w : LUCKY) w = 0;
-  for (std::int32_t J = 1; J <= N; J++) {
-    MARKED[J >> 6] |= static_cast<std::uint64_t>(A[J] < 0) << (J & 63);
-    LUCKY[J >> 6] |= static_cast<std::uint64_t>(A[J] == LUCKYNUMBER) << (J & 63);
-  }
-}
-
-}  // namespace
-
 void DOCHECK() {
   ENTER();
   QUICKSORT(1, N);
@@ -121,9 +96,9 @@ void DOCHECK() {
     READEND(FO);
     IOCHECK();
     if (J < 1 || J > N) GENERR("Invalid client number :%d", {J});
-    if (bit(MARKED, J)) GENERR("Duplicated client number: %d", {J});
-    if (!bit(LUCKY, J)) GENERR("Client %d does not have lucky number", {J});
-    set_bit(MARKED, J);
+    if (client_marked(J)) GENERR("Duplicated client number: %d", {J});
+    if (!client_lucky(J)) GENERR("Client %d does not have lucky number", {J});
+    mark_client(J);
   }
   WRITESTR(OUTPUT, "Correct");
   IOCHECK();

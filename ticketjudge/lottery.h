@@ -28,3 +28,17 @@ void ENTER();
 void QUICKSORT(std::int32_t L, std::int32_t H);
 // M, LUCKYNUMBER and PROFIT from the ordered ID[1..N].
 void SOLVE();
+
+// The marks of the lucky-client check, kept in two bitmaps of the clients
+// instead of A: MARKED holds the clients whose A entry is negative (named
+// already, or a negative ticket) and LUCKY those holding LUCKYNUMBER. The
+// 25 KB stay in the cache where A, looked up in the order the answer names
+// the clients, would miss on nearly every one. Setting a MARKED bit stands
+// for A[J] = -1, which nothing reads afterwards.
+extern std::uint64_t MARKED[MAX / 64 + 1];
+extern std::uint64_t LUCKY[MAX / 64 + 1];
+// Both bitmaps from A[1..N] and LUCKYNUMBER (N at most MAX: ENTER refuses more).
+void mark_clients();
+inline bool client_marked(std::int32_t J) { return (MARKED[J >> 6] >> (J & 63)) & 1u; }
+inline bool client_lucky(std::int32_t J) { return (LUCKY[J >> 6] >> (J & 63)) & 1u; }
+inline void mark_client(std::int32_t J) { MARKED[J >> 6] |= std::uint64_t{1} << (J & 63); }
