@@ -129,6 +129,7 @@ void CHECKANSWER(TextFile& F, Commentary NOTE) {
   if (PROFIT != HSPROFIT || M != HSM) GENERR("Sai ket qua");
 
   if (NOTE != nullptr) NOTE("Checking lucky clients...");
+  mark_clients();
   const std::int32_t count = M;
   for (std::int32_t I = 1; I <= count; I++) {
     const std::int32_t J = READINT(F);
@@ -136,9 +137,9 @@ void CHECKANSWER(TextFile& F, Commentary NOTE) {
     READEND(F);
     IOCHECK();
     if (J < 1 || J > N) GENERR("Invalid client number :%d", {J});
-    if (A[J] < 0) GENERR("Duplicated client number: %d", {J});
-    if (A[J] != LUCKYNUMBER) GENERR("Client %d does not have lucky number", {J});
-    A[J] = -1;
+    if (client_marked(J)) GENERR("Duplicated client number: %d", {J});
+    if (!client_lucky(J)) GENERR("Client %d does not have lucky number", {J});
+    mark_client(J);
   }
   if (NOTE != nullptr) NOTE("Correct");
 }

@@ -1,6 +1,5 @@
 #include "ticketjudge/protocols.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <new>
 
@@ -133,9 +132,8 @@ Verdict check(const Start& s) {
   QUICKSORT(1, N);
   SOLVE();
 
-  // The jury's check marks the clients it names; the participant's starts
-  // from the unmarked tickets.
-  const std::vector<std::int32_t> tickets(A, A + N + 1);
+  // Each check marks the clients it names afresh (CHECKANSWER), so the
+  // participant's starts from the case as the jury's did.
   const bool jury_passed = attempt(
       [&] {
         RESETPATH(FJ, *s.answer);
@@ -144,7 +142,6 @@ Verdict check(const Start& s) {
       },
       &f);
   close_file(FJ);
-  std::copy(tickets.begin(), tickets.end(), A);
   if (!jury_passed) return {Outcome::FAIL, "jury answer" + where(s, *s.answer) + ": " + f.message};
 
   const bool accepted = attempt(
