@@ -46,6 +46,11 @@ std::int64_t READINT64(TextFile& f);
 std::string READSTR(TextFile& f);
 void SKIPLINE(TextFile& f);
 void READEND(TextFile& f);
+// Right after RESET: passes over a UTF-8 byte-order mark (EF BB BF) at the
+// very start of f, which some editors write and which can never begin a
+// number. Anything else, a partial mark included, is left to be read. Reads
+// ahead as the first READINT would; a failed read leaves its code pending.
+void SKIPBOM(TextFile& f);
 
 void WRITESTR(TextFile& f, const std::string& s, std::int32_t width = 0);
 void WRITEINT(TextFile& f, std::int32_t v, std::int32_t width = 0);

@@ -46,7 +46,11 @@ void OPENFILES() {
   IOCHECK();
 }
 
+// A byte-order mark is passed over in the case file only, never in the
+// participant's answer, whose verdict must not depend on the kit's version.
 void DOCHECK() {
+  SKIPBOM(FI);
+  IOCHECK();
   ENTER();
   QUICKSORT(1, N);
   SOLVE();

@@ -103,6 +103,7 @@ RunResult run(const RunOptions& opts) {
     std::vector<char*> argv;
     if (!runner.empty()) argv.push_back(const_cast<char*>(runner.c_str()));
     argv.push_back(const_cast<char*>(path.c_str()));
+    for (const std::string& a : opts.args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
     execvp(argv[0], argv.data());
     _exit(127);
