@@ -42,8 +42,10 @@ echo "== Windows package ($WB/*.zip)"
 (cd "$WB" && cpack -G ZIP >/dev/null)
 zip=$(ls -t "$WB"/contestkit-*-Windows.zip | head -n 1)
 listing=$(unzip -Z1 "$zip" 2>/dev/null || python3 -c 'import sys, zipfile; print("\n".join(zipfile.ZipFile(sys.argv[1]).namelist()))' "$zip")
-for f in ticketjudge.exe game.exe casegen.exe README.md; do
-  grep -q "/$f\$" <<<"$listing" || failed+=("$f in $zip")
+for f in ticketjudge.exe game.exe casegen.exe ticketjudge.debug game.debug casegen.debug README.md \
+  README-Windows.txt examples/lottery/case/LOTTERY.INP examples/lottery/participant/LOTTERY.OUT \
+  examples/game/game.inp; do
+  grep -q "^[^/]*/$f\$" <<<"$listing" || failed+=("$f in $zip")
 done
 echo "$zip: $(grep -c . <<<"$listing") files"
 
@@ -107,6 +109,13 @@ for i in "${!suites[@]}"; do
   fi
 done
 rm -rf "$logs"
+
+echo "== the unpacked ZIP under Wine"
+unpacked=$(mktemp -d)
+if ! bash scripts/check-windows-zip.sh "$zip" "$unpacked" "$HB/bin/casegen"; then
+  failed+=("the unpacked ZIP")
+fi
+rm -rf "$unpacked"
 
 if [ ${#failed[@]} -gt 0 ]; then
   echo "== Windows tests FAILED: ${failed[*]}"
