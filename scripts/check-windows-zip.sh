@@ -30,6 +30,12 @@ if [ "$lfs" = 0 ] || [ "$lfs" != "$(grep -c $'\r$' "$quick")" ] || [ "$lfs" != "
   fail "README-Windows.txt does not end every line with CR LF"
 fi
 
+# The quick start's folder lines: the echo form writes them without a blank
+# at their end. (Wine's cmd.exe does not pass a pipe on to a program, so the
+# checker gets the same lines from the pipe of this script.)
+lines=$(cd "$top" && wine cmd /c '(echo examples\lottery\case& echo examples\lottery\participant)')
+[ "$lines" = $'examples\\lottery\\case\r\nexamples\\lottery\\participant\r' ] ||
+  fail "the echo line of the quick start writes $(od -c <<<"$lines")"
 # The checker from the ZIP's folder, as in the quick start.
 verdict=$(cd "$top" && printf 'examples\\lottery\\case\r\nexamples\\lottery\\participant\r\n' |
   wine ./ticketjudge.exe | tr -d '\r' | tail -n 1)
