@@ -16,9 +16,10 @@ missing=()
 command -v x86_64-w64-mingw32-g++-posix >/dev/null 2>&1 || command -v x86_64-w64-mingw32-g++ >/dev/null 2>&1 ||
   missing+=(g++-mingw-w64-x86-64)
 { command -v wine && command -v wineserver && command -v wineboot && command -v winepath; } >/dev/null 2>&1 ||
-  missing+=(wine)
+  missing+=(wine wine64)
+command -v unzip >/dev/null 2>&1 || missing+=(unzip)
 if [ ${#missing[@]} -gt 0 ]; then
-  echo "== Windows tests skipped: ${missing[*]} not installed (as root: bash scripts/install-deps.sh, or apt-get install g++-mingw-w64-x86-64 wine)"
+  echo "== Windows tests skipped: ${missing[*]} not installed (as root: bash scripts/install-deps.sh, or apt-get install ${missing[*]})"
   exit 0
 fi
 
