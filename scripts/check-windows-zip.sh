@@ -6,7 +6,8 @@
 # giving for a seed the bytes that the Linux casegen gives, and a stop report
 # of game.exe resolved with its .debug file by the rule of the README.
 set -uo pipefail
-zip=$1 work=$2 linux_casegen=$3
+abs() { echo "$(cd "$(dirname "$1")" && pwd)/$(basename "$1")"; }
+zip=$(abs "$1") work=$(abs "$2") linux_casegen=$(abs "$3")
 status=0
 fail() {
   echo "unpacked ZIP: $*"
