@@ -28,8 +28,10 @@ endforeach()
 install(FILES README.md DESTINATION ${KIT_DOC_DEST})
 install(DIRECTORY examples/ DESTINATION ${KIT_DOC_DEST}/examples)
 
-# Further files for grading systems go to ${KIT_DATA_DEST} (below their own
-# folder there), each with its own install() rule in its own CMakeLists.txt.
+# Files for grading systems beyond the programs (output validators and the
+# like) go below ${KIT_DATA_DEST}, one folder each, with their install rules
+# here, for example
+#   install(DIRECTORY <folder>/ DESTINATION ${KIT_DATA_DEST}/<folder>)
 
 if(WIN32)
   # The debug information of each program, split off into <program>.debug
@@ -78,6 +80,7 @@ system; game writes the answers to a batch of GAME positions; casegen writes
 random GAME cases, reproducible from a seed.")
   # The programs keep their debug information (about 2 MB installed), so that
   # addr2line resolves a stop report against the installed program itself.
+
   # The run-time dependencies of the programs, found from what they link.
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 endif()
