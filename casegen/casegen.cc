@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <cstring>
 
-#include "runtime/platform.h"
 #include "runtime/random.h"
 #include "runtime/rterror.h"
 #include "runtime/textfile.h"
@@ -61,17 +60,6 @@ struct ValueOption {
   std::uint32_t max;
 };
 const ValueOption VALUE_OPTIONS[] = {{"--seed", 4294967295u}, {"--count", 2147483647u}, {"--min", 9}, {"--max", 9}};
-
-// Bytes to standard error, whole or until a write fails.
-void write_stderr(const std::string& s) {
-  plat::Handle h = plat::std_handle(plat::STD_ERR);
-  std::size_t done = 0;
-  while (done < s.size()) {
-    std::uint32_t put = 0;
-    if (plat::write(h, s.data() + done, static_cast<std::uint32_t>(s.size() - done), &put) != 0 || put == 0) return;
-    done += put;
-  }
-}
 
 // Text with "\n" line ends, to OUTPUT with the run-time's line break.
 void write_lines(const char* text) {
@@ -191,7 +179,7 @@ void casegen_run(const CasegenOptions& o) {
   } else {
     RANDOMIZE();
     if (casegen_seam::after_randomize) casegen_seam::after_randomize();
-    if (o.has_count) write_stderr("seed: " + std::to_string(RANDSEED) + "\r\n");
+    if (o.has_count) rt::write_error_line("seed: " + std::to_string(RANDSEED));
   }
   if (o.to_stdout) {
     // Standard output as a file of its own: whole 256-byte blocks, not a
@@ -253,6 +241,7 @@ void casegen_program(int argc, const char* const* argv) {
     case CasegenAction::USAGE_ERROR:
       break;
   }
-  write_stderr("casegen: " + error + "\r\n" + USAGE_LINE + "\r\n");
+  rt::write_error_line("casegen: " + error);
+  rt::write_error_line(USAGE_LINE);
   HALT(64);
 }

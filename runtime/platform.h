@@ -27,7 +27,11 @@ Handle std_handle(StdStream which);
 bool is_std_handle(Handle h);
 
 // Open an existing file for reading / create or truncate one for writing,
-// relative to the working folder, for exclusive use.
+// relative to the working folder. Opening never waits. Readers share a file
+// with each other; a writer holds it alone, taken before truncation, so a
+// file that another opener holds in a way that conflicts fails with 5 and is
+// left untouched. Only a regular file is opened for reading (anything else,
+// a folder included, fails with 5); a folder is never opened for writing.
 std::uint16_t open_read(const char* name, Handle* out);
 std::uint16_t open_write(const char* name, Handle* out);
 
@@ -50,9 +54,27 @@ std::uint32_t tick_ms();
 
 // The working folder, as a wide path. get_cwd has no length limit.
 bool get_cwd(std::u16string* out);
-// Make path the working folder; false when it cannot be entered
-// (an empty path is never entered).
+// Make path the working folder, whatever its length; false when it cannot be
+// entered (an empty path is never entered).
 bool set_cwd(const std::u16string& path);
+
+// The working folder, held so that return_to() enters it again whatever its
+// length (on POSIX also after it has been removed). Release it when done.
+struct HeldFolder {
+  Handle handle = INVALID_HANDLE;  // POSIX: a descriptor of the folder
+  std::u16string path;             // Win32: its full path
+};
+bool hold_cwd(HeldFolder* out);
+bool return_to(const HeldFolder& f);
+void release(HeldFolder* f);
+
+// True when path does not depend on the working folder.
+bool is_absolute(const std::u16string& path);
+// The full path, in UTF-8, that `name` names from the working folder; for
+// messages only.
+std::string full_path(const std::u16string& name);
+// The system's text for the reason of the last failure of this layer.
+std::string last_error_text();
 
 // End the process with the given status. Never returns.
 [[noreturn]] void exit_process(std::uint32_t status);
@@ -62,7 +84,8 @@ bool set_cwd(const std::u16string& path);
 // false for an unknown name. get_syscall returns the call now in use.
 // A replacement has the real call's signature. POSIX names: open (taking
 // const char*, int, mode_t), read, write, close, fstat, stat, flock,
-// ftruncate, fcntl (int, int, int), dup2, poll, clock_gettime, getcwd, chdir.
+// ftruncate, fcntl (int, int, int), dup2, poll, clock_gettime, getcwd, chdir,
+// fchdir, openat (int, const char*, int, mode_t).
 typedef void (*SyscallPtr)();
 bool set_syscall(const char* name, SyscallPtr fn);
 SyscallPtr get_syscall(const char* name);

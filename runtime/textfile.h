@@ -84,4 +84,9 @@ void set_pending_code(std::uint16_t code);
 // Write out whatever f's buffer holds (used by the exit sequence for OUTPUT).
 void flush_output(TextFile& f);
 
+// One line, ended like every written line, on the standard-error handle,
+// written at once and without checks: the pending code stays as it was and
+// a failed write changes nothing.
+void write_error_line(const std::string& line);
+
 }  // namespace rt

@@ -1,5 +1,6 @@
 #include "ticketjudge/checker.h"
 
+#include <cstring>
 #include <new>
 
 #include "runtime/faults.h"
@@ -28,22 +29,60 @@ void READDIRS() {
   DIRC = utf8_to_wide(S);
 }
 
-// The results of the folder changes are ignored: a folder that cannot be
-// entered (missing, or an empty line) leaves the working folder as it was.
-// The starting folder is held without a length limit, so that a relative
-// participant's folder is always resolved against it.
+namespace {
+
+void write_to_stderr(const std::string& line) { rt::write_error_line(line); }
+
+DiagnosticSink g_diagnostic_sink = write_to_stderr;
+
+std::u16string ascii(const char* s) { return std::u16string(s, s + std::strlen(s)); }
+
+// Enters a folder line; a non-empty one that cannot be entered is told to
+// the organiser. The written rule stays: the working folder is then left
+// where it was.
+bool ENTERDIR(const std::u16string& DIR) {
+  if (DIR.empty()) return false;
+  if (plat::set_cwd(DIR)) return true;
+  DIAGNOSE("cannot enter " + plat::full_path(DIR) + ": " + plat::last_error_text());
+  return false;
+}
+
+// Opens F for reading; a failure is told to the organiser before IOCHECK
+// turns it into the failure.
+void OPENFILE(TextFile& F, const char* NAME) {
+  ASSIGN(F, NAME);
+  RESET(F);
+  if (rt::pending_code() != 0) DIAGNOSE("cannot open " + plat::full_path(ascii(NAME)) + ": " + plat::last_error_text());
+  IOCHECK();
+}
+
+}  // namespace
+
+void set_diagnostic_sink(DiagnosticSink sink) { g_diagnostic_sink = sink != nullptr ? sink : write_to_stderr; }
+
+void DIAGNOSE(const std::string& text) { g_diagnostic_sink("ticketjudge: " + text); }
+
+// A folder that cannot be entered (missing, or an empty line) leaves the
+// working folder as it was. The starting folder is held, not named, so that
+// it is returned to exactly whatever its length and even when it has been
+// removed; when it cannot be returned to, a participant's folder that would
+// be resolved against it fails the check instead of being looked up in the
+// case folder.
 void OPENFILES() {
-  std::u16string CURRENTDIR;
-  plat::get_cwd(&CURRENTDIR);
-  plat::set_cwd(DIRT);
-  ASSIGN(FI, INPUTFILE);
-  RESET(FI);
-  IOCHECK();
-  plat::set_cwd(CURRENTDIR);
-  plat::set_cwd(DIRC);
-  ASSIGN(FO, OUTPUTFILE);
-  RESET(FO);
-  IOCHECK();
+  struct Held {
+    plat::HeldFolder folder;
+    ~Held() { plat::release(&folder); }
+  } CURRENTDIR;
+  std::string LOST;  // why the starting folder cannot be returned to
+  if (!plat::hold_cwd(&CURRENTDIR.folder)) LOST = plat::last_error_text();
+  const bool MOVED = ENTERDIR(DIRT);
+  OPENFILE(FI, INPUTFILE);
+  if (MOVED && LOST.empty() && !plat::return_to(CURRENTDIR.folder)) LOST = plat::last_error_text();
+  const bool BACK = !MOVED || LOST.empty();
+  if (!BACK) DIAGNOSE("cannot return to the starting folder: " + LOST);
+  const bool ENTERED = ENTERDIR(DIRC);
+  if (!BACK && !(ENTERED && plat::is_absolute(DIRC))) GENERR("File not open");
+  OPENFILE(FO, OUTPUTFILE);
 }
 
 // A byte-order mark is passed over in the case file only, never in the

@@ -14,6 +14,14 @@ extern std::u16string DIRT;  // the case folder
 extern std::u16string DIRC;  // the participant's folder
 extern TextFile FO;
 
+// A line for the organiser (a file that cannot be opened, a folder that
+// cannot be entered), prefixed with the program's name. It goes to the sink,
+// standard error unless a protocol sets another (nullptr restores that); it
+// never changes the checker's output or verdict.
+typedef void (*DiagnosticSink)(const std::string& line);
+void set_diagnostic_sink(DiagnosticSink sink);
+void DIAGNOSE(const std::string& text);
+
 void READDIRS();
 void OPENFILES();
 void DOCHECK();

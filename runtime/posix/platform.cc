@@ -18,6 +18,10 @@
 #include <cstring>
 #include <vector>
 
+#ifdef KIT_SANITIZE
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace plat {
 
 const Handle INVALID_HANDLE = -1;
@@ -40,6 +44,8 @@ int real_poll(struct pollfd* fds, nfds_t n, int timeout) { return ::poll(fds, n,
 int real_clock_gettime(clockid_t id, struct timespec* ts) { return ::clock_gettime(id, ts); }
 char* real_getcwd(char* buf, size_t n) { return ::getcwd(buf, n); }
 int real_chdir(const char* path) { return ::chdir(path); }
+int real_fchdir(int fd) { return ::fchdir(fd); }
+int real_openat(int dirfd, const char* path, int flags, mode_t mode) { return ::openat(dirfd, path, flags, mode); }
 
 struct Syscall {
   const char* name;
@@ -52,13 +58,14 @@ Syscall g_calls[] = {
     KIT_SYSCALL(open),  KIT_SYSCALL(read),          KIT_SYSCALL(write),  KIT_SYSCALL(close),
     KIT_SYSCALL(fstat), KIT_SYSCALL(stat),          KIT_SYSCALL(flock),  KIT_SYSCALL(ftruncate),
     KIT_SYSCALL(fcntl), KIT_SYSCALL(dup2),          KIT_SYSCALL(poll),   KIT_SYSCALL(clock_gettime),
-    KIT_SYSCALL(getcwd), KIT_SYSCALL(chdir),
+    KIT_SYSCALL(getcwd), KIT_SYSCALL(chdir),         KIT_SYSCALL(fchdir), KIT_SYSCALL(openat),
 };
 #undef KIT_SYSCALL
 
 enum {
   SYS_OPEN, SYS_READ, SYS_WRITE, SYS_CLOSE, SYS_FSTAT, SYS_STAT, SYS_FLOCK, SYS_FTRUNCATE,
-  SYS_FCNTL, SYS_DUP2, SYS_POLL, SYS_CLOCK_GETTIME, SYS_GETCWD, SYS_CHDIR, SYS_COUNT
+  SYS_FCNTL, SYS_DUP2, SYS_POLL, SYS_CLOCK_GETTIME, SYS_GETCWD, SYS_CHDIR, SYS_FCHDIR, SYS_OPENAT,
+  SYS_COUNT
 };
 static_assert(sizeof g_calls / sizeof g_calls[0] == SYS_COUNT, "one table row per call, in the enum's order");
 
@@ -97,8 +104,10 @@ const ErrorCode ERROR_CODES[] = {
     {EMEDIUMTYPE, OP_ANY, 157}, {EIO, OP_READ, 161},      {EIO, OP_WRITE, 160},
     {EIO, OP_ANY, 162},         {EINVAL, OP_ANY, 87},
 };
-// Any condition not in the table: "invalid function".
-const std::uint16_t OTHER_ERROR_CODE = 1;
+// Any condition not in the table: a code of its own, which no other failure
+// gives and which has no text of its own in the checker (so it is never
+// taken for "Out of memory", the text of 1).
+const std::uint16_t OTHER_ERROR_CODE = 199;
 
 bool folder_part_missing(const char* name) {
   const char* slash = std::strrchr(name, '/');
@@ -132,32 +141,86 @@ bool wait_ready(int fd, short events) {
 
 Handle g_std[3] = {0, 1, 2};
 
-// Opens, checks that it is no folder, and takes the exclusive lock. A file
-// system without advisory locks (ENOLCK, EINVAL, EOPNOTSUPP) opens unlocked.
-std::uint16_t open_locked(const char* name, int flags, int* out) {
+// The reason of the last failure of this layer, for last_error_text(): an
+// errno value, or a text of our own where the failure has no errno.
+int g_last_errno = 0;
+const char* g_last_reason = nullptr;
+
+std::uint16_t failed(int err, Op op, const char* name = nullptr) {
+  g_last_errno = err;
+  g_last_reason = nullptr;
+  return io_code(err, op, name);
+}
+
+std::uint16_t refused(const char* reason) {
+  g_last_errno = 0;
+  g_last_reason = reason;
+  return 5;
+}
+
+int open_retrying(const char* name, int flags) {
   int fd;
   do {
-    fd = SYS(SYS_OPEN, open)(name, flags | O_CLOEXEC | O_NOCTTY, 0666);
+    fd = SYS(SYS_OPEN, open)(name, flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
   } while (fd < 0 && errno == EINTR);
-  if (fd < 0) return io_code(errno, OP_OPEN, name);
+  return fd;
+}
+
+// Why a named file may not be read: only a regular file is, so that nothing
+// that is not a file (a FIFO without writer, a device without end, a
+// socket) can make the program wait or read for ever.
+const char* unreadable(const struct stat& st) {
+  if (S_ISDIR(st.st_mode)) return "Is a directory";
+  if (!S_ISREG(st.st_mode)) return "Not a regular file";
+  return nullptr;
+}
+
+// ENXIO from a non-blocking open: a socket, a device without its hardware,
+// or (for writing) a FIFO that has no reader.
+bool names_a_pipe(const char* name) {
+  struct stat st;
+  return SYS(SYS_STAT, stat)(name, &st) == 0 && (S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode));
+}
+
+// Opens without blocking and without taking a controlling terminal, checks
+// what was opened, takes the lock (`lock`: LOCK_SH to read, LOCK_EX to
+// write), and puts the descriptor back into blocking mode. A file system
+// without advisory locks (ENOLCK, EINVAL, EOPNOTSUPP) opens unlocked.
+std::uint16_t open_locked(const char* name, int flags, int lock, int* out) {
+  const bool reading = (flags & O_ACCMODE) == O_RDONLY;
+  int fd = open_retrying(name, flags);
+  if (fd < 0) {
+    int e = errno;
+    if (e == ENXIO && (reading || names_a_pipe(name)))
+      return refused(reading ? "Not a regular file" : "No process is reading it");
+    return failed(e, OP_OPEN, name);
+  }
   struct stat st;
   if (SYS(SYS_FSTAT, fstat)(fd, &st) != 0) {
     int e = errno;
     SYS(SYS_CLOSE, close)(fd);
-    return io_code(e, OP_OPEN);
+    return failed(e, OP_OPEN);
   }
-  if (S_ISDIR(st.st_mode)) {
+  const char* reason = reading ? unreadable(st) : (S_ISDIR(st.st_mode) ? "Is a directory" : nullptr);
+  if (reason != nullptr) {
     SYS(SYS_CLOSE, close)(fd);
-    return 5;
+    return refused(reason);
   }
   int r;
   do {
-    r = SYS(SYS_FLOCK, flock)(fd, LOCK_EX | LOCK_NB);
+    r = SYS(SYS_FLOCK, flock)(fd, lock | LOCK_NB);
   } while (r != 0 && errno == EINTR);
   if (r != 0 && errno != ENOLCK && errno != EINVAL && errno != EOPNOTSUPP) {
     int e = errno;
     SYS(SYS_CLOSE, close)(fd);
-    return io_code(e, OP_OPEN);
+    if (e == EWOULDBLOCK) return refused("Locked by another process");
+    return failed(e, OP_OPEN);
+  }
+  int fl = SYS(SYS_FCNTL, fcntl)(fd, F_GETFL, 0);
+  if (fl == -1 || SYS(SYS_FCNTL, fcntl)(fd, F_SETFL, fl & ~O_NONBLOCK) == -1) {
+    int e = errno;
+    SYS(SYS_CLOSE, close)(fd);
+    return failed(e, OP_OPEN);
   }
   *out = fd;
   return 0;
@@ -288,7 +351,7 @@ bool is_std_handle(Handle h) { return h == g_std[0] || h == g_std[1] || h == g_s
 
 std::uint16_t open_read(const char* name, Handle* out) {
   int fd = -1;
-  std::uint16_t code = open_locked(name, O_RDONLY, &fd);
+  std::uint16_t code = open_locked(name, O_RDONLY, LOCK_SH, &fd);
   if (code == 0) *out = fd;
   return code;
 }
@@ -297,7 +360,7 @@ std::uint16_t open_read(const char* name, Handle* out) {
 // because another opener holds the file leaves it untouched.
 std::uint16_t open_write(const char* name, Handle* out) {
   int fd = -1;
-  std::uint16_t code = open_locked(name, O_WRONLY | O_CREAT, &fd);
+  std::uint16_t code = open_locked(name, O_WRONLY | O_CREAT, LOCK_EX, &fd);
   if (code != 0) return code;
   struct stat st;
   if (SYS(SYS_FSTAT, fstat)(fd, &st) == 0 && S_ISREG(st.st_mode)) {
@@ -308,7 +371,7 @@ std::uint16_t open_write(const char* name, Handle* out) {
     if (r != 0) {
       int e = errno;
       SYS(SYS_CLOSE, close)(fd);
-      return io_code(e, OP_OPEN);
+      return failed(e, OP_OPEN);
     }
   }
   *out = fd;
@@ -329,7 +392,7 @@ std::uint16_t read(Handle h, void* buf, std::uint32_t n, std::uint32_t* got) {
     if (errno == EINTR) continue;
     if ((errno == EAGAIN || errno == EWOULDBLOCK) && wait_ready(fd, POLLIN)) continue;
     if (errno == EPIPE) return 0;
-    return io_code(errno, OP_READ);
+    return failed(errno, OP_READ);
   }
 }
 
@@ -346,7 +409,7 @@ std::uint16_t write(Handle h, const void* buf, std::uint32_t n, std::uint32_t* p
     if (r < 0) {
       if (errno == EINTR) continue;
       if ((errno == EAGAIN || errno == EWOULDBLOCK) && wait_ready(fd, POLLOUT)) continue;
-      return io_code(errno, OP_WRITE);
+      return failed(errno, OP_WRITE);
     }
     if (r == 0) break;
     *put += static_cast<std::uint32_t>(r);
@@ -383,16 +446,114 @@ bool get_cwd(std::u16string* out) {
   return true;
 }
 
+namespace {
+
+bool folder_failed(int err) {
+  failed(err, OP_ANY);
+  return false;
+}
+
+#ifdef O_PATH
+const int FOLDER_FLAGS = O_PATH | O_DIRECTORY | O_CLOEXEC;
+#else
+const int FOLDER_FLAGS = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+#endif
+
+// Enters a folder whose path is too long for one chdir: one component at a
+// time from the root or the working folder, each opened relative to the one
+// before, then fchdir to the last. False with the reason recorded.
+bool enter_by_parts(const std::string& p) {
+  int dir = AT_FDCWD;
+  std::size_t i = 0;
+  if (p[0] == '/') {
+    dir = SYS(SYS_OPENAT, openat)(AT_FDCWD, "/", FOLDER_FLAGS, 0);
+    if (dir < 0) return folder_failed(errno);
+  }
+  while (i < p.size()) {
+    std::size_t j = p.find('/', i);
+    if (j == std::string::npos) j = p.size();
+    if (j > i) {
+      std::string part = p.substr(i, j - i);
+      int next;
+      do {
+        next = SYS(SYS_OPENAT, openat)(dir, part.c_str(), FOLDER_FLAGS, 0);
+      } while (next < 0 && errno == EINTR);
+      int e = errno;
+      if (dir != AT_FDCWD) SYS(SYS_CLOSE, close)(dir);
+      if (next < 0) return folder_failed(e);
+      dir = next;
+    }
+    i = j + 1;
+  }
+  bool ok = SYS(SYS_FCHDIR, fchdir)(dir) == 0;
+  if (!ok) folder_failed(errno);
+  SYS(SYS_CLOSE, close)(dir);
+  return ok;
+}
+
+}  // namespace
+
+// A path that one chdir cannot take (ENAMETOOLONG) is entered component by
+// component, so that any existing folder can be entered whatever its length.
 bool set_cwd(const std::u16string& path) {
-  if (path.empty()) return false;
+  if (path.empty()) return folder_failed(ENOENT);
   std::string p = to_utf8(path);
-  if (p.find('\0') != std::string::npos) return false;
-  return SYS(SYS_CHDIR, chdir)(p.c_str()) == 0;
+  if (p.find('\0') != std::string::npos) return folder_failed(EINVAL);
+  if (SYS(SYS_CHDIR, chdir)(p.c_str()) == 0) return true;
+  if (errno != ENAMETOOLONG) return folder_failed(errno);
+  return enter_by_parts(p);
+}
+
+// The folder is held open, so that fchdir returns to it whatever the length
+// of its path, and also after it has been removed or renamed. O_PATH also
+// opens a folder that may only be searched.
+bool hold_cwd(HeldFolder* out) {
+  int fd;
+  do {
+    fd = SYS(SYS_OPEN, open)(".", FOLDER_FLAGS, 0);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return folder_failed(errno);
+  out->handle = fd;
+  return true;
+}
+
+bool return_to(const HeldFolder& f) {
+  if (f.handle == INVALID_HANDLE) return folder_failed(EBADF);
+  if (SYS(SYS_FCHDIR, fchdir)(static_cast<int>(f.handle)) == 0) return true;
+  return folder_failed(errno);
+}
+
+void release(HeldFolder* f) {
+  if (f->handle != INVALID_HANDLE) SYS(SYS_CLOSE, close)(static_cast<int>(f->handle));
+  f->handle = INVALID_HANDLE;
+}
+
+bool is_absolute(const std::u16string& path) { return !path.empty() && path[0] == u'/'; }
+
+std::string full_path(const std::u16string& name) {
+  if (is_absolute(name)) return to_utf8(name);
+  int e = errno;
+  std::u16string cwd;
+  std::string out = get_cwd(&cwd) ? to_utf8(cwd) : std::string();
+  errno = e;
+  if (!out.empty() && out.back() != '/') out.push_back('/');
+  return out + to_utf8(name);
+}
+
+std::string last_error_text() {
+  if (g_last_reason != nullptr) return g_last_reason;
+  return std::strerror(g_last_errno);
 }
 
 // _exit: no static destructor and no stdio buffer can write anything after
-// the exit sequence has written OUTPUT out.
-void exit_process(std::uint32_t status) { _exit(static_cast<int>(status & 0xFF)); }
+// the exit sequence has written OUTPUT out. _exit also skips the sanitizer's
+// leak check, so the sanitizer build runs it here.
+void exit_process(std::uint32_t status) {
+#ifdef KIT_SANITIZE
+  __lsan_do_leak_check();
+#endif
+  _exit(static_cast<int>(status & 0xFF));
+}
 
 bool set_syscall(const char* name, SyscallPtr fn) {
   for (Syscall& s : g_calls) {

@@ -36,6 +36,8 @@ Syscall g_syscalls[] = {
     KIT_SYSCALL(WriteFile),          KIT_SYSCALL(CloseHandle),          KIT_SYSCALL(GetLastError),
     KIT_SYSCALL(GetConsoleMode),     KIT_SYSCALL(GetConsoleOutputCP),   KIT_SYSCALL(GetCurrentDirectoryW),
     KIT_SYSCALL(SetCurrentDirectoryW), KIT_SYSCALL(GetTickCount),       KIT_SYSCALL(ExitProcess),
+    KIT_SYSCALL(GetFileType),        KIT_SYSCALL(CreateFileW),          KIT_SYSCALL(GetFullPathNameW),
+    KIT_SYSCALL(GetFileAttributesW), KIT_SYSCALL(FormatMessageW),
 };
 
 // Same order as g_syscalls.
@@ -44,6 +46,8 @@ enum SyscallIndex {
   SYS_WriteFile, SYS_CloseHandle, SYS_GetLastError,
   SYS_GetConsoleMode, SYS_GetConsoleOutputCP, SYS_GetCurrentDirectoryW,
   SYS_SetCurrentDirectoryW, SYS_GetTickCount, SYS_ExitProcess,
+  SYS_GetFileType, SYS_CreateFileW, SYS_GetFullPathNameW,
+  SYS_GetFileAttributesW, SYS_FormatMessageW,
   SYS_COUNT
 };
 static_assert(sizeof g_syscalls / sizeof g_syscalls[0] == SYS_COUNT, "syscall table and index differ");
@@ -98,12 +102,99 @@ bool is_std_handle(Handle h) { return h == g_std[STD_IN] || h == g_std[STD_OUT] 
 
 namespace {
 
-std::uint16_t open_file(const char* name, DWORD access, DWORD disposition, Handle* out) {
-  // Share mode 0: nobody else may open the file while we hold it.
-  HANDLE h = SYS(CreateFileA)(name, access, 0, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (h == INVALID_HANDLE_VALUE || h == nullptr) {
-    *out = INVALID_HANDLE;
-    return io_code_of(SYS(GetLastError)());
+// The reason of the last failure of this layer, for last_error_text(): a
+// Win32 error number, or a text of our own where the failure has none.
+DWORD g_last_error = 0;
+const char* g_last_reason = nullptr;
+
+std::uint16_t failed(DWORD err) {
+  g_last_error = err;
+  g_last_reason = nullptr;
+  return io_code_of(err);
+}
+
+bool folder_failed(DWORD err) {
+  failed(err);
+  return false;
+}
+
+// The working folder when it is too long for SetCurrentDirectoryW (MAX_PATH
+// without the long-path opt-in): a full path, and the process's own working
+// folder is left where it was. Empty when the process's folder is the one.
+std::wstring g_long_cwd;
+
+// Folders are limited to MAX_PATH less room for an 8.3 file name.
+const std::size_t kFolderLimit = MAX_PATH - 12;
+
+bool is_slash(wchar_t c) { return c == L'\\' || c == L'/'; }
+
+bool absolute(const std::wstring& p) {
+  if (p.size() >= 2 && is_slash(p[0]) && is_slash(p[1])) return true;
+  return p.size() >= 3 && p[1] == L':' && is_slash(p[2]);
+}
+
+// A path taken relative to the working folder itself, not to its drive's
+// root or to another drive's folder ("\\x", "D:x").
+bool relative(const std::wstring& p) {
+  return !absolute(p) && !(!p.empty() && is_slash(p[0])) && !(p.size() >= 2 && p[1] == L':');
+}
+
+// The full, normalised form of p (slashes, ".", "..", trailing blanks and
+// dots), as the system would resolve it from the working folder; a relative
+// p while a long working folder is in use is taken relative to that. Empty
+// when it cannot be formed.
+std::wstring full_form(const std::wstring& p) {
+  std::wstring in = p;
+  if (!g_long_cwd.empty() && relative(p)) in = g_long_cwd + L"\\" + p;
+  DWORD cap = MAX_PATH;
+  for (int attempt = 0; attempt < 4; attempt++) {
+    std::wstring buf(cap, L'\0');
+    DWORD r = SYS(GetFullPathNameW)(in.c_str(), cap, &buf[0], nullptr);
+    if (r == 0) return std::wstring();
+    if (r < cap) return buf.substr(0, r);
+    cap = r;
+  }
+  return std::wstring();
+}
+
+// The \\?\ form of a full path, which the system takes at any length without
+// normalising it (full_form has done that first).
+std::wstring long_form(const std::wstring& full) {
+  if (full.compare(0, 4, L"\\\\?\\") == 0) return full;
+  if (full.size() >= 2 && full[0] == L'\\' && full[1] == L'\\') return L"\\\\?\\UNC\\" + full.substr(2);
+  return L"\\\\?\\" + full;
+}
+
+std::wstring widen(const char* name) {
+  int n = MultiByteToWideChar(CP_ACP, 0, name, -1, nullptr, 0);
+  if (n <= 0) return std::wstring();
+  std::wstring w(static_cast<std::size_t>(n), L'\0');
+  MultiByteToWideChar(CP_ACP, 0, name, -1, &w[0], n);
+  w.resize(static_cast<std::size_t>(n - 1));
+  return w;
+}
+
+// Readers share a file (FILE_SHARE_READ); a writer shares it with nobody.
+// While a long working folder is in use, a relative name is opened by its
+// full path in the \\?\ form. Only a disk file is read: a pipe, a console or
+// a device could make the program wait or read for ever.
+std::uint16_t open_file(const char* name, DWORD access, DWORD share, DWORD disposition, Handle* out) {
+  *out = INVALID_HANDLE;
+  HANDLE h;
+  if (g_long_cwd.empty() || !relative(widen(name))) {
+    h = SYS(CreateFileA)(name, access, share, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+  } else {
+    std::wstring full = full_form(widen(name));
+    if (full.empty()) return failed(SYS(GetLastError)());
+    h = SYS(CreateFileW)(long_form(full).c_str(), access, share, nullptr, disposition, FILE_ATTRIBUTE_NORMAL,
+                         nullptr);
+  }
+  if (h == INVALID_HANDLE_VALUE || h == nullptr) return failed(SYS(GetLastError)());
+  if (access == GENERIC_READ && SYS(GetFileType)(h) != FILE_TYPE_DISK) {
+    SYS(CloseHandle)(h);
+    g_last_error = 0;
+    g_last_reason = "Not a regular file";
+    return 5;
   }
   *out = reinterpret_cast<Handle>(h);
   return 0;
@@ -111,10 +202,12 @@ std::uint16_t open_file(const char* name, DWORD access, DWORD disposition, Handl
 
 }  // namespace
 
-std::uint16_t open_read(const char* name, Handle* out) { return open_file(name, GENERIC_READ, OPEN_EXISTING, out); }
+std::uint16_t open_read(const char* name, Handle* out) {
+  return open_file(name, GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING, out);
+}
 
 std::uint16_t open_write(const char* name, Handle* out) {
-  return open_file(name, GENERIC_WRITE, CREATE_ALWAYS, out);
+  return open_file(name, GENERIC_WRITE, 0, CREATE_ALWAYS, out);
 }
 
 std::uint16_t read(Handle h, void* buf, std::uint32_t n, std::uint32_t* got) {
@@ -124,7 +217,7 @@ std::uint16_t read(Handle h, void* buf, std::uint32_t n, std::uint32_t* got) {
     DWORD err = SYS(GetLastError)();
     // The writing end of a pipe was closed: that is the end of the input.
     if (err == ERROR_BROKEN_PIPE) return 0;
-    return io_code_of(err);
+    return failed(err);
   }
   *got = count;
   return 0;
@@ -134,7 +227,7 @@ std::uint16_t write(Handle h, const void* buf, std::uint32_t n, std::uint32_t* p
   DWORD count = 0;
   BOOL ok = SYS(WriteFile)(win(h), buf, n, &count, nullptr);
   *put = count;
-  return ok ? 0 : io_code_of(SYS(GetLastError)());
+  return ok ? 0 : failed(SYS(GetLastError)());
 }
 
 bool short_write_is_complete(Handle h) {
@@ -151,6 +244,10 @@ void close(Handle h) { SYS(CloseHandle)(win(h)); }
 std::uint32_t tick_ms() { return SYS(GetTickCount)(); }
 
 bool get_cwd(std::u16string* out) {
+  if (!g_long_cwd.empty()) {
+    out->assign(g_long_cwd.begin(), g_long_cwd.end());
+    return true;
+  }
   // MAX_PATH first; when the folder is longer the call returns the size it
   // needs (terminating zero included) and we ask again with that much room.
   // The folder may change between the calls, hence the loop.
@@ -158,22 +255,102 @@ bool get_cwd(std::u16string* out) {
   for (int attempt = 0; attempt < 16; attempt++) {
     std::wstring buf(cap, L'\0');
     DWORD r = SYS(GetCurrentDirectoryW)(cap, &buf[0]);
-    if (r == 0) return false;
+    if (r == 0) return folder_failed(SYS(GetLastError)());
     if (r < cap) {
       out->assign(buf.begin(), buf.begin() + r);
       return true;
     }
     cap = r;
   }
-  return false;
+  return folder_failed(ERROR_FILENAME_EXCED_RANGE);
 }
 
+// A folder whose full path is too long for SetCurrentDirectoryW without the
+// long-path opt-in is never handed to it, so that the result does not depend
+// on the system's settings: when it exists it becomes the long working
+// folder, its full path formed first.
 bool set_cwd(const std::u16string& path) {
   // A path holding a zero character would reach the system cut short, naming
   // some other folder: it cannot be entered.
-  if (path.empty() || path.find(u'\0') != std::u16string::npos) return false;
+  if (path.empty()) return folder_failed(ERROR_PATH_NOT_FOUND);
+  if (path.find(u'\0') != std::u16string::npos) return folder_failed(ERROR_INVALID_NAME);
   std::wstring wide(path.begin(), path.end());
-  return SYS(SetCurrentDirectoryW)(wide.c_str()) != 0;
+  const bool relative_to_long = !g_long_cwd.empty() && relative(wide);
+  std::wstring full = full_form(wide);
+  if (full.empty()) return folder_failed(SYS(GetLastError)());
+  if (full.size() < kFolderLimit) {
+    if (!SYS(SetCurrentDirectoryW)(relative_to_long ? full.c_str() : wide.c_str()))
+      return folder_failed(SYS(GetLastError)());
+    g_long_cwd.clear();
+    return true;
+  }
+  DWORD attributes = SYS(GetFileAttributesW)(long_form(full).c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) return folder_failed(SYS(GetLastError)());
+  if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) return folder_failed(ERROR_DIRECTORY);
+  g_long_cwd = full;
+  return true;
+}
+
+bool hold_cwd(HeldFolder* out) { return get_cwd(&out->path); }
+
+bool return_to(const HeldFolder& f) { return set_cwd(f.path); }
+
+void release(HeldFolder* f) { f->path.clear(); }
+
+bool is_absolute(const std::u16string& path) { return absolute(std::wstring(path.begin(), path.end())); }
+
+namespace {
+
+// UTF-16 to UTF-8; an unpaired surrogate becomes U+FFFD.
+std::string utf8(const std::wstring& w) {
+  std::string out;
+  for (std::size_t i = 0; i < w.size(); i++) {
+    std::uint32_t c = static_cast<std::uint16_t>(w[i]);
+    if (c >= 0xD800 && c < 0xDC00 && i + 1 < w.size() && w[i + 1] >= 0xDC00 && w[i + 1] < 0xE000) {
+      c = 0x10000 + ((c - 0xD800) << 10) + (static_cast<std::uint16_t>(w[++i]) - 0xDC00);
+    } else if (c >= 0xD800 && c < 0xE000) {
+      c = 0xFFFD;
+    }
+    if (c < 0x80) {
+      out.push_back(static_cast<char>(c));
+    } else if (c < 0x800) {
+      out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else if (c < 0x10000) {
+      out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+      out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else {
+      out.push_back(static_cast<char>(0xF0 | (c >> 18)));
+      out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string full_path(const std::u16string& name) {
+  const DWORD err = g_last_error;
+  const char* reason = g_last_reason;
+  std::wstring wide(name.begin(), name.end());
+  std::wstring full = wide.find(L'\0') == std::wstring::npos ? full_form(wide) : std::wstring();
+  g_last_error = err;
+  g_last_reason = reason;
+  return utf8(full.empty() ? wide : full);
+}
+
+std::string last_error_text() {
+  if (g_last_reason != nullptr) return g_last_reason;
+  wchar_t buf[512];
+  DWORD n = SYS(FormatMessageW)(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, g_last_error, 0,
+                                buf, sizeof buf / sizeof buf[0], nullptr);
+  if (n == 0) return "error " + std::to_string(g_last_error);
+  std::wstring text(buf, n);
+  while (!text.empty() && (text.back() == L'\r' || text.back() == L'\n' || text.back() == L' ')) text.pop_back();
+  return utf8(text);
 }
 
 void exit_process(std::uint32_t status) {

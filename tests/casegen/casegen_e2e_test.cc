@@ -1,5 +1,4 @@
 // The real casegen program in temporary folders, with standard input given.
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -147,11 +146,7 @@ kittest::RunResult run_with(const kittest::TempDir& dir, const std::vector<std::
   opts.args = args;
   opts.cwd = dir.path();
   opts.input = input;
-  std::string err = dir.sub("stderr.txt");
-  opts.in_child = [err] {
-    int fd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (fd < 0 || dup2(fd, 2) < 0) _exit(122);
-  };
+  opts.stderr_path = dir.sub("stderr.txt");
   return kittest::run(opts);
 }
 

@@ -9,6 +9,8 @@
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -16,7 +18,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <regex>
 #include <string>
 #include <thread>
@@ -327,6 +331,11 @@ void limit_descriptors_to_4() {
 
 TEST(DescriptorLimit, GameStopsWith4) {
   SKIP_UNDER_RUNNER();
+#ifdef KIT_SANITIZE
+  // The leak check at the end reads /proc/self/task, for which no
+  // descriptor is left.
+  GTEST_SKIP() << "the sanitizer itself needs descriptors here";
+#endif
   kittest::TempDir dir;
   dir.write("game.inp", GAMES);
   kittest::RunOptions game = options_for("game", dir, "");
@@ -436,6 +445,136 @@ TEST(HeldFile, EachProgramIsRefusedWith5AndChangesNothing) {
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, NOT_OPEN) << file;
   }
+}
+
+// Another process only reads: readers share a file, so the checker and game
+// read it all the same; a program that would write it is still refused.
+struct Reading {
+  int fd;
+  explicit Reading(const std::string& path) : fd(open(path.c_str(), O_RDONLY)) {
+    EXPECT_GE(fd, 0);
+    EXPECT_EQ(flock(fd, LOCK_SH | LOCK_NB), 0);
+  }
+  ~Reading() { close(fd); }
+};
+
+TEST(HeldFile, AFileThatOthersReadIsReadAndNotWritten) {
+  SKIP_UNDER_RUNNER();
+  Lottery l;
+  {
+    Reading reading(l.dir.sub("case/LOTTERY.INP"));
+    kittest::RunResult r = kittest::run(options_for("ticketjudge", l.dir, FOLDERS));
+    EXPECT_EQ(r.out, ACCEPTED);
+    EXPECT_EQ(r.status, 0);
+  }
+  kittest::TempDir dir;
+  dir.write("game.inp", GAMES);
+  {
+    Reading reading(dir.sub("game.inp"));
+    EXPECT_EQ(kittest::run(options_for("game", dir, "")).status, 0);
+    EXPECT_EQ(dir.read("game.out"), ANSWERS);
+    kittest::RunResult r = kittest::run(options_for("casegen", dir, "3\r\n"));
+    EXPECT_EQ(r.status, 5);
+    EXPECT_EQ(dir.read("game.inp"), GAMES);
+  }
+  {
+    dir.write("game.out", "old answers\r\n");
+    Reading reading(dir.sub("game.out"));
+    EXPECT_EQ(kittest::run(options_for("game", dir, "")).status, 5);
+    EXPECT_EQ(dir.read("game.out"), "old answers\r\n");
+  }
+}
+
+// ---- input files that are not files ------------------------------------------
+
+// What a participant can leave in place of a file: each must end the run at
+// once, the checker with its verdict, game with a stop, never a wait.
+struct NotAFile {
+  const char* what;
+  std::function<void(const std::string&)> make;
+};
+
+int g_idle_writer = -1;  // the writing end of a FIFO that never gets a byte
+
+const NotAFile kNotFiles[] = {
+    {"a FIFO without writer", [](const std::string& p) { EXPECT_EQ(mkfifo(p.c_str(), 0644), 0); }},
+    {"a FIFO whose writer never writes",
+     [](const std::string& p) {
+       EXPECT_EQ(mkfifo(p.c_str(), 0644), 0);
+       if (g_idle_writer >= 0) close(g_idle_writer);
+       g_idle_writer = open(p.c_str(), O_RDWR | O_CLOEXEC);
+       EXPECT_GE(g_idle_writer, 0);
+     }},
+    {"a link to /dev/zero", [](const std::string& p) { EXPECT_EQ(symlink("/dev/zero", p.c_str()), 0); }},
+    {"a socket",
+     [](const std::string& p) {
+       int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+       struct sockaddr_un a = {};
+       a.sun_family = AF_UNIX;
+       std::snprintf(a.sun_path, sizeof a.sun_path, "%s", p.c_str());
+       EXPECT_EQ(bind(fd, reinterpret_cast<struct sockaddr*>(&a), sizeof a), 0);
+       EXPECT_EQ(listen(fd, 1), 0);  // the socket stays bound after close
+       close(fd);
+     }},
+};
+
+TEST(NotAFile, CheckerAnswerGetsItsVerdictAtOnce) {
+  for (const NotAFile& n : kNotFiles) {
+    SCOPED_TRACE(n.what);
+    kittest::TempDir dir;
+    dir.write("case/LOTTERY.INP", CASE);
+    dir.mkdir("participant");
+    n.make(dir.sub("participant/LOTTERY.OUT"));
+    kittest::RunOptions opts = options_for("ticketjudge", dir, FOLDERS);
+    opts.timeout_ms = 10000;
+    kittest::RunResult r = kittest::run(opts);
+    EXPECT_FALSE(r.timed_out);
+    EXPECT_EQ(r.out, NOT_OPEN);
+    EXPECT_EQ(r.status, 0);
+  }
+}
+
+// Under Wine a socket cannot be opened at all: Windows error 433 (no such
+// device), which passes on unchanged as the code.
+TEST(NotAFile, GameInputStopsWith5) {
+  for (const NotAFile& n : kNotFiles) {
+    SCOPED_TRACE(n.what);
+    kittest::TempDir dir;
+    n.make(dir.sub("game.inp"));
+    kittest::RunOptions opts = options_for("game", dir, "");
+    opts.timeout_ms = 10000;
+    kittest::RunResult r = kittest::run(opts);
+    const int code = kittest::under_runner() && std::string(n.what) == "a socket" ? 433 : 5;
+    EXPECT_FALSE(r.timed_out);
+    EXPECT_EQ(r.status, code & 0xFF);
+    EXPECT_TRUE(starts_with_stop(r.out, code)) << r.out;
+    EXPECT_FALSE(dir.exists("game.out"));
+  }
+}
+
+// Written to: a FIFO without a reader is refused at once; one with a reader
+// receives the file as a regular file would.
+TEST(NotAFile, CasegenWritesAFifoOnlyWhenItHasAReader) {
+  SKIP_UNDER_RUNNER();
+  kittest::TempDir dir;
+  ASSERT_EQ(mkfifo(dir.sub("game.inp").c_str(), 0644), 0);
+  kittest::RunOptions opts = options_for("casegen", dir, "3\r\n");
+  opts.timeout_ms = 10000;
+  kittest::RunResult r = kittest::run(opts);
+  EXPECT_FALSE(r.timed_out);
+  EXPECT_EQ(r.status, 5);
+  EXPECT_TRUE(starts_with_stop(r.out, 5)) << r.out;
+
+  int reader = open(dir.sub("game.inp").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(reader, 0);
+  r = kittest::run(opts);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, PROMPT);
+  std::string got;
+  char buf[4096];
+  for (ssize_t n; (n = read(reader, buf, sizeof buf)) > 0;) got.append(buf, static_cast<std::size_t>(n));
+  close(reader);
+  EXPECT_TRUE(is_generated(got, 3)) << got;
 }
 
 // ---- standard input ending early -------------------------------------------

@@ -1,5 +1,6 @@
 // Writing through TextFile: number text, widths, buffering and write-out,
 // the standard handles (in child processes), IOCHECK and the error hook.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <sys/resource.h>
@@ -353,12 +354,19 @@ TEST(ReadStr, ALineTooLongForMemoryIsHeapOverflow) {
 #ifdef KIT_SANITIZE
   GTEST_SKIP() << "an address-space limit cannot be combined with AddressSanitizer";
 #else
-  kittest::ChildResult r = kittest::run_child({}, [] {
+  // One line far longer than the memory allowed: a sparse file of zeros.
+  kittest::TempDir dir;
+  const std::string name = dir.sub("long");
+  int fd = open(name.c_str(), O_WRONLY | O_CREAT, 0644);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(ftruncate(fd, off_t{1} << 30), 0);
+  close(fd);
+  kittest::ChildResult r = kittest::run_child({}, [&name] {
     rt::set_error_hook([](std::uint16_t code, std::uintptr_t, std::uintptr_t) { _exit(code); });
     struct rlimit lim = {256u << 20, 256u << 20};
     setrlimit(RLIMIT_AS, &lim);
     TextFile f;
-    ASSIGN(f, "/dev/zero");  // one endless line
+    ASSIGN(f, name);
     RESET(f);
     if (IORESULT() != 0) return 1;
     READSTR(f);

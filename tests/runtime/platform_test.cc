@@ -1,16 +1,20 @@
 // The POSIX platform layer: the I/O codes of refused opens, reads and writes
 // produced for real, exclusive use, fault injection through the system call
 // table, the working folder and the clock.
+#include <dirent.h>
 #include <errno.h>
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -20,6 +24,10 @@
 #include "runtime/textfile.h"
 #include "tests/support/child.h"
 #include "tests/support/kit_test.h"
+
+#ifdef KIT_SANITIZE
+#include <sanitizer/common_interface_defs.h>
+#endif
 
 namespace {
 
@@ -41,9 +49,24 @@ class Platform : public ::testing::Test {
   kittest::TempDir dir_;
 };
 
+// A socket bound at `path`, closed when the test ends.
+struct BoundSocket {
+  int fd;
+  explicit BoundSocket(const std::string& path) : fd(socket(AF_UNIX, SOCK_STREAM, 0)) {
+    struct sockaddr_un a = {};
+    a.sun_family = AF_UNIX;
+    std::snprintf(a.sun_path, sizeof a.sun_path, "%s", path.c_str());
+    EXPECT_EQ(bind(fd, reinterpret_cast<struct sockaddr*>(&a), sizeof a), 0) << path;
+  }
+  ~BoundSocket() { close(fd); }
+};
+
 TEST_F(Platform, RefusedOpens) {
   dir_.write("plain.txt", "x");
   dir_.mkdir("folder");
+  ASSERT_EQ(mkfifo(dir_.sub("fifo").c_str(), 0644), 0);
+  ASSERT_EQ(symlink("/dev/zero", dir_.sub("zero").c_str()), 0);
+  BoundSocket sock(dir_.sub("sock"));
   const struct {
     const char* what;
     std::string name;
@@ -57,6 +80,12 @@ TEST_F(Platform, RefusedOpens) {
       {"a folder, reading", dir_.sub("folder"), false, 5},
       {"a folder, writing", dir_.sub("folder"), true, 5},
       {"an existing file", dir_.sub("plain.txt"), false, 0},
+      // Only a regular file is read, and opening never waits.
+      {"a FIFO without writer, reading", dir_.sub("fifo"), false, 5},
+      {"a FIFO without reader, writing", dir_.sub("fifo"), true, 5},
+      {"a link to an endless device, reading", dir_.sub("zero"), false, 5},
+      {"a socket, reading", dir_.sub("sock"), false, 5},
+      {"a character device, writing", "/dev/null", true, 0},
   };
   for (const auto& c : cases) EXPECT_EQ(open_code(c.name, c.for_output), c.code) << c.what;
 }
@@ -105,6 +134,7 @@ TEST_F(Platform, AccessDeniedIs5EvenForRoot) {
   EXPECT_EQ(dir_.read("secret.txt"), "keep");
 }
 
+// Readers share a file; a writer holds it alone.
 TEST_F(Platform, AFileInUseIs5AndIsLeftUntouched) {
   dir_.write("held.txt", "contents");
   std::string name = dir_.sub("held.txt");
@@ -113,12 +143,20 @@ TEST_F(Platform, AFileInUseIs5AndIsLeftUntouched) {
   ASSIGN(mine, name);
   RESET(mine);
   ASSERT_EQ(IORESULT(), 0);
-  EXPECT_EQ(open_code(name, false), 5);
+  EXPECT_EQ(open_code(name, false), 0);
   EXPECT_EQ(open_code(name, true), 5);
   CLOSE(mine);
   EXPECT_EQ(dir_.read("held.txt"), "contents");
 
-  // Held by another process.
+  REWRITE(mine);
+  ASSERT_EQ(IORESULT(), 0);
+  EXPECT_EQ(open_code(name, false), 5);
+  EXPECT_EQ(open_code(name, true), 5);
+  CLOSE(mine);
+  IORESULT();
+  dir_.write("held.txt", "contents");
+
+  // Read by another process.
   int ready[2], done[2];
   ASSERT_EQ(pipe(ready), 0);
   ASSERT_EQ(pipe(done), 0);
@@ -135,6 +173,7 @@ TEST_F(Platform, AFileInUseIs5AndIsLeftUntouched) {
   char c = 0;
   ASSERT_EQ(read(ready[0], &c, 1), 1);
   EXPECT_EQ(c, 'y');
+  EXPECT_EQ(open_code(name, false), 0);
   EXPECT_EQ(open_code(name, true), 5);
   EXPECT_EQ(dir_.read("held.txt"), "contents");
   ASSERT_EQ(write(done[1], "x", 1), 1);
@@ -148,6 +187,7 @@ TEST_F(Platform, AFileInUseIs5AndIsLeftUntouched) {
 int g_calls = 0;
 ssize_t read_eio(int, void*, size_t) { errno = EIO; return -1; }
 ssize_t read_epipe(int, void*, size_t) { errno = EPIPE; return -1; }
+ssize_t read_estale(int, void*, size_t) { errno = ESTALE; return -1; }
 ssize_t read_eintr_once(int fd, void* buf, size_t n) {
   if (g_calls++ == 0) { errno = EINTR; return -1; }
   return ::read(fd, buf, n);
@@ -177,6 +217,7 @@ TEST_F(Platform, InjectedFailuresGiveTheirCodes) {
   } cases[] = {
       {"EIO on a read is the read fault", "read", as_syscall(&read_eio), "0 161"},
       {"EPIPE on a read is end of file", "read", as_syscall(&read_epipe), "0 0"},
+      {"an errno the table does not know has a code of its own", "read", as_syscall(&read_estale), "0 199"},
       {"EINTR is retried", "read", as_syscall(&read_eintr_once), "12345 0"},
       {"a short write", "write", as_syscall(&write_short), "101 " + std::string(128, 'w')},
       {"a full disk", "write", as_syscall(&write_enospc), "101 "},
@@ -305,6 +346,39 @@ TEST_F(WorkingFolder, ALongPathAndPathsThatCannotBeEntered) {
   EXPECT_EQ(cwd_bytes(), dir_.sub(rel));
 }
 
+// Longer than one chdir can take (PATH_MAX 4096): entered component by
+// component, relative or absolute.
+TEST_F(WorkingFolder, APathBeyondTheSystemLimitIsEntered) {
+  std::string rel;
+  for (int i = 0; i < 30; i++) rel += (i ? "/" : "") + std::string(200, static_cast<char>('a' + i % 26));
+  ASSERT_EQ(std::system(("mkdir -p '" + dir_.path() + "' && cd '" + dir_.path() + "' && mkdir -p " + rel).c_str()), 0);
+  ASSERT_TRUE(plat::set_cwd(wide(dir_.sub(rel))));
+  EXPECT_EQ(cwd_bytes(), dir_.sub(rel));
+  ASSERT_TRUE(plat::set_cwd(wide(dir_.path())));
+  ASSERT_TRUE(plat::set_cwd(wide(rel + "/..")));
+  EXPECT_EQ(cwd_bytes(), dir_.sub(rel.substr(0, rel.rfind('/'))));
+  EXPECT_FALSE(plat::set_cwd(wide(dir_.sub(rel) + "/missing")));
+  EXPECT_EQ(plat::last_error_text(), "No such file or directory");
+}
+
+// The held folder is returned to after it has been renamed or removed.
+TEST_F(WorkingFolder, AHeldFolderIsReturnedTo) {
+  dir_.mkdir("a");
+  dir_.mkdir("b");
+  ASSERT_TRUE(plat::set_cwd(wide(dir_.sub("a"))));
+  plat::HeldFolder held;
+  ASSERT_TRUE(plat::hold_cwd(&held));
+  ASSERT_EQ(rename(dir_.sub("a").c_str(), dir_.sub("renamed").c_str()), 0);
+  ASSERT_TRUE(plat::set_cwd(wide(dir_.sub("b"))));
+  ASSERT_TRUE(plat::return_to(held));
+  EXPECT_EQ(cwd_bytes(), dir_.sub("renamed"));
+  ASSERT_EQ(rmdir(dir_.sub("renamed").c_str()), 0);
+  ASSERT_TRUE(plat::set_cwd(wide(dir_.sub("b"))));
+  EXPECT_TRUE(plat::return_to(held));
+  plat::release(&held);
+  EXPECT_FALSE(plat::return_to(held));
+}
+
 TEST(ProcessEnd, ExitsWithTheStatusAndRunsNoExitHandlers) {
   kittest::ChildResult r = kittest::run_child({}, [] {
     std::atexit([] {
@@ -316,5 +390,32 @@ TEST(ProcessEnd, ExitsWithTheStatusAndRunsNoExitHandlers) {
   EXPECT_EQ(r.status, 217);
   EXPECT_EQ(r.out, "");
 }
+
+#ifdef KIT_SANITIZE
+// The programs end with _exit, which skips the sanitizer's own leak check;
+// the end of the process runs it. The report goes to a folder of this
+// test's own (as leak.PID), so that the deliberate leak does not fail the
+// test run.
+TEST(ProcessEnd, ALeakIsReportedAtTheEnd) {
+  kittest::TempDir dir;
+  const std::string prefix = dir.sub("leak");
+  kittest::ChildResult r = kittest::run_child({}, [&prefix] {
+    __sanitizer_set_report_path(prefix.c_str());
+    char* volatile lost = new char[64];
+    lost[0] = 1;
+    lost = nullptr;
+    plat::exit_process(0);
+    return 0;
+  });
+  EXPECT_NE(r.status, 0);
+  std::string found;
+  if (DIR* d = opendir(dir.path().c_str())) {
+    while (struct dirent* e = readdir(d))
+      if (e->d_name[0] != '.') found += kittest::read_file(dir.sub(e->d_name));
+    closedir(d);
+  }
+  EXPECT_NE(found.find("LeakSanitizer: detected memory leaks"), std::string::npos) << found;
+}
+#endif
 
 }  // namespace

@@ -99,6 +99,12 @@ RunResult run(const RunOptions& opts) {
       close(out_pipe[0]);
       close(out_pipe[1]);
     }
+    if (!opts.stderr_path.empty()) {
+      int fd = open(opts.stderr_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      if (fd < 0) _exit(126);
+      dup2(fd, 2);
+      close(fd);
+    }
     if (opts.in_child) opts.in_child();
     std::vector<char*> argv;
     if (!runner.empty()) argv.push_back(const_cast<char*>(runner.c_str()));

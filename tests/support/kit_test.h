@@ -22,6 +22,7 @@ struct RunOptions {
   bool close_stdin = false;  // start with descriptor 0 closed
   bool close_stdout = false; // start with descriptor 1 closed
   std::string stdout_path;   // when set, standard output goes to this file
+  std::string stderr_path;   // when set, standard error goes to this file
   std::function<void()> in_child;  // runs in the child just before exec
   int timeout_ms = 60000;
 };

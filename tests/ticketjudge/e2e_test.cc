@@ -3,13 +3,19 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cerrno>
+#include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <initializer_list>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/support/kit_test.h"
@@ -422,6 +428,258 @@ TEST(TicketjudgeE2E, ArbitraryAnswersAlwaysGetAVerdict) {
                                r.out.find("1.0\r\n") == std::string::npos;
     EXPECT_TRUE(accepted || rejected_once) << r.out;
   }
+}
+
+
+// ---- checks in parallel -------------------------------------------------------
+
+// Starts `count` checkers on the same folders at one moment: each child
+// waits at a gate (a pipe whose last writer closes) until all are forked.
+std::vector<kittest::RunResult> judge_at_once(int count, const kittest::TempDir& dir, const std::string& input) {
+  int gate[2];
+  EXPECT_EQ(pipe2(gate, O_CLOEXEC), 0);
+  std::vector<kittest::RunResult> results(static_cast<std::size_t>(count));
+  std::atomic<int> started{0};
+  std::vector<std::thread> threads;
+  for (int i = 0; i < count; i++) {
+    threads.emplace_back([&, i] {
+      kittest::RunOptions opts;
+      opts.program = "ticketjudge";
+      opts.cwd = dir.path();
+      opts.input = input;
+      opts.timeout_ms = 120000;
+      opts.in_child = [&gate] {
+        close(gate[1]);
+        char c;
+        while (read(gate[0], &c, 1) < 0 && errno == EINTR) {
+        }
+      };
+      started++;
+      results[static_cast<std::size_t>(i)] = kittest::run(opts);
+    });
+  }
+  while (started < count) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  close(gate[1]);
+  for (std::thread& t : threads) t.join();
+  close(gate[0]);
+  return results;
+}
+
+// Readers share the case file: every checker of one case folder judges, also
+// when they all open it at the same moment.
+TEST(TicketjudgeE2E, ManyCheckersOfOneCaseAtOnce) {
+  const int count = kittest::under_runner() ? 32 : 200;
+  std::string big = "100000 1 1\r\n";
+  for (int t = 1; t <= 100000; t++) big += std::to_string(t) + "\r\n";
+  const struct {
+    const char* what;
+    std::string inp, out, accepted;
+  } cases[] = {
+      {"N = 100000", big, "99999 1\r\n1\r\n",
+       lines({"Checking the first line: ", "  . Answer: 99999 1", "  . Output: 99999 1",
+              "Checking lucky clients...", "Correct", "1.0"})},
+      {"the example case", kCase, "50 2\r\n2 4\r\n", kAccepted},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    kittest::TempDir dir;
+    dir.write("case/LOTTERY.INP", c.inp);
+    dir.write("p1/LOTTERY.OUT", c.out);
+    dir.write("p2/LOTTERY.OUT", c.out);
+    std::vector<kittest::RunResult> first = judge_at_once(count / 2, dir, "case\np1\n");
+    int wrong = 0;
+    for (const kittest::RunResult& r : judge_at_once(count - count / 2, dir, "case\np2\n")) first.push_back(r);
+    for (const kittest::RunResult& r : first) wrong += r.out != c.accepted || r.status != 0;
+    EXPECT_EQ(wrong, 0) << "of " << count;
+  }
+}
+
+// ---- start folders of any length, or gone ------------------------------------
+
+// Makes the folders of `rel` below `base` and writes `file` in the last one,
+// one name at a time (a path this long cannot be handed to the system whole).
+void write_deep(const std::string& base, const std::string& rel, const std::string& file, const std::string& bytes) {
+  int dir = open(base.c_str(), O_DIRECTORY | O_RDONLY);
+  ASSERT_GE(dir, 0);
+  std::size_t i = 0;
+  while (i < rel.size()) {
+    std::size_t j = rel.find('/', i);
+    if (j == std::string::npos) j = rel.size();
+    const std::string name = rel.substr(i, j - i);
+    mkdirat(dir, name.c_str(), 0755);
+    int next = openat(dir, name.c_str(), O_DIRECTORY | O_RDONLY);
+    close(dir);
+    ASSERT_GE(next, 0) << name;
+    dir = next;
+    i = j + 1;
+  }
+  if (!file.empty()) {
+    int fd = openat(dir, file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    close(fd);
+  }
+  close(dir);
+}
+
+// Enters `rel` below the working folder one name at a time (one chdir may
+// not take a path this long).
+void enter_by_names(const std::string& rel) {
+  std::size_t i = 0;
+  while (i < rel.size()) {
+    std::size_t j = rel.find('/', i);
+    if (j == std::string::npos) j = rel.size();
+    if (chdir(rel.substr(i, j - i).c_str()) != 0) _exit(125);
+    i = j + 1;
+  }
+}
+
+// The participant's own answer is wrong; a decoy with the right one lies
+// where a relative participant folder would lead if it were resolved inside
+// the case folder.
+struct Decoy {
+  kittest::TempDir dir;
+  Decoy() {
+    dir.write("case/LOTTERY.INP", kCase);
+    dir.write("case/part/LOTTERY.OUT", "50 2\r\n2 4\r\n");
+  }
+};
+const std::string kOwnWrongAnswer = "50 2\r\n1 3\r\n";
+const std::string kOwnJudged = rejected(kClients, "Client 1 does not have lucky number");
+
+TEST(TicketjudgeE2E, StartFolderBeyondTheSystemLimitIsReturnedTo) {
+  if (kittest::under_runner()) GTEST_SKIP() << "Wine cannot start a program in a folder this deep";
+  Decoy d;
+  std::string deep;
+  for (int i = 0; i < 25; i++) deep += (i ? "/" : "") + std::string(200, static_cast<char>('a' + i));
+  ASSERT_GT(deep.size(), 5000u);
+  write_deep(d.dir.path(), deep + "/part", "LOTTERY.OUT", kOwnWrongAnswer);
+
+  kittest::RunOptions opts;
+  opts.program = "ticketjudge";
+  opts.cwd = d.dir.path();
+  opts.input = d.dir.sub("case") + "\npart\n";
+  opts.in_child = [deep] { enter_by_names(deep); };
+  kittest::RunResult r = kittest::run(opts);
+  EXPECT_EQ(r.out, kOwnJudged);
+  EXPECT_EQ(r.status, 0);
+}
+
+// A removed start folder is returned to as well; a relative participant
+// folder then names nothing, an absolute one is judged.
+TEST(TicketjudgeE2E, RemovedStartFolder) {
+  if (kittest::under_runner()) GTEST_SKIP() << "removes the folder in the child before exec";
+  Decoy d;
+  d.dir.write("elsewhere/LOTTERY.OUT", "50 2\r\n2 4\r\n");
+  d.dir.mkdir("gone");
+  const std::string gone = d.dir.sub("gone");
+  const struct {
+    std::string part, out;
+  } cases[] = {
+      {"part", rejected("", "File not open")},
+      {"", rejected("", "File not open")},
+      {d.dir.sub("elsewhere"), kAccepted},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.part);
+    d.dir.mkdir("gone");
+    kittest::RunOptions opts;
+    opts.program = "ticketjudge";
+    opts.cwd = gone;
+    opts.input = d.dir.sub("case") + "\n" + c.part + "\n";
+    opts.in_child = [gone] {
+      if (rmdir(gone.c_str()) != 0) _exit(125);
+    };
+    kittest::RunResult r = kittest::run(opts);
+    EXPECT_EQ(r.out, c.out);
+    EXPECT_EQ(r.status, 0);
+  }
+}
+
+// A participant folder line longer than one chdir can take, naming an
+// existing folder, relative and absolute. Wine hands every path whole to the
+// Linux system, which takes at most 4096 bytes: there the line is beyond
+// Windows' MAX_PATH only.
+TEST(TicketjudgeE2E, ParticipantFolderLineBeyondTheSystemLimit) {
+  kittest::TempDir dir;
+  dir.write("case/LOTTERY.INP", kCase);
+  std::string deep;
+  const int names = kittest::under_runner() ? 15 : 30;
+  for (int i = 0; i < names; i++) deep += (i ? "/" : "") + std::string(200, static_cast<char>('a' + i % 26));
+  ASSERT_GT(deep.size(), kittest::under_runner() ? 3000u : 6000u);
+  write_deep(dir.path(), deep, "LOTTERY.OUT", "50 2\r\n2 4\r\n");
+  for (const std::string& part : {deep, dir.sub(deep)}) {
+    Result r = run_checker(dir.path(), "case\n" + part + "\n");
+    EXPECT_EQ(r.out, kAccepted) << part.substr(0, 40);
+    EXPECT_EQ(r.status, 0);
+  }
+}
+
+// ---- diagnostics for the organiser --------------------------------------------
+
+// What the checker writes to standard error; its standard output stays as
+// the written rules say.
+TEST(TicketjudgeE2E, DiagnosticsNameThePathAndTheReason) {
+  if (kittest::under_runner()) GTEST_SKIP() << "the texts are the POSIX ones; tests/wine checks the Windows form";
+  kittest::TempDir dir;
+  dir.write("c/LOTTERY.INP", kCase);
+  dir.write("p/LOTTERY.OUT", "50 2\r\n2 4\r\n");
+  dir.mkdir("empty");
+  dir.mkdir("fifo");
+  ASSERT_EQ(mkfifo(dir.sub("fifo/LOTTERY.OUT").c_str(), 0644), 0);
+  const std::string d = dir.path();
+  const std::string enoent = ": No such file or directory\r\n";
+  const struct {
+    std::string input, out, err;
+  } cases[] = {
+      {"c\np\n", kAccepted, ""},
+      {"empty\np\n", rejected("", "File not open"), "ticketjudge: cannot open " + d + "/empty/LOTTERY.INP" + enoent},
+      {"c\nempty\n", rejected("", "File not open"), "ticketjudge: cannot open " + d + "/empty/LOTTERY.OUT" + enoent},
+      {"\n\n", rejected("", "File not open"), "ticketjudge: cannot open " + d + "/LOTTERY.INP" + enoent},
+      {"c\nno/such\n", rejected("", "File not open"),
+       "ticketjudge: cannot enter " + d + "/no/such" + enoent + "ticketjudge: cannot open " + d + "/LOTTERY.OUT" +
+           enoent},
+      {"c\nfifo\n", rejected("", "File not open"),
+       "ticketjudge: cannot open " + d + "/fifo/LOTTERY.OUT: Not a regular file\r\n"},
+      {"c\n" + d + "/c/LOTTERY.INP\n", rejected("", "File not open"),
+       "ticketjudge: cannot enter " + d + "/c/LOTTERY.INP: Not a directory\r\n" + "ticketjudge: cannot open " + d +
+           "/LOTTERY.OUT" + enoent},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.input);
+    kittest::RunOptions opts;
+    opts.program = "ticketjudge";
+    opts.cwd = d;
+    opts.input = c.input;
+    kittest::TempDir errdir;
+    opts.stderr_path = errdir.sub("err");
+    kittest::RunResult r = kittest::run(opts);
+    EXPECT_EQ(r.out, c.out);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(errdir.read("err"), c.err);
+  }
+
+  // On one stream with the verdict, the diagnostic comes first; a standard
+  // error that takes nothing changes nothing.
+  kittest::RunOptions opts;
+  opts.program = "ticketjudge";
+  opts.cwd = d;
+  opts.input = "c\nempty\n";
+  opts.in_child = [] { dup2(1, 2); };
+  EXPECT_EQ(kittest::run(opts).out,
+            "ticketjudge: cannot open " + d + "/empty/LOTTERY.OUT" + enoent + rejected("", "File not open"));
+  opts.in_child = [] {
+    int fd = open("/dev/full", O_WRONLY);
+    dup2(fd, 2);
+  };
+  kittest::RunResult r = kittest::run(opts);
+  EXPECT_EQ(r.out, rejected("", "File not open"));
+  EXPECT_EQ(r.status, 0);
+  opts.in_child = [] { close(2); };
+  r = kittest::run(opts);
+  EXPECT_EQ(r.out, rejected("", "File not open"));
+  EXPECT_EQ(r.status, 0);
 }
 
 }  // namespace

@@ -17,11 +17,11 @@
 
 namespace {
 
-int g_failing_write = 0;  // the number of the write that fails, counted from 1
+int g_failing_write = 0;  // the number of the write to standard output that fails, counted from 1
 int g_writes = 0;
 
 ssize_t write_failing_once(int fd, const void* buf, size_t n) {
-  if (++g_writes == g_failing_write) {
+  if (fd == 1 && ++g_writes == g_failing_write) {
     errno = EIO;
     return -1;
   }
@@ -34,6 +34,14 @@ int open_case_on_read_only_medium(const char* path, int flags, mode_t mode) {
     return -1;
   }
   return ::open(path, flags, mode);
+}
+
+ssize_t read_of_a_file_stale(int fd, void* buf, size_t n) {
+  if (fd > 2) {
+    errno = ESTALE;
+    return -1;
+  }
+  return ::read(fd, buf, n);
 }
 
 char* getcwd_failing(char*, size_t) {
@@ -96,13 +104,44 @@ TEST(MainBody, OpenFailureWithoutTextOfItsOwnIsReplacedByFileNotOpen) {
   EXPECT_EQ(r.out, "File not open\r\n0.0\r\n");
 }
 
-TEST(MainBody, StartingFolderThatCannotBeReadIsNotReturnedTo) {
-  // Without a saved folder the way back is an empty path, which cannot be
-  // entered: the participant's folder is then resolved inside the case folder.
+// The starting folder is held, not named: a folder whose name cannot be
+// read is returned to all the same, and the participant's own answer is the
+// one judged, not a decoy inside the case folder.
+void diagnostic_to_stdout(const std::string& line) {
+  const std::string marked = "[judge] " + line + "\n";
+  if (::write(1, marked.data(), marked.size()) < 0) _exit(125);
+}
+
+// A protocol may send the diagnostics elsewhere; they come before the
+// verdict and change nothing in it.
+TEST(MainBody, DiagnosticsGoToTheSinkBeforeTheVerdict) {
   kittest::TempDir dir;
   dir.write("c/LOTTERY.INP", kCase);
-  dir.write("p/LOTTERY.OUT", "50 2\r\n2 4\r\n");
-  dir.write("c/p/LOTTERY.OUT", "50 2\r\n1 3\r\n");
+  kittest::ChildResult r = run_in_child(dir, "c\nmissing\n", [] { set_diagnostic_sink(diagnostic_to_stdout); });
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "[judge] ticketjudge: cannot enter " + dir.sub("missing") +
+                       ": No such file or directory\n[judge] ticketjudge: cannot open " + dir.sub("LOTTERY.OUT") +
+                       ": No such file or directory\nFile not open\r\n0.0\r\n");
+}
+
+// An operating-system error without a row in the platform's table is no
+// "Out of memory".
+TEST(MainBody, UnknownSystemErrorKeepsItsCode) {
+  kittest::TempDir dir;
+  dir.write("LOTTERY.INP", kCase);
+  dir.write("LOTTERY.OUT", "50 2\r\n2 4\r\n");
+  kittest::ChildResult r = run_in_child(dir, "", [] {
+    plat::set_syscall("read", reinterpret_cast<plat::SyscallPtr>(&read_of_a_file_stale));
+  });
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "Unknown Run-Time error : 199\r\n0.0\r\n");
+}
+
+TEST(MainBody, StartingFolderThatCannotBeNamedIsReturnedTo) {
+  kittest::TempDir dir;
+  dir.write("c/LOTTERY.INP", kCase);
+  dir.write("p/LOTTERY.OUT", "50 2\r\n1 3\r\n");
+  dir.write("c/p/LOTTERY.OUT", "50 2\r\n2 4\r\n");
   kittest::ChildResult r = run_in_child(dir, "c\np\n", [] {
     plat::set_syscall("getcwd", reinterpret_cast<plat::SyscallPtr>(&getcwd_failing));
   });
@@ -110,6 +149,41 @@ TEST(MainBody, StartingFolderThatCannotBeReadIsNotReturnedTo) {
   EXPECT_EQ(r.out,
             "Checking the first line: \r\n  . Answer: 50 2\r\n  . Output: 50 2\r\nChecking lucky clients...\r\n"
             "Client 1 does not have lucky number\r\n0.0\r\n");
+}
+
+int open_refusing_the_start_folder(const char* path, int flags, mode_t mode) {
+  if (std::string(path) == ".") {
+    errno = EMFILE;
+    return -1;
+  }
+  return ::open(path, flags, mode);
+}
+
+// When the starting folder cannot be held, a participant's folder that would
+// be resolved against it fails the check; an absolute one is judged.
+TEST(MainBody, StartingFolderThatCannotBeHeld) {
+  kittest::TempDir dir;
+  dir.write("c/LOTTERY.INP", kCase);
+  dir.write("p/LOTTERY.OUT", "50 2\r\n2 4\r\n");
+  dir.write("c/p/LOTTERY.OUT", "50 2\r\n2 4\r\n");
+  dir.write("c/LOTTERY.OUT", "50 2\r\n2 4\r\n");
+  const struct {
+    std::string input, out;
+  } cases[] = {
+      {"c\np\n", "File not open\r\n0.0\r\n"},
+      {"c\n\n", "File not open\r\n0.0\r\n"},
+      {"c\n" + dir.sub("missing") + "\n", "File not open\r\n0.0\r\n"},
+      {"c\n" + dir.sub("p") + "\n",
+       "Checking the first line: \r\n  . Answer: 50 2\r\n  . Output: 50 2\r\nChecking lucky clients...\r\n"
+       "Correct\r\n1.0\r\n"},
+  };
+  for (const auto& c : cases) {
+    kittest::ChildResult r = run_in_child(dir, c.input, [] {
+      plat::set_syscall("open", reinterpret_cast<plat::SyscallPtr>(&open_refusing_the_start_folder));
+    });
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, c.out) << c.input;
+  }
 }
 
 }  // namespace

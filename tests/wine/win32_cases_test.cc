@@ -46,6 +46,7 @@ std::wstring long_form(const std::wstring& path) { return path.size() < 200 ? pa
 
 struct RunResult {
   std::string out;
+  std::string err;  // standard error, kept apart
   DWORD status = 0xFFFFFFFF;
   bool timed_out = false;
 };
@@ -62,30 +63,34 @@ RunResult run(const std::wstring& exe, const std::wstring& cwd, const std::strin
               HANDLE in = nullptr) {
   RunResult result;
   SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
-  HANDLE in_read, in_write, out_read, out_write;
-  if (!CreatePipe(&in_read, &in_write, &inherit, 1 << 16) || !CreatePipe(&out_read, &out_write, &inherit, 1 << 16)) {
+  HANDLE in_read, in_write, out_read, out_write, err_read, err_write;
+  if (!CreatePipe(&in_read, &in_write, &inherit, 1 << 16) || !CreatePipe(&out_read, &out_write, &inherit, 1 << 16) ||
+      !CreatePipe(&err_read, &err_write, &inherit, 1 << 16)) {
     wcheck::fail_at(__FILE__, __LINE__, "CreatePipe failed");
     return result;
   }
   SetHandleInformation(in_write, HANDLE_FLAG_INHERIT, 0);
   SetHandleInformation(out_read, HANDLE_FLAG_INHERIT, 0);
+  SetHandleInformation(err_read, HANDLE_FLAG_INHERIT, 0);
   STARTUPINFOW si;
   std::memset(&si, 0, sizeof si);
   si.cb = sizeof si;
   si.dwFlags = STARTF_USESTDHANDLES;
   si.hStdInput = in == NO_HANDLE ? nullptr : in_read;
   si.hStdOutput = out == NO_HANDLE ? nullptr : out ? out : out_write;
-  si.hStdError = out_write;
+  si.hStdError = err_write;
   PROCESS_INFORMATION pi;
   std::wstring cmdline = L"\"" + exe + L"\"";
   BOOL started = CreateProcessW(exe.c_str(), &cmdline[0], nullptr, nullptr, TRUE, 0, nullptr,
                                 cwd.empty() ? nullptr : cwd.c_str(), &si, &pi);
   CloseHandle(in_read);
   CloseHandle(out_write);
+  CloseHandle(err_write);
   if (!started) {
     wcheck::fail_at(__FILE__, __LINE__, "cannot start " + narrow(exe) + ": error " + std::to_string(GetLastError()));
     CloseHandle(in_write);
     CloseHandle(out_read);
+    CloseHandle(err_read);
     return result;
   }
   DWORD put = 0;
@@ -122,6 +127,13 @@ RunResult run(const std::wstring& exe, const std::wstring& cwd, const std::strin
   CloseHandle(pi.hProcess);
   CloseHandle(pi.hThread);
   CloseHandle(out_read);
+  // A few diagnostic lines at most: they fit in the pipe's buffer.
+  DWORD avail = 0, got = 0;
+  char buf[4096];
+  while (PeekNamedPipe(err_read, nullptr, 0, nullptr, &avail, nullptr) && avail > 0 &&
+         ReadFile(err_read, buf, sizeof buf, &got, nullptr) && got > 0)
+    result.err.append(buf, got);
+  CloseHandle(err_read);
   return result;
 }
 
@@ -207,12 +219,13 @@ const char kAccepted[] =
     "Correct\r\n1.0\r\n";
 const char kNotOpen[] = "File not open\r\n0.0\r\n";
 
-// Holds a file open the way another program would: no sharing at all.
+// Holds a file open the way another program would: by default for writing,
+// with no sharing at all; a reader shares with other readers.
 class Holder {
  public:
-  explicit Holder(const std::wstring& path) {
-    h_ = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
-                     nullptr);
+  explicit Holder(const std::wstring& path, bool reader = false) {
+    h_ = CreateFileW(path.c_str(), reader ? GENERIC_READ : GENERIC_READ | GENERIC_WRITE, reader ? FILE_SHARE_READ : 0,
+                     nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     WCHECK(h_ != INVALID_HANDLE_VALUE);
   }
   ~Holder() { release(); }
@@ -281,6 +294,15 @@ WCASE(FileHeldOpenByAnotherProcessIsAccessDenied) {
   RunResult r = run(program("game"), dir.path(), "");
   WCHECK_EQ(r.status, 0u);
   WCHECK_EQ(dir.read(L"game.out"), std::string("B\r\n"));
+
+  // Another reader: the file is read all the same, and still not written.
+  Holder reader(dir.sub(L"game.inp"), true);
+  r = run(program("game"), dir.path(), "");
+  WCHECK_EQ(r.status, 0u);
+  WCHECK_EQ(dir.read(L"game.out"), std::string("B\r\n"));
+  r = run(program("casegen"), dir.path(), "3\r\n");
+  WCHECK_EQ(r.status, 5u);
+  WCHECK_EQ(dir.read(L"game.inp"), std::string("1\r\n1 0 0 0\r\n"));
 }
 
 WCASE(CheckerWithAHeldFileRejectsWithFileNotOpen) {
@@ -294,8 +316,15 @@ WCASE(CheckerWithAHeldFileRejectsWithFileNotOpen) {
     RunResult r = run(program("ticketjudge"), dir.path(), lines);
     WCHECK_EQ(r.out, std::string(kNotOpen));
     WCHECK_EQ(r.status, 0u);
+    // The organiser learns which file, and why, on standard error.
+    WCHECK(starts_with(r.err, "ticketjudge: cannot open " + narrow(dir.sub(held)) + ": "));
+    WCHECK(r.err.size() > 2 && r.err.compare(r.err.size() - 2, 2, "\r\n") == 0);
   }
   RunResult r = run(program("ticketjudge"), dir.path(), lines);
+  WCHECK_EQ(r.out, std::string(kAccepted));
+  WCHECK_EQ(r.err, std::string());
+  Holder reader(dir.sub(L"LOTTERY.INP"), true);
+  r = run(program("ticketjudge"), dir.path(), lines);
   WCHECK_EQ(r.out, std::string(kAccepted));
 }
 

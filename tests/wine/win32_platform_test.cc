@@ -10,6 +10,7 @@
 #include <windows.h>
 
 #include <cstring>
+#include <cwchar>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,11 @@ struct Fake {
   int cwd_grow_after_call = -1;  // the folder gets longer after this call
   std::wstring entered;
   int set_cwd_calls = 0;
+
+  DWORD file_type = FILE_TYPE_DISK;
+  int closes = 0;
+  std::wstring opened_wide;
+  std::wstring folders;  // the long folders that exist, each ended by '|'
 };
 
 Fake g;
@@ -77,7 +83,29 @@ BOOL WINAPI fake_WriteFile(HANDLE, LPCVOID buf, DWORD n, LPDWORD put, LPOVERLAPP
   return TRUE;
 }
 
-BOOL WINAPI fake_CloseHandle(HANDLE) { return TRUE; }
+BOOL WINAPI fake_CloseHandle(HANDLE) {
+  g.closes++;
+  return TRUE;
+}
+
+DWORD WINAPI fake_GetFileType(HANDLE) { return g.file_type; }
+
+HANDLE WINAPI fake_CreateFileW(LPCWSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES, DWORD disposition,
+                               DWORD attributes, HANDLE) {
+  g.opened_wide = name;
+  g.access = access;
+  g.share = share;
+  g.disposition = disposition;
+  g.attributes = attributes;
+  return g.open_result;
+}
+
+// Long folders exist when listed; every other path has no attributes.
+DWORD WINAPI fake_GetFileAttributesW(LPCWSTR name) {
+  if (g.folders.find(std::wstring(name) + L"|") != std::wstring::npos) return FILE_ATTRIBUTE_DIRECTORY;
+  g.last_error = ERROR_PATH_NOT_FOUND;
+  return INVALID_FILE_ATTRIBUTES;
+}
 
 BOOL WINAPI fake_GetConsoleMode(HANDLE, LPDWORD mode) {
   *mode = 3;
@@ -99,8 +127,14 @@ DWORD WINAPI fake_GetCurrentDirectoryW(DWORD cap, LPWSTR buf) {
   return len;
 }
 
+// As without the long-path opt-in: a folder path of MAX_PATH - 12 characters
+// or more is refused.
 BOOL WINAPI fake_SetCurrentDirectoryW(LPCWSTR path) {
   g.set_cwd_calls++;
+  if (std::wcslen(path) >= MAX_PATH - 12) {
+    g.last_error = ERROR_FILENAME_EXCED_RANGE;
+    return FALSE;
+  }
   g.entered = path;
   return TRUE;
 }
@@ -114,7 +148,8 @@ plat::SyscallPtr as_syscall(Fn* fn) {
 struct Fakes {
   static constexpr const char* kNames[] = {"GetLastError",   "CreateFileA",        "ReadFile",
                                            "WriteFile",      "CloseHandle",        "GetConsoleMode",
-                                           "GetConsoleOutputCP", "GetCurrentDirectoryW", "SetCurrentDirectoryW"};
+                                           "GetConsoleOutputCP", "GetCurrentDirectoryW", "SetCurrentDirectoryW",
+                                           "GetFileType",    "CreateFileW",        "GetFileAttributesW"};
   Fakes() {
     g = Fake();
     plat::set_syscall("GetLastError", as_syscall(&fake_GetLastError));
@@ -126,6 +161,9 @@ struct Fakes {
     plat::set_syscall("GetConsoleOutputCP", as_syscall(&fake_GetConsoleOutputCP));
     plat::set_syscall("GetCurrentDirectoryW", as_syscall(&fake_GetCurrentDirectoryW));
     plat::set_syscall("SetCurrentDirectoryW", as_syscall(&fake_SetCurrentDirectoryW));
+    plat::set_syscall("GetFileType", as_syscall(&fake_GetFileType));
+    plat::set_syscall("CreateFileW", as_syscall(&fake_CreateFileW));
+    plat::set_syscall("GetFileAttributesW", as_syscall(&fake_GetFileAttributesW));
   }
   ~Fakes() {
     for (const char* name : kNames) plat::set_syscall(name, nullptr);
@@ -206,7 +244,8 @@ WCASE(BrokenPipeEndsTheInputOfATextFile) {
 
 // ---- opening ---------------------------------------------------------------
 
-WCASE(OpensForExclusiveUseWithTheModesOfResetAndRewrite) {
+// Readers share a file with other readers; a writer with nobody.
+WCASE(OpensWithTheModesOfResetAndRewrite) {
   Fakes fakes;
   g.open_result = fake_handle();
   plat::Handle h = plat::INVALID_HANDLE;
@@ -214,7 +253,7 @@ WCASE(OpensForExclusiveUseWithTheModesOfResetAndRewrite) {
   WCHECK_EQ(h, reinterpret_cast<plat::Handle>(fake_handle()));
   WCHECK_EQ(g.opened, std::string("LOTTERY.INP"));
   WCHECK_EQ(g.access, static_cast<DWORD>(GENERIC_READ));
-  WCHECK_EQ(g.share, 0u);
+  WCHECK_EQ(g.share, static_cast<DWORD>(FILE_SHARE_READ));
   WCHECK_EQ(g.disposition, static_cast<DWORD>(OPEN_EXISTING));
   WCHECK_EQ(g.attributes, static_cast<DWORD>(FILE_ATTRIBUTE_NORMAL));
   WCHECK_EQ(plat::open_write("game.out", &h), 0);
@@ -222,6 +261,23 @@ WCASE(OpensForExclusiveUseWithTheModesOfResetAndRewrite) {
   WCHECK_EQ(g.share, 0u);
   WCHECK_EQ(g.disposition, static_cast<DWORD>(CREATE_ALWAYS));
   WCHECK_EQ(g.attributes, static_cast<DWORD>(FILE_ATTRIBUTE_NORMAL));
+}
+
+// Only a disk file is read; anything may be written.
+WCASE(OnlyADiskFileIsOpenedForReading) {
+  for (DWORD type : {DWORD{FILE_TYPE_PIPE}, DWORD{FILE_TYPE_CHAR}, DWORD{FILE_TYPE_UNKNOWN}, DWORD{FILE_TYPE_DISK}}) {
+    WTRACE("file type " + std::to_string(type));
+    Fakes fakes;
+    g.open_result = fake_handle();
+    g.file_type = type;
+    plat::Handle h = 77;
+    const bool disk = type == FILE_TYPE_DISK;
+    WCHECK_EQ(plat::open_read("LOTTERY.OUT", &h), disk ? 0 : 5);
+    WCHECK_EQ(h, disk ? reinterpret_cast<plat::Handle>(fake_handle()) : plat::INVALID_HANDLE);
+    WCHECK_EQ(g.closes, disk ? 0 : 1);
+    if (!disk) WCHECK_EQ(plat::last_error_text(), std::string("Not a regular file"));
+    WCHECK_EQ(plat::open_write("game.out", &h), 0);
+  }
 }
 
 // CreateFileA returning 0 is a failure like the invalid handle.
@@ -351,6 +407,40 @@ WCASE(EntersTheWidePathAsGivenButNeverAnEmptyOrCutOne) {
   WCHECK(!plat::set_cwd(u""));
   WCHECK(!plat::set_cwd(std::u16string(u"C:\\cases\0tail", 13)));
   WCHECK_EQ(g.set_cwd_calls, 1);
+}
+
+// A folder too long for SetCurrentDirectoryW is entered by its full path:
+// files are then opened in the \\?\ form of their full, normalised path,
+// relative folders are resolved against it, and the working folder reports
+// it; a shorter folder is entered for real again.
+WCASE(AFolderTooLongToEnterIsUsedByItsFullPath) {
+  Fakes fakes;
+  g.open_result = fake_handle();
+  const std::wstring base = L"C:\\" + std::wstring(200, L'a') + L"\\" + std::wstring(100, L'b');
+  g.folders = L"\\\\?\\" + base + L"|\\\\?\\" + base + L"\\part|";
+  WCHECK(plat::set_cwd(std::u16string(u"C:/") + std::u16string(200, u'a') + u"/./" + std::u16string(100, u'b')));
+  std::u16string got;
+  WCHECK(plat::get_cwd(&got));
+  WCHECK(got == std::u16string(base.begin(), base.end()));
+  plat::Handle h = plat::INVALID_HANDLE;
+  WCHECK_EQ(plat::open_read("LOTTERY.INP", &h), 0);
+  WCHECK(g.opened_wide == L"\\\\?\\" + base + L"\\LOTTERY.INP");
+  WCHECK_EQ(g.share, static_cast<DWORD>(FILE_SHARE_READ));
+  WCHECK(plat::set_cwd(u"part\\..\\part"));
+  WCHECK(plat::get_cwd(&got));
+  WCHECK(got == std::u16string(base.begin(), base.end()) + u"\\part");
+  WCHECK(plat::full_path(u"LOTTERY.OUT") == "C:\\" + std::string(200, 'a') + "\\" + std::string(100, 'b') +
+                                               "\\part\\LOTTERY.OUT");
+  WCHECK(!plat::set_cwd(u"missing"));
+  WCHECK(plat::get_cwd(&got));
+  WCHECK(got == std::u16string(base.begin(), base.end()) + u"\\part");
+
+  WCHECK(plat::set_cwd(u"C:\\short"));
+  WCHECK(g.entered == L"C:\\short");
+  g.opened.clear();
+  WCHECK_EQ(plat::open_read("LOTTERY.INP", &h), 0);
+  WCHECK_EQ(g.opened, std::string("LOTTERY.INP"));
+  WCHECK(!plat::set_cwd(u"C:\\" + std::u16string(300, u'z')));
 }
 
 // ---- the table itself ------------------------------------------------------
