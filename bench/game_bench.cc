@@ -1,6 +1,8 @@
-// game on 10^6 random games with counts 1..8, against the I/O floor: the same
-// reads and writes through the run-time library without evaluating. Both are
-// timed as whole processes (processor time), alternately; the best run of each is compared.
+// game on 10^6 and 10^7 random games with counts 1..8, as whole processes,
+// against two baselines run in the same rounds: the library's own floor
+// (game_io_floor: the same reads and writes through the run-time library,
+// without evaluating) and a contestant-style solver (a table of every
+// position's value, scanf and printf). Ratios are medians of paired runs.
 #include <cstdio>
 #include <random>
 #include <string>
@@ -8,35 +10,52 @@
 
 #include "bench/timed_run.h"
 
-int main() {
-  const int games = 1000000;
-  const int rounds = 7;
-  std::string dir = timedrun::make_dir();
+namespace {
+
+void make_games(const std::string& path, long games) {
   std::mt19937 gen(1);
-  std::uniform_int_distribution<int> count(1, 8);
   std::string inp = std::to_string(games) + "\r\n";
-  for (int i = 0; i < games; i++) {
-    for (int k = 0; k < 4; k++) inp += std::to_string(count(gen)) + " ";
+  inp.reserve(static_cast<std::size_t>(games) * 10 + 16);
+  for (long i = 0; i < games; i++) {
+    for (int k = 0; k < 4; k++) {
+      inp += static_cast<char>('1' + (gen() >> 29));
+      inp += ' ';
+    }
     inp += "\r\n";
   }
-  timedrun::write_file(dir + "/game.inp", inp);
-  timedrun::write_file(dir + "/stdin", "");
+  timedrun::write_file(path, inp);
+}
 
-  std::vector<double> solve, floor;
-  for (int r = 0; r < rounds; r++) {
-    floor.push_back(timedrun::run(KIT_GAME_FLOOR, dir, dir + "/stdin"));
-    solve.push_back(timedrun::run(KIT_GAME, dir, dir + "/stdin"));
+void bench(long games, const char* label, int rounds) {
+  using timedrun::print;
+  const std::string dir = timedrun::make_dir();
+  timedrun::in_child([&] { make_games(dir + "/game.inp", games); });
+  timedrun::Contender game{"game", {KIT_GAME}}, floor{"floor", {KIT_GAME_FLOOR}}, peer{"peer", {KIT_GAME_PEER}};
+  timedrun::run(peer.argv, dir, "/dev/null");
+  const std::string want = timedrun::read_file(dir + "/game.out");
+  timedrun::run(game.argv, dir, "/dev/null");
+  if (timedrun::read_file(dir + "/game.out") != want || want.size() != 3u * static_cast<std::size_t>(games)) {
+    std::fprintf(stderr, "game and its peer disagree on %s games\n", label);
+    std::exit(1);
   }
-  if (timedrun::file_size(dir + "/game.out") != 3L * games) {
-    std::fprintf(stderr, "game.out has the wrong size\n");
-    return 1;
-  }
+  timedrun::run_rounds({&floor, &game, &peer}, dir, rounds);
   timedrun::remove_dir(dir);
-  double s = timedrun::best(solve), f = timedrun::best(floor);
-  std::printf("game_1e6_games  %.3f  cpu_s\n", s);
-  std::printf("game_io_floor_1e6_games  %.3f  cpu_s\n", f);
-  std::printf("game_per_game  %.1f  ns\n", s / games * 1e9);
-  std::printf("game_io_floor_per_game  %.1f  ns\n", f / games * 1e9);
-  std::printf("game_vs_io_floor  %.2f  x\n", s / f);
+  const std::string l = label;
+  const double g = timedrun::median(game.seconds), f = timedrun::median(floor.seconds),
+               p = timedrun::median(peer.seconds);
+  print("game_" + l + "_games", g, "cpu_s", 3);
+  print("game_io_floor_" + l + "_games", f, "cpu_s", 3);
+  print("game_peer_" + l + "_games", p, "cpu_s", 3);
+  print("game_per_game_" + l, g / static_cast<double>(games) * 1e9, "ns", 1);
+  print("game_vs_io_floor_" + l, timedrun::paired_ratio(game, floor), "x");
+  print("game_vs_peer_" + l, timedrun::paired_ratio(game, peer), "x");
+  print("game_peak_rss_" + l, static_cast<double>(game.max_rss_kib), "KiB", 0);
+}
+
+}  // namespace
+
+int main() {
+  bench(1000000, "1e6", 9);
+  bench(10000000, "1e7", 5);
   return 0;
 }

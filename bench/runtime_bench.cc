@@ -77,6 +77,8 @@ int main() {
   if (!mkdtemp(&dir[0])) fail("mkdtemp");
   std::string path = dir + "/numbers.txt";
   Numbers numbers = make_numbers();
+  std::int64_t numbers_sum = 0;
+  for (std::int32_t v : numbers.values) numbers_sum += v;
 
   auto write_plain_body = [&] {
     int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -97,6 +99,35 @@ int main() {
     while ((got = read(fd, buf, sizeof buf)) > 0) sum += static_cast<unsigned char>(buf[got - 1]);
     close(fd);
     if (sum == 1) fail("unexpected");
+  };
+
+  // For comparison: a lean parser on the same 256-byte reads, byte by byte,
+  // that knows only signs and decimal digits and checks nothing.
+  auto read_lean_body = [&] {
+    int fd = open(path.c_str(), O_RDONLY);
+    if (fd < 0) fail("open");
+    unsigned char buf[256];
+    std::int64_t sum = 0, v = 0;
+    bool negative = false, in_token = false;
+    ssize_t got;
+    while ((got = read(fd, buf, sizeof buf)) > 0)
+      for (ssize_t i = 0; i < got; i++) {
+        unsigned char c = buf[i];
+        if (c > 32) {
+          if (c == '-')
+            negative = true;
+          else
+            v = v * 10 + (c - '0');
+          in_token = true;
+        } else if (in_token) {
+          sum += negative ? -v : v;
+          v = 0;
+          negative = in_token = false;
+        }
+      }
+    close(fd);
+    if (in_token) sum += negative ? -v : v;
+    if (sum != numbers_sum) fail("the lean parser read a wrong sum");
   };
 
   auto read_textfile_body = [&] {
@@ -134,7 +165,8 @@ int main() {
   };
 
   write_plain_body();  // the file the readers read
-  std::vector<double> reading = best_seconds({read_plain_body, read_textfile_body, read_textfile64_body});
+  std::vector<double> reading =
+      best_seconds({read_plain_body, read_textfile_body, read_textfile64_body, read_lean_body});
   std::vector<double> writing = best_seconds({write_plain_body, write_textfile_body});
   double read_plain = reading[0], read_textfile = reading[1], read_textfile64 = reading[2];
   double write_plain = writing[0], write_textfile = writing[1];
@@ -155,7 +187,9 @@ int main() {
   print("runtime_read_plain", read_plain * 1000, "ms");
   print("runtime_read_readint", read_textfile * 1000, "ms");
   print("runtime_read_readint64", read_textfile64 * 1000, "ms");
+  print("runtime_read_lean", reading[3] * 1000, "ms");
   print("runtime_read_ratio", read_textfile / read_plain, "x");
+  print("runtime_read_lean_ratio", reading[3] / read_plain, "x");
   print("runtime_read64_ratio", read_textfile64 / read_plain, "x");
   print("runtime_write_plain", write_plain * 1000, "ms");
   print("runtime_write_writeint", write_textfile * 1000, "ms");

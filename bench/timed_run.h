@@ -1,7 +1,8 @@
-// Benchmarks that time a whole program: start it in a folder with standard
-// input from a file and output discarded, wait for it, and take the processor
-// time it used (user and system), which other load on the machine disturbs
-// less than the wall time.
+// Benchmarks that time a whole program: start it with standard input from a
+// file and standard output to a file (or /dev/null), wait for it, and take
+// the processor time it used (user and system), which other load on the
+// machine disturbs less than the wall time. Children are started with fork,
+// so that their peak resident set (from wait4) does not count this process.
 #pragma once
 
 #include <fcntl.h>
@@ -14,38 +15,82 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace timedrun {
 
-// Processor seconds of the run; exits the benchmark if the program fails.
-inline double run(const std::string& program, const std::string& cwd, const std::string& stdin_path) {
+struct Sample {
+  double seconds;   // processor time, user and system
+  long max_rss_kib; // peak resident set of the child
+};
+
+// Runs argv in cwd; exits the benchmark if it cannot start or ends with a
+// status other than 0.
+inline Sample run(const std::vector<std::string>& argv, const std::string& cwd, const std::string& stdin_path,
+                  const std::string& stdout_path = "/dev/null") {
+  std::vector<char*> args;
+  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
   pid_t pid = fork();
   if (pid < 0) std::exit(2);
   if (pid == 0) {
     if (chdir(cwd.c_str()) != 0) _exit(126);
     int in = open(stdin_path.c_str(), O_RDONLY);
-    int out = open("/dev/null", O_WRONLY);
+    int out = open(stdout_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (in < 0 || out < 0) _exit(126);
     dup2(in, 0);
     dup2(out, 1);
-    execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+    execvp(args[0], args.data());
     _exit(127);
   }
   int status = 0;
-  struct rusage usage;
+  struct rusage usage = {};
   if (wait4(pid, &status, 0, &usage) != pid) std::exit(2);
   double s = usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6 + usage.ru_stime.tv_sec +
              usage.ru_stime.tv_usec / 1e6;
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-    std::fprintf(stderr, "%s failed (status %d)\n", program.c_str(), status);
+    std::fprintf(stderr, "%s failed (status %d)\n", args[0], status);
     std::exit(1);
   }
-  return s;
+  return {s, usage.ru_maxrss};
 }
 
-// The least disturbed of several runs.
-inline double best(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
+// One program: its name, its command line and its samples.
+struct Contender {
+  Contender(std::string n, std::vector<std::string> a, std::string in = "/dev/null")
+      : name(std::move(n)), argv(std::move(a)), stdin_path(std::move(in)) {}
+  std::string name;
+  std::vector<std::string> argv;
+  std::string stdin_path;
+  std::vector<double> seconds;
+  long max_rss_kib = 0;
+};
+
+// Runs every contender once per round, in turn, so that a burst of load on
+// the machine falls on all of them alike; each round is one pairing.
+inline void run_rounds(std::vector<Contender*> contenders, const std::string& cwd, int rounds) {
+  for (int r = 0; r < rounds; r++)
+    for (Contender* c : contenders) {
+      Sample s = run(c->argv, cwd, c->stdin_path);
+      c->seconds.push_back(s.seconds);
+      c->max_rss_kib = std::max(c->max_rss_kib, s.max_rss_kib);
+    }
+}
+
+inline double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  const std::size_t n = v.size();
+  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// The median of the ratios of paired runs (same round).
+inline double paired_ratio(const Contender& a, const Contender& b) {
+  std::vector<double> r;
+  for (std::size_t i = 0; i < a.seconds.size() && i < b.seconds.size(); i++)
+    r.push_back(b.seconds[i] > 0 ? a.seconds[i] / b.seconds[i] : 0);
+  return median(r);
+}
 
 // A fresh folder under TMPDIR (or /tmp); removed by remove_dir.
 inline std::string make_dir() {
@@ -68,6 +113,17 @@ inline void write_file(const std::string& path, const std::string& bytes) {
   std::fclose(f);
 }
 
+inline std::string read_file(const std::string& path) {
+  std::string out;
+  FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return out;
+  char buf[65536];
+  std::size_t got;
+  while ((got = std::fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, got);
+  std::fclose(f);
+  return out;
+}
+
 inline long file_size(const std::string& path) {
   FILE* f = std::fopen(path.c_str(), "rb");
   if (!f) return -1;
@@ -75,6 +131,23 @@ inline long file_size(const std::string& path) {
   long n = std::ftell(f);
   std::fclose(f);
   return n;
+}
+
+// Makes files in a child of its own, so that the memory it takes does not
+// stay in this process (whose children would otherwise inherit it).
+template <typename F>
+void in_child(F make) {
+  pid_t maker = fork();
+  if (maker == 0) {
+    make();
+    _exit(0);
+  }
+  int made = 0;
+  if (maker < 0 || waitpid(maker, &made, 0) != maker || made != 0) std::exit(2);
+}
+
+inline void print(const std::string& name, double value, const char* unit, int digits = 2) {
+  std::printf("%s  %.*f  %s\n", name.c_str(), digits, value, unit);
 }
 
 }  // namespace timedrun

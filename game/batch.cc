@@ -11,24 +11,24 @@ TextFile F;
 TextFile G;
 std::int32_t N, I, J;
 std::int32_t A, B, C, D;
+bool memo_ready = false;
 
-namespace {
-// False until the first reset: before it, USED holds no meaningful entries.
-bool memo_listed = false;
-}  // namespace
-
-// Within a game an entry changes at most once, from '?', so a game writes at
-// most MAXTT + 1 entries and the list never overflows in the batch; setting
-// the listed entries back leaves USED exactly as the whole reset would.
-void memo_reset() {
-  if (!memo_listed || written_overflow) {
-    for (J = 0; J <= MAXTT; J = rt::checked_add(J, 1)) used_at(J) = '?';
-  } else {
-    for (std::int32_t k = 0; k < written_count; k = rt::checked_add(k, 1)) used_at(written_keys[k]) = '?';
-  }
-  written_count = 0;
-  written_overflow = false;
-  memo_listed = true;
+// Before each game: the first time, every entry of USED becomes '?'; after
+// that the table is kept. Every game still computes its key with the
+// overflow and range checks first, and the lookup that follows answers a
+// starting position that an earlier game has already decided with the
+// answer a fresh memo would give: only positions inside the memo's domain
+// reach the table (any other stops with 201 or 215 at its key, before USED
+// is touched, so a stop happens where and how it would after a reset),
+// moves never leave the domain, and inside it an entry is the true value of
+// its position, the same in every game. So no answer depends on earlier
+// games, as with a reset before each one; only the time differs: a batch
+// evaluates each position at most once in all, instead of once in each game
+// that meets it.
+void prepare_memo() {
+  if (memo_ready) return;
+  for (J = 0; J <= MAXTT; J = rt::checked_add(J, 1)) used_at(J) = '?';
+  memo_ready = true;
 }
 
 void game_main() {
@@ -46,7 +46,7 @@ void game_main() {
   IOCHECK();
   // The bound is taken once; the count never steps past N, so it cannot overflow.
   for (I = 1; I <= N; I = rt::checked_add(I, 1)) {
-    memo_reset();
+    prepare_memo();
     A = READINT(F);
     IOCHECK();
     B = READINT(F);

@@ -1,10 +1,10 @@
 // Position evaluation: the five moves and the memoised WINNING / LOSING search.
 #include "game/game.h"
 
+// One byte per key. An entry that is not '?' holds the true value of its
+// position, whatever came before: the key test keeps every position outside
+// the memo's domain away from the table. So the batch keeps it across games.
 char USED[MAXTT + 1];
-std::int16_t written_keys[MAXTT + 1];
-std::int32_t written_count = 0;
-bool written_overflow = false;
 
 namespace {
 
@@ -25,12 +25,12 @@ bool is_digit_count(std::int32_t n) { return n >= 0 && n <= 9; }
   return X;
 }
 
+// With the table kept across games, each entry is written at most once in
+// a run: a later game finds the entries earlier games decided and searches
+// only positions that no game has met yet, so the whole search of a batch
+// costs at most MAXTT + 1 evaluations however many games it holds.
 void store(std::int32_t X, char v) {
   used_at(X) = v;
-  if (written_count <= MAXTT)
-    written_keys[written_count++] = static_cast<std::int16_t>(X);
-  else
-    written_overflow = true;
 }
 
 bool won(std::int32_t X) {

@@ -33,18 +33,9 @@ bool CANMOVE(std::int32_t A, std::int32_t B, std::int32_t C, std::int32_t D);
 bool WINNING(std::int32_t A, std::int32_t B, std::int32_t C, std::int32_t D);
 bool LOSING(std::int32_t A, std::int32_t B, std::int32_t C, std::int32_t D);
 
-// Every entry that WINNING and LOSING write is also listed here, in order, so
-// that the batch can reset just those. More than MAXTT + 1 writes (which needs
-// USED to be reset by other means in between) set written_overflow instead.
-extern std::int16_t written_keys[MAXTT + 1];
-extern std::int32_t written_count;
-extern bool written_overflow;
-
-// Leaves every entry of USED '?', as the batch needs it before every game:
-// the first time, and whenever the list overflowed, by setting all of them;
-// otherwise by setting back the listed ones. USED must not have been written
-// other than by WINNING and LOSING since the previous call.
-void memo_reset();
+// Called before every game: the first call sets every entry of USED to '?',
+// later ones keep the table as the earlier games left it (see game/batch.cc).
+void prepare_memo();
 
 // The batch: "game.inp" in, "game.out" out, then HALT(0). Needs rt::start().
 [[noreturn]] void game_main();

@@ -8,17 +8,19 @@
 
 #include "runtime/rterror.h"
 
-thread_local TextFile INPUT;
-thread_local TextFile OUTPUT;
+// Plain globals: the programs run one thread, and under mingw every access
+// to a thread-local variable is a call.
+TextFile INPUT;
+TextFile OUTPUT;
 
 namespace rt {
+std::uint16_t pending_io_code = 0;
 int default_linebreak_style = 1;
 bool ctrl_z_is_eof = true;
 }  // namespace rt
 
 namespace {
 
-thread_local std::uint16_t g_pending = 0;
 
 enum : std::uint16_t {
   IO_DISK_FULL = 101,
@@ -36,7 +38,7 @@ const std::size_t TOKEN_MAX = 255;
 // The first failure of a statement is the one reported: a later failure
 // while a code is pending does not replace it.
 void fail(std::uint16_t code) {
-  if (g_pending == 0) g_pending = code;
+  if (rt::pending_io_code == 0) rt::pending_io_code = code;
 }
 
 void set_linebreak(TextFile& f) {
@@ -107,7 +109,7 @@ bool put_blanks(TextFile& f, std::uint32_t count) {
 }
 
 bool can_write(TextFile& f) {
-  if (g_pending != 0) return false;
+  if (rt::pending_io_code != 0) return false;
   if (f.state == FileState::OUTPUT_OPEN) return true;
   fail(f.state == FileState::INPUT_OPEN ? IO_NOT_OUTPUT : IO_NOT_OPEN);
   return false;
@@ -172,7 +174,7 @@ inline Next peek(TextFile& f, std::uint8_t* b) {
 }
 
 bool can_read(TextFile& f) {
-  if (g_pending != 0) return false;
+  if (rt::pending_io_code != 0) return false;
   if (f.state == FileState::INPUT_OPEN) return true;
   fail(f.state == FileState::OUTPUT_OPEN ? IO_NOT_INPUT : IO_NOT_OPEN);
   return false;
@@ -327,6 +329,112 @@ __attribute__((always_inline)) inline Scan scan_number(const std::uint8_t* p, co
   return Scan{p, ok, negative ? 0 - m : m};
 }
 
+// ---- the fast path of the number scanner ------------------------------------
+//
+// A plain decimal token: an optional sign, a first digit 1..9 (or a lone 0),
+// at most 19 digits, ended by a blank that lies inside the buffer. Such a
+// token needs no refill, no prefix and no leading-zero handling, and its
+// magnitude cannot pass 2^64 - 1, so one compare with the limit decides it.
+// Anything else (base prefixes, leading zeros, longer runs, other bytes, a
+// token that reaches the end of the buffer) is left to scan_number.
+
+// The value of the k (0..8) digits whose values are the low k bytes of v,
+// first digit lowest: eight digits at a time, without a loop.
+inline std::uint64_t digits_value(std::uint64_t v, unsigned k) {
+  const unsigned shift = 4 * (8 - k);
+  v = (v << shift) << shift;  // the digits to the top, zeros (leading zeros) below; k = 0 gives 0
+  v = v * 10 + (v >> 8);
+  return (((v & 0x000000FF000000FFull) * (100 + (1000000ull << 32))) +
+          (((v >> 16) & 0x000000FF000000FFull) * (1 + (10000ull << 32)))) >>
+         32;
+}
+
+// The number of leading bytes of v (less '0' in each byte) that are digits,
+// 0..8: the first byte that is not a digit gets its high bit set, a byte
+// below '0' by its borrow, one above '9' by the carry of adding 0x76.
+// Borrows and carries only move towards later bytes.
+inline unsigned digit_count(std::uint64_t v) {
+  const std::uint64_t not_digit = (v | (v + 0x7676767676767676ull)) & 0x8080808080808080ull;
+  return not_digit == 0 ? 8 : static_cast<unsigned>(__builtin_ctzll(not_digit)) >> 3;
+}
+
+const std::uint64_t POWERS_OF_10[9] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
+const std::uint64_t DIGIT_ZEROS = 0x3030303030303030ull;
+
+// Digits from p, at most 19, when they end before `end` (a refill might
+// continue them otherwise): their value and where they end. Sixteen bytes
+// are looked at in one go while they lie inside the buffer (`buf_end`), so
+// that runs of up to 15 digits take no branch on their length; bytes past
+// `end` may be looked at but decide nothing.
+__attribute__((always_inline)) inline bool decimal_run(const std::uint8_t* p, const std::uint8_t* end,
+                                                       const std::uint8_t* buf_end, std::uint64_t* value,
+                                                       const std::uint8_t** stop) {
+  std::uint64_t m = 0;
+  unsigned n = 0;
+  if (buf_end - p >= 16) {
+    std::uint64_t w1, w2;
+    std::memcpy(&w1, p, 8);
+    std::memcpy(&w2, p + 8, 8);
+    const std::uint64_t v1 = w1 - DIGIT_ZEROS, v2 = w2 - DIGIT_ZEROS;
+    const unsigned n1 = digit_count(v1);
+    const unsigned n2 = n1 == 8 ? digit_count(v2) : 0;
+    n = n1 + n2;
+    if (n < 16) {
+      m = digits_value(v1, n1) * POWERS_OF_10[n2] + digits_value(v2, n2);
+    } else {  // 16 or more digits: the rest one by one, up to 19 in all
+      m = digits_value(v1, 8) * POWERS_OF_10[8] + digits_value(v2, 8);
+      while (n < 20 && p + n < buf_end && static_cast<unsigned>(p[n]) - '0' <= 9) m = m * 10 + (p[n++] - '0');
+      if (n > 19) return false;
+    }
+  } else {
+    while (n < 20 && p + n < buf_end && static_cast<unsigned>(p[n]) - '0' <= 9) m = m * 10 + (p[n++] - '0');
+    if (n > 19) return false;
+  }
+  if (p + n >= end) return false;
+  *value = m;
+  *stop = p + n;
+  return true;
+}
+
+// Scans a plain decimal token at p, before `end` (Scan::end is nullptr when
+// it is not one).
+__attribute__((always_inline)) inline Scan scan_plain(const std::uint8_t* p, const std::uint8_t* end,
+                                                     const std::uint8_t* buf_end, const Limits& lim) {
+  Scan s{nullptr, false, 0};
+  const bool negative = *p == '-';
+  if (*p == '-' || *p == '+') p++;
+  if (p >= end) return s;
+  std::uint64_t m = 0;
+  const std::uint8_t* q = nullptr;
+  const unsigned first = static_cast<unsigned>(*p) - '0';
+  if (p + 1 < end && p[1] <= 32 && first <= 9) {  // one digit, the commonest short token
+    m = first;
+    q = p + 1;
+  } else if (first - 1 > 8 || !decimal_run(p, end, buf_end, &m, &q)) {
+    return s;
+  }
+  if (*q > 32) return s;
+  s.end = q;
+  s.ok = m <= (negative ? lim.decimal_negative : lim.decimal_positive);
+  s.value = negative ? 0 - m : m;
+  return s;
+}
+
+// The whole read when it needs nothing but the buffer: blanks (no byte 26)
+// and then a plain decimal token, all before the end of the buffer. False
+// when the read must take the full path, with nothing consumed.
+__attribute__((always_inline)) inline bool read_plain(TextFile& f, const Limits& lim, Scan* scan) {
+  if (rt::pending_io_code != 0 || f.state != FileState::INPUT_OPEN) return false;
+  const std::uint8_t* p = f.buf + f.pos;
+  const std::uint8_t* end = f.buf + f.end;
+  while (p < end && *p <= 32 && *p != CTRL_Z) p++;
+  if (p >= end || *p <= 32) return false;
+  *scan = scan_plain(p, end, f.buf + TEXTFILE_BUFSIZE, lim);
+  if (scan->end == nullptr) return false;
+  f.pos = static_cast<std::uint32_t>(scan->end - f.buf);
+  return true;
+}
+
 // A token that reaches the end of the buffer: collected across refills in a
 // fixed area, then scanned.
 __attribute__((noinline)) Scan scan_split_token(TextFile& f, const Limits& lim) {
@@ -338,19 +446,18 @@ __attribute__((noinline)) Scan scan_split_token(TextFile& f, const Limits& lim) 
   return scan_number(area, area + len, lim);
 }
 
-// The common part of READINT and READINT64. Returns false when the read
+// The full path of READINT and READINT64, where read_plain declines. Returns false when the read
 // ends without a token (a code may then be pending); otherwise scans the
 // token and passes over it. `eof_is_empty_token`: READINT64's rule, where
 // end of file at once and blanks followed by a byte 26 give an empty token
 // instead of 0. A token that lies whole in the buffer is scanned where it
 // is; one that a refill may continue is first collected in a fixed area.
-__attribute__((always_inline)) inline bool read_number(TextFile& f, bool eof_is_empty_token, const Limits& lim,
-                                                      Scan* scan) {
+__attribute__((noinline)) bool read_number(TextFile& f, bool eof_is_empty_token, const Limits& lim, Scan* scan) {
   scan->ok = false;
   scan->value = 0;
   if (!can_read(f)) return false;
   Skip s = skip_blanks(f);
-  if (g_pending != 0) return false;  // a refill failed: the read ends as at end of file
+  if (rt::pending_io_code != 0) return false;  // a refill failed: the read ends as at end of file
   if (s.eof_at_once || s.next == NEXT_CTRL_Z) return eof_is_empty_token;
   if (s.next == NEXT_EOF) return false;
   const std::uint8_t* start = f.buf + f.pos;
@@ -388,7 +495,7 @@ bool is_open(const TextFile& f) {
 }
 
 void open_file(TextFile& f, bool for_output) {
-  if (g_pending != 0) return;
+  if (rt::pending_io_code != 0) return;
   if (f.state == FileState::UNASSIGNED) {
     fail(IO_NOT_ASSIGNED);
     return;
@@ -397,7 +504,7 @@ void open_file(TextFile& f, bool for_output) {
     close_open_file(f);
     // A failed write-out of the old contents is reported; the new open is
     // not attempted while that code is pending.
-    if (g_pending != 0) return;
+    if (rt::pending_io_code != 0) return;
   }
   f.pos = 0;
   f.end = 0;
@@ -444,7 +551,7 @@ void RESET(TextFile& f) { open_file(f, false); }
 void REWRITE(TextFile& f) { open_file(f, true); }
 
 void CLOSE(TextFile& f) {
-  if (g_pending != 0) return;
+  if (rt::pending_io_code != 0) return;
   if (!is_open(f)) {
     fail(IO_NOT_OPEN);
     return;
@@ -454,24 +561,40 @@ void CLOSE(TextFile& f) {
 
 // ---- reading ---------------------------------------------------------------
 
-std::int32_t READINT(TextFile& f) {
+namespace {
+
+// The value of a scanned token, or 0 with 106 for a malformed one.
+std::uint64_t token_value(const Scan& scan) {
+  if (scan.ok) return scan.value;
+  fail(IO_INVALID_INPUT);
+  return 0;
+}
+
+// The full paths, out of line, so that the short one needs little frame.
+__attribute__((noinline)) std::int32_t readint_general(TextFile& f) {
   Scan scan;
   if (!read_number(f, false, LIMITS_32, &scan)) return 0;
-  if (!scan.ok) {
-    fail(IO_INVALID_INPUT);
-    return 0;
-  }
-  return static_cast<std::int32_t>(static_cast<std::uint32_t>(scan.value));
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(token_value(scan)));
+}
+
+__attribute__((noinline)) std::int64_t readint64_general(TextFile& f) {
+  Scan scan;
+  if (!read_number(f, true, LIMITS_64, &scan)) return 0;
+  return static_cast<std::int64_t>(token_value(scan));
+}
+
+}  // namespace
+
+std::int32_t READINT(TextFile& f) {
+  Scan scan;
+  if (read_plain(f, LIMITS_32, &scan)) return static_cast<std::int32_t>(static_cast<std::uint32_t>(token_value(scan)));
+  return readint_general(f);
 }
 
 std::int64_t READINT64(TextFile& f) {
   Scan scan;
-  if (!read_number(f, true, LIMITS_64, &scan)) return 0;
-  if (!scan.ok) {
-    fail(IO_INVALID_INPUT);
-    return 0;
-  }
-  return static_cast<std::int64_t>(scan.value);
+  if (read_plain(f, LIMITS_64, &scan)) return static_cast<std::int64_t>(token_value(scan));
+  return readint64_general(f);
 }
 
 // The result grows geometrically (std::string's own growth), so that a long
@@ -548,17 +671,49 @@ void SKIPBOM(TextFile& f) {
 
 void WRITESTR(TextFile& f, const std::string& s, std::int32_t width) { write_text(f, s.data(), s.size(), width); }
 
-void WRITEINT(TextFile& f, std::int32_t v, std::int32_t width) { write_signed(f, v, width); }
+namespace rt {
 
-void WRITEINT64(TextFile& f, std::int64_t v, std::int32_t width) { write_signed(f, v, width); }
+void write_int_general(TextFile& f, std::int32_t v, std::int32_t width) { write_signed(f, v, width); }
 
-void WRITECHAR(TextFile& f, char c, std::int32_t width) { write_text(f, &c, 1, width); }
+}  // namespace rt
 
-void ENDLINE(TextFile& f) {
+namespace {
+
+// The general paths of WRITECHAR and ENDLINE, out of line, so that their
+// short paths need no stack frame.
+__attribute__((noinline)) void write_char_general(TextFile& f, char c, std::int32_t width) {
+  write_text(f, &c, 1, width);
+}
+
+__attribute__((noinline)) void endline_general(TextFile& f) {
   if (!can_write(f)) return;
   if (!put_bytes(f, reinterpret_cast<const char*>(f.linebreak), f.linebreak_len)) return;
   if (f.flush_each_statement) write_out(f);
 }
+
+}  // namespace
+
+// A single byte without a field, and a line break on a file without
+// per-statement flush, go straight into the buffer when there is room.
+void WRITECHAR(TextFile& f, char c, std::int32_t width) {
+  if (width <= 1 && rt::fits(f, 1)) {
+    f.buf[f.pos++] = static_cast<std::uint8_t>(c);
+    return;
+  }
+  write_char_general(f, c, width);
+}
+
+void ENDLINE(TextFile& f) {
+  if (!f.flush_each_statement && rt::fits(f, f.linebreak_len)) {
+    f.buf[f.pos] = f.linebreak[0];
+    if (f.linebreak_len == 2) f.buf[f.pos + 1] = f.linebreak[1];
+    f.pos += f.linebreak_len;
+    return;
+  }
+  endline_general(f);
+}
+
+void WRITEINT64(TextFile& f, std::int64_t v, std::int32_t width) { write_signed(f, v, width); }
 
 void WRITEEND(TextFile& f) {
   if (f.state == FileState::OUTPUT_OPEN && f.flush_each_statement) write_out(f);
@@ -567,15 +722,15 @@ void WRITEEND(TextFile& f) {
 // ---- the pending code ------------------------------------------------------
 
 __attribute__((noinline)) void IOCHECK() {
-  std::uint16_t code = g_pending;
+  std::uint16_t code = rt::pending_io_code;
   if (code == 0) return;
-  g_pending = 0;
+  rt::pending_io_code = 0;
   rt::raise_from_check(code, __builtin_return_address(0), __builtin_frame_address(0));
 }
 
 std::uint16_t IORESULT() {
-  std::uint16_t code = g_pending;
-  g_pending = 0;
+  std::uint16_t code = rt::pending_io_code;
+  rt::pending_io_code = 0;
   return code;
 }
 
@@ -591,9 +746,9 @@ void textfile_init() {
   OUTPUT.flush_each_statement = true;
 }
 
-std::uint16_t pending_code() { return g_pending; }
+std::uint16_t pending_code() { return rt::pending_io_code; }
 
-void set_pending_code(std::uint16_t code) { g_pending = code; }
+void set_pending_code(std::uint16_t code) { rt::pending_io_code = code; }
 
 void flush_output(TextFile& f) {
   if (f.state == FileState::OUTPUT_OPEN) write_out(f);
@@ -602,8 +757,8 @@ void flush_output(TextFile& f) {
 // A TextFile of its own on the standard-error handle, so that OUTPUT's
 // buffer is not touched; the pending code is put back as it was.
 void write_error_line(const std::string& line) {
-  const std::uint16_t pending = g_pending;
-  g_pending = 0;
+  const std::uint16_t pending = pending_io_code;
+  pending_io_code = 0;
   TextFile err;
   ASSIGN(err, "");
   err.handle = plat::std_handle(plat::STD_ERR);
@@ -611,7 +766,7 @@ void write_error_line(const std::string& line) {
   err.flush_each_statement = true;
   WRITESTR(err, line);
   ENDLINE(err);
-  g_pending = pending;
+  pending_io_code = pending;
 }
 
 }  // namespace rt

@@ -30,8 +30,8 @@ struct TextFile {
 };
 
 // Standard input and output, open from start to end, never closed.
-extern thread_local TextFile INPUT;
-extern thread_local TextFile OUTPUT;
+extern TextFile INPUT;
+extern TextFile OUTPUT;
 
 // An f that is open is first closed as by CLOSE (a failed write-out leaves
 // 101). A name longer than 255 bytes is cut to its first 255.
@@ -52,8 +52,29 @@ void READEND(TextFile& f);
 // ahead as the first READINT would; a failed read leaves its code pending.
 void SKIPBOM(TextFile& f);
 
+namespace rt {
+// The pending I/O code, 0 for none. Only the run-time library sets it; the
+// writes below read it to take their short path.
+extern std::uint16_t pending_io_code;
+// The general path of WRITEINT.
+void write_int_general(TextFile& f, std::int32_t v, std::int32_t width);
+// Whether n bytes can be appended at once: no code pending, f open for
+// output and room in its buffer (a full buffer is written out first).
+inline bool fits(const TextFile& f, std::uint32_t n) {
+  return pending_io_code == 0 && f.state == FileState::OUTPUT_OPEN && f.pos + n <= TEXTFILE_BUFSIZE;
+}
+}  // namespace rt
+
+// WRITEINT of a single digit stores straight into the buffer when there is
+// room, at the caller; everything else takes the general path. (WRITECHAR
+// and ENDLINE have the same short path inside the library.)
 void WRITESTR(TextFile& f, const std::string& s, std::int32_t width = 0);
-void WRITEINT(TextFile& f, std::int32_t v, std::int32_t width = 0);
+inline void WRITEINT(TextFile& f, std::int32_t v, std::int32_t width = 0) {
+  if (static_cast<std::uint32_t>(v) <= 9 && width <= 1 && rt::fits(f, 1))
+    f.buf[f.pos++] = static_cast<std::uint8_t>('0' + v);
+  else
+    rt::write_int_general(f, v, width);
+}
 void WRITEINT64(TextFile& f, std::int64_t v, std::int32_t width = 0);
 void WRITECHAR(TextFile& f, char c, std::int32_t width = 0);
 void ENDLINE(TextFile& f);
@@ -76,7 +97,7 @@ void textfile_init();
 extern int default_linebreak_style;  // 0 LF, 1 CR LF (the start value), 2 CR
 extern bool ctrl_z_is_eof;           // starts on
 
-// The pending code, per thread, without clearing it (for tests and reports).
+// The pending code, without clearing it (for tests and reports).
 std::uint16_t pending_code();
 // Set the pending code directly; used by the run-time library itself.
 void set_pending_code(std::uint16_t code);

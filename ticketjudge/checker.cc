@@ -131,6 +131,7 @@ void DOCHECK() {
   IOCHECK();
   ENDLINE(OUTPUT);
   IOCHECK();
+  mark_clients();
   const std::int32_t count = M;
   for (std::int32_t I = 1; I <= count; I++) {
     const std::int32_t J = READINT(FO);
@@ -138,9 +139,9 @@ void DOCHECK() {
     READEND(FO);
     IOCHECK();
     if (J < 1 || J > N) GENERR("Invalid client number :%d", {J});
-    if (A[J] < 0) GENERR("Duplicated client number: %d", {J});
-    if (A[J] != LUCKYNUMBER) GENERR("Client %d does not have lucky number", {J});
-    A[J] = -1;
+    if (client_marked(J)) GENERR("Duplicated client number: %d", {J});
+    if (!client_lucky(J)) GENERR("Client %d does not have lucky number", {J});
+    mark_client(J);
   }
   WRITESTR(OUTPUT, "Correct");
   IOCHECK();

@@ -1,6 +1,5 @@
 #include "ticketjudge/lottery.h"
 
-#include "runtime/random.h"
 #include "ticketjudge/checker.h"
 
 const char* const INPUTFILE = "LOTTERY.INP";
@@ -38,56 +37,54 @@ void ENTER() {
 
 namespace {
 
-// KEY[k] is A[ID[k]] while QUICKSORT runs: the scans then read the ticket
-// numbers in order instead of jumping through ID into A.
-std::int32_t KEY[MAX + 1];
+// QUICKSORT orders the clients by ticket number with a least-significant-
+// digit radix sort of (ticket, client) pairs: three stable passes of 11 bits
+// over the ticket number with its sign bit flipped, so that negative tickets
+// come first. Its cost is linear whatever the tickets, so no case can be
+// built against it; a pass in which every ticket has the same digit (all
+// tickets equal, or all small) is skipped. The order of clients within equal
+// tickets is not observable: SOLVE reads only the ticket values in order.
+enum { DIGIT_BITS = 11, DIGIT_COUNT = 3, BUCKETS = 1 << DIGIT_BITS };
 
-void exchange(std::int32_t I, std::int32_t J) {
-  const std::int32_t TEMP = ID[I];
-  ID[I] = ID[J];
-  ID[J] = TEMP;
-  const std::int32_t T = KEY[I];
-  KEY[I] = KEY[J];
-  KEY[J] = T;
-}
+std::uint64_t PAIRS[MAX + 1];
+std::uint64_t SPARE[MAX + 1];
+std::uint32_t HISTOGRAM[DIGIT_COUNT][BUCKETS];
 
-// Partition around the ticket number at a random position, with both scans
-// stopping at entries equal to it. The smaller part is sorted by recursion
-// and the larger one by the loop, so the recursion depth stays below
-// log2(H - L + 1) whatever the pivots drawn (the generator is never seeded,
-// so a case could be built against its draws). Runs of fewer than 16 are
-// finished by insertion.
-void sort_range(std::int32_t L, std::int32_t H) {
-  while (H - L >= 16) {
-    const std::int32_t PIVOT = KEY[L + RANDOM(H - L + 1)];
-    std::int32_t I = L, J = H;
-    do {
-      while (KEY[I] < PIVOT) I++;
-      while (KEY[J] > PIVOT) J--;
-      if (I <= J) {
-        exchange(I, J);
-        I++;
-        J--;
-      }
-    } while (I <= J);
-    if (J - L < H - I) {
-      sort_range(L, J);
-      L = I;
-    } else {
-      sort_range(I, H);
-      H = J;
-    }
-  }
-  for (std::int32_t K = L + 1; K <= H; K++)
-    for (std::int32_t P = K; P > L && KEY[P - 1] > KEY[P]; P--) exchange(P - 1, P);
+std::uint32_t digit_of(std::uint64_t pair, int d) {
+  return static_cast<std::uint32_t>(pair >> (32 + DIGIT_BITS * d)) & (BUCKETS - 1);
 }
 
 }  // namespace
 
 void QUICKSORT(std::int32_t L, std::int32_t H) {
   if (L >= H) return;
-  for (std::int32_t k = L; k <= H; k++) KEY[k] = A[ID[k]];
-  sort_range(L, H);
+  const std::size_t count = static_cast<std::size_t>(H - L) + 1;
+  for (auto& h : HISTOGRAM)
+    for (std::uint32_t& b : h) b = 0;
+  for (std::size_t k = 0; k < count; k++) {
+    const std::int32_t client = ID[L + static_cast<std::int32_t>(k)];
+    const std::uint32_t key = static_cast<std::uint32_t>(A[client]) ^ 0x80000000u;
+    const std::uint64_t pair = static_cast<std::uint64_t>(key) << 32 | static_cast<std::uint32_t>(client);
+    PAIRS[k] = pair;
+    for (int d = 0; d < DIGIT_COUNT; d++) HISTOGRAM[d][digit_of(pair, d)]++;
+  }
+  std::uint64_t* from = PAIRS;
+  std::uint64_t* to = SPARE;
+  for (int d = 0; d < DIGIT_COUNT; d++) {
+    std::uint32_t* h = HISTOGRAM[d];
+    if (h[digit_of(from[0], d)] == count) continue;  // one digit for all: nothing moves
+    std::uint32_t at = 0;
+    for (std::uint32_t b = 0; b < BUCKETS; b++) {
+      const std::uint32_t n = h[b];
+      h[b] = at;
+      at += n;
+    }
+    for (std::size_t k = 0; k < count; k++) to[h[digit_of(from[k], d)]++] = from[k];
+    std::uint64_t* t = from;
+    from = to;
+    to = t;
+  }
+  for (std::size_t k = 0; k < count; k++) ID[L + static_cast<std::int32_t>(k)] = static_cast<std::int32_t>(from[k]);
 }
 
 void SOLVE() {
@@ -103,4 +100,16 @@ void SOLVE() {
     }
   }
   PROFIT = static_cast<std::int64_t>(ALPHA) * N - static_cast<std::int64_t>(BETA) * M;
+}
+
+std::uint64_t MARKED[MAX / 64 + 1];
+std::uint64_t LUCKY[MAX / 64 + 1];
+
+void mark_clients() {
+  for (std::uint64_t& w : MARKED) w = 0;
+  for (std::uint64_t& w : LUCKY) w = 0;
+  for (std::int32_t J = 1; J <= N; J++) {
+    MARKED[J >> 6] |= static_cast<std::uint64_t>(A[J] < 0) << (J & 63);
+    LUCKY[J >> 6] |= static_cast<std::uint64_t>(A[J] == LUCKYNUMBER) << (J & 63);
+  }
 }

@@ -11,7 +11,7 @@ enum : std::int32_t { MAX = 100000 };
 extern const char* const INPUTFILE;  // "LOTTERY.INP"
 
 // Indexed 1..MAX; element 0 is unused.
-extern std::int32_t A[MAX + 1];   // ticket number of each client, in case order; -1 marks a named client
+extern std::int32_t A[MAX + 1];   // ticket number of each client, in case order
 extern std::int32_t ID[MAX + 1];  // client numbers, ordered by ticket number by QUICKSORT
 extern std::int32_t N;
 extern std::int32_t ALPHA;
@@ -24,7 +24,21 @@ extern TextFile FI;
 // Reads the case from FI (open for reading). A case with more than MAX
 // clients is rejected right after its header: GENERR("Too many clients: %d").
 void ENTER();
-// Orders ID[L..H] by ascending A[ID[k]].
+// Orders ID[L..H] by ascending A[ID[k]], in linear time whatever the tickets.
 void QUICKSORT(std::int32_t L, std::int32_t H);
 // M, LUCKYNUMBER and PROFIT from the ordered ID[1..N].
 void SOLVE();
+
+// The marks of the lucky-client check, kept in two bitmaps of the clients
+// instead of A: MARKED holds the clients whose A entry is negative (named
+// already, or a negative ticket) and LUCKY those holding LUCKYNUMBER. The
+// 25 KB stay in the cache where A, looked up in the order the answer names
+// the clients, would miss on nearly every one. Setting a MARKED bit stands
+// for A[J] = -1, which nothing reads afterwards.
+extern std::uint64_t MARKED[MAX / 64 + 1];
+extern std::uint64_t LUCKY[MAX / 64 + 1];
+// Both bitmaps from A[1..N] and LUCKYNUMBER (N at most MAX: ENTER refuses more).
+void mark_clients();
+inline bool client_marked(std::int32_t J) { return (MARKED[J >> 6] >> (J & 63)) & 1u; }
+inline bool client_lucky(std::int32_t J) { return (LUCKY[J >> 6] >> (J & 63)) & 1u; }
+inline void mark_client(std::int32_t J) { MARKED[J >> 6] |= std::uint64_t{1} << (J & 63); }

@@ -57,6 +57,8 @@ const Case cases[] = {
     // The stops: answers still in game.out's buffer are lost.
     {"KeyAboveMemo", "2\r\n1 0 0 1\r\n9 9 9 9\r\n1 0 0 1\r\n", "", 201},
     {"CountOutsideDigits", "1\r\n2 16 2 2\r\n", "", 201},
+    // After games that decided most of the memo, and twice the same start.
+    {"CountOutsideDigitsAfterFilledMemo", "4\r\n8 9 9 9\r\n8 9 9 9\r\n2 16 2 2\r\n8 9 9 9\r\n", "", 201},
     {"NegativeCountInGame", "1\r\n1 -9 0 1\r\n", "", 201},
     {"KeyOverflow", "1\r\n2147484 0 0 0\r\n", "", 215},
     {"NotANumber", "1\r\n1 0 x 1\r\n", "", 106},

@@ -157,34 +157,26 @@ TEST_F(GameEval, PositionsOutsideTheDomainStop) {
   }
 }
 
-// The batch resets the memo with memo_reset before every game. Played as one
-// batch, in key order and in a shuffled order, every game must start from an
-// all-'?' memo and leave exactly the entries it leaves after a full reset.
-// The reference runs, each after a plain full reset, write far more entries
-// than the list of written keys holds, so the first reset of the batch is one
-// after an overflowed list.
-TEST_F(GameEval, BatchResetGivesEveryGameAFreshMemo) {
+// The batch sets the memo to '?' before its first game only and keeps it.
+// Played as batches without a reset in between, in key order, in a
+// shuffled order and backwards, every game must get its true value, and every
+// entry the batch has written must be the true value of its position: no
+// entry ever depends on the games before it.
+TEST_F(GameEval, MemoKeptAcrossGamesHoldsOnlyTrueValues) {
   const std::vector<bool> win = gamevalues::values();
-  memo_reset();
-  std::vector<std::string> reference(MAXTT + 1);
-  for (int key = 0; key <= MAXTT; key++) {
-    gamevalues::Position p = position_of(key);
-    std::memset(USED, '?', sizeof USED);
-    WINNING(p.a, p.b, p.c, p.d);
-    reference[key] = memo();
-  }
   std::vector<int> order(MAXTT + 1);
   for (int key = 0; key <= MAXTT; key++) order[key] = key;
   std::vector<int> shuffled = order;
   std::shuffle(shuffled.begin(), shuffled.end(), std::mt19937(12345));
-  for (const std::vector<int>* batch : {&order, &shuffled}) {
+  std::vector<int> backwards(order.rbegin(), order.rend());
+  for (const std::vector<int>* batch : {&order, &shuffled, &backwards}) {
+    std::memset(USED, '?', sizeof USED);
     for (int key : *batch) {
       gamevalues::Position p = position_of(key);
-      memo_reset();
-      ASSERT_EQ(memo_differs_from(fresh_memo()), "") << "before key " << key;
       ASSERT_EQ(WINNING(p.a, p.b, p.c, p.d), win[key]) << "key " << key;
-      ASSERT_EQ(memo_differs_from(reference[key]), "") << "key " << key;
     }
+    for (int key = 0; key <= MAXTT; key++)
+      ASSERT_EQ(USED[key], win[key] ? 'w' : 'l') << "entry " << key;
   }
 }
 

@@ -130,6 +130,30 @@ TEST_F(Reading, NumberSyntaxAndLimits) {
   }
 }
 
+// Plain decimal tokens of every length from 1 to 20 digits, with and without
+// a sign, placed at every offset near the end of the 256-byte buffer: the
+// value (or 106 past the limit) must not depend on where the token lies or
+// how long it is, and the next number must follow.
+TEST_F(Reading, PlainDecimalsOfEveryLengthAndPlace) {
+  const std::string digits = "98765432109876543210";
+  for (std::size_t len = 1; len <= digits.size(); len++) {
+    for (const char* sign : {"", "-", "+"}) {
+      const std::string token = sign + digits.substr(0, len);
+      const bool fits64 = len < 19 || (len == 19 && digits.substr(0, 19) <= "9223372036854775807");
+      const long long magnitude = fits64 ? std::stoll(digits.substr(0, len)) : 0;
+      const std::string value64 =
+          fits64 ? std::to_string(std::string(sign) == "-" ? -magnitude : magnitude) : "0!106";
+      const bool fits32 = len < 10;
+      const std::string value32 = fits32 ? value64 : "0!106";
+      for (std::size_t at = 230; at <= 260; at++) {
+        const std::string input = std::string(at, ' ') + token + "\r\n7";
+        ASSERT_EQ(run(input, "LI"), value64 + " 7") << token << " at " << at;
+        ASSERT_EQ(run(input, "II"), value32 + " 7") << token << " at " << at;
+      }
+    }
+  }
+}
+
 struct ScriptCase {
   const char* what;
   std::string input;

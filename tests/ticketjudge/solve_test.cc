@@ -58,6 +58,8 @@ TEST(Solve, ReferenceAnswer) {
       {"all distinct", {8, 3, 6, 1, 2147483647, 0}, 4, 3, 0, 1, 21},
       {"one client", {42}, 10, 5, 42, 1, 5},
       {"negative tickets sort first", {3, -5, 3}, 1, 1, -5, 1, 2},
+      {"-1 sorts before 5 (signed order)", {5, -1, 5}, 1, 1, -1, 1, 2},
+      {"extreme tickets in signed order", {INT32_MAX, 0, INT32_MIN, INT32_MAX, 0}, 1, 1, INT32_MIN, 1, 4},
       {"negative amounts", {1, 1, 2}, -5, -7, 2, 1, -8},
       {"100000 equal tickets, extreme amounts", all_equal, INT32_MIN, INT32_MAX, 7, 100000,
        -214748364800000LL - 214748364700000LL},
@@ -105,7 +107,7 @@ TEST(Quicksort, OrdersEveryShapeOfFullSize) {
   std::vector<std::vector<std::int32_t>> shapes;
   shapes.push_back(iota_tickets(MAX, 0, 1));
   shapes.push_back(iota_tickets(MAX, MAX, -1));
-  std::vector<std::int32_t> organ, saw, two_values, lcg;
+  std::vector<std::int32_t> organ, saw, two_values, lcg, signed_lcg;
   std::uint32_t x = 12345;
   for (std::int32_t i = 0; i < MAX; i++) {
     organ.push_back(i < MAX / 2 ? i : MAX - i);
@@ -113,11 +115,13 @@ TEST(Quicksort, OrdersEveryShapeOfFullSize) {
     two_values.push_back(i % 2 == 0 ? 0 : 2147483647);
     x = x * 1103515245u + 12345u;
     lcg.push_back(static_cast<std::int32_t>(x >> 1));
+    signed_lcg.push_back(static_cast<std::int32_t>(x));
   }
   shapes.push_back(organ);
   shapes.push_back(saw);
   shapes.push_back(two_values);
   shapes.push_back(lcg);
+  shapes.push_back(signed_lcg);
   for (const auto& s : shapes) {
     load(s, 1, 1);
     QUICKSORT(1, N);
