@@ -1,7 +1,7 @@
 #include "casegen/casegen.h"
 #include "runtime/rterror.h"
 
-int main() {
+int main(int argc, char** argv) {
   rt::start();
-  casegen_main();
+  casegen_program(argc, argv);
 }

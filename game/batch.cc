@@ -38,6 +38,8 @@ void game_main() {
   ASSIGN(G, FO);
   REWRITE(G);
   IOCHECK();
+  SKIPBOM(F);
+  IOCHECK();
   N = READINT(F);
   IOCHECK();
   SKIPLINE(F);

@@ -672,6 +672,25 @@ bool SEEKEOF(TextFile& f) {
   return skip_blanks(f).next != NEXT_BYTE;
 }
 
+// Reads the first bytes as READINT would, one more platform read while they
+// are a proper start of the mark, so a mark split over short reads is seen.
+void SKIPBOM(TextFile& f) {
+  static const std::uint8_t MARK[3] = {0xEF, 0xBB, 0xBF};
+  if (!can_read(f) || f.pos != 0 || f.end != 0) return;
+  refill(f);
+  while (f.end > 0 && f.end < 3 && std::memcmp(f.buf, MARK, f.end) == 0) {
+    std::uint32_t got = 0;
+    std::uint16_t err = plat::read(f.handle, f.buf + f.end, TEXTFILE_BUFSIZE - f.end, &got);
+    if (err != 0) {
+      fail(err);
+      return;
+    }
+    if (got == 0) return;
+    f.end += got < TEXTFILE_BUFSIZE - f.end ? got : TEXTFILE_BUFSIZE - f.end;
+  }
+  if (f.end >= 3 && std::memcmp(f.buf, MARK, 3) == 0) f.pos = 3;
+}
+
 // ---- writing ---------------------------------------------------------------
 
 void WRITESTR(TextFile& f, const std::string& s, std::int32_t width) { write_text(f, s.data(), s.size(), width); }

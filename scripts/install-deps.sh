@@ -6,6 +6,8 @@ need=()
 command -v x86_64-w64-mingw32-g++-posix >/dev/null 2>&1 || command -v x86_64-w64-mingw32-g++ >/dev/null 2>&1 || need+=(g++-mingw-w64-x86-64)
 { command -v wine && command -v wineserver && command -v wineboot && command -v winepath; } >/dev/null 2>&1 ||
   need+=(wine wine64)
+command -v unzip >/dev/null 2>&1 || need+=(unzip)
+command -v dpkg-shlibdeps >/dev/null 2>&1 || need+=(dpkg-dev)
 if [ ${#need[@]} -gt 0 ]; then
   if [ "$(id -u)" = 0 ]; then
     export DEBIAN_FRONTEND=noninteractive

@@ -16,9 +16,10 @@ missing=()
 command -v x86_64-w64-mingw32-g++-posix >/dev/null 2>&1 || command -v x86_64-w64-mingw32-g++ >/dev/null 2>&1 ||
   missing+=(g++-mingw-w64-x86-64)
 { command -v wine && command -v wineserver && command -v wineboot && command -v winepath; } >/dev/null 2>&1 ||
-  missing+=(wine)
+  missing+=(wine wine64)
+command -v unzip >/dev/null 2>&1 || missing+=(unzip)
 if [ ${#missing[@]} -gt 0 ]; then
-  echo "== Windows tests skipped: ${missing[*]} not installed (as root: bash scripts/install-deps.sh, or apt-get install g++-mingw-w64-x86-64 wine)"
+  echo "== Windows tests skipped: ${missing[*]} not installed (as root: bash scripts/install-deps.sh, or apt-get install ${missing[*]})"
   exit 0
 fi
 
@@ -42,8 +43,10 @@ echo "== Windows package ($WB/*.zip)"
 (cd "$WB" && cpack -G ZIP >/dev/null)
 zip=$(ls -t "$WB"/contestkit-*-Windows.zip | head -n 1)
 listing=$(unzip -Z1 "$zip" 2>/dev/null || python3 -c 'import sys, zipfile; print("\n".join(zipfile.ZipFile(sys.argv[1]).namelist()))' "$zip")
-for f in ticketjudge.exe cms/checker.exe game.exe casegen.exe README.md; do
-  grep -q "/$f\$" <<<"$listing" || failed+=("$f in $zip")
+for f in ticketjudge.exe cms/checker.exe game.exe casegen.exe ticketjudge.debug game.debug casegen.debug README.md \
+  README-Windows.txt examples/lottery/case/LOTTERY.INP examples/lottery/participant/LOTTERY.OUT \
+  examples/game/game.inp; do
+  grep -q "^[^/]*/$f\$" <<<"$listing" || failed+=("$f in $zip")
 done
 echo "$zip: $(grep -c . <<<"$listing") files"
 
@@ -107,6 +110,13 @@ for i in "${!suites[@]}"; do
   fi
 done
 rm -rf "$logs"
+
+echo "== the unpacked ZIP under Wine"
+unpacked=$(mktemp -d)
+if ! bash scripts/check-windows-zip.sh "$zip" "$unpacked" "$HB/bin/casegen"; then
+  failed+=("the unpacked ZIP")
+fi
+rm -rf "$unpacked"
 
 if [ ${#failed[@]} -gt 0 ]; then
   echo "== Windows tests FAILED: ${failed[*]}"

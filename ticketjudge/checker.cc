@@ -102,7 +102,11 @@ std::string PAIR(const char* S, std::int64_t P, std::int32_t Q) {
 
 }  // namespace
 
+// A byte-order mark is passed over in the case file only, never in the
+// participant's answer, whose verdict must not depend on the kit's version.
 void DOCHECK() {
+  SKIPBOM(FI);
+  IOCHECK();
   ENTER();
   QUICKSORT(1, N);
   SOLVE();

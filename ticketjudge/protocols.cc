@@ -124,6 +124,9 @@ Verdict check(const Start& s) {
       [&] {
         RESETPATH(FI, *s.input);
         IOCHECK();
+        // As in the protocol without arguments: the case file only.
+        SKIPBOM(FI);
+        IOCHECK();
         ENTERWHOLE();
       },
       &f);

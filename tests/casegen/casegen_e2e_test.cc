@@ -5,6 +5,7 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "tests/support/kit_test.h"
 
@@ -133,6 +134,161 @@ TEST(CasegenCounts, ManyGamesDrawEveryValue) {
       EXPECT_GT(seen[k][v], games / 8 / 2) << "column " << k << " value " << v;
       EXPECT_LT(seen[k][v], games / 8 * 3 / 2) << "column " << k << " value " << v;
     }
+}
+
+// ---- options ----------------------------------------------------------------
+
+// casegen with arguments; its standard error goes to stderr.txt in the folder.
+kittest::RunResult run_with(const kittest::TempDir& dir, const std::vector<std::string>& args,
+                            const std::string& input = "") {
+  kittest::RunOptions opts;
+  opts.program = "casegen";
+  opts.args = args;
+  opts.cwd = dir.path();
+  opts.input = input;
+  opts.stderr_path = dir.sub("stderr.txt");
+  return kittest::run(opts);
+}
+
+// Fixed bytes for fixed seeds: the same on every platform.
+TEST(CasegenOptions, SeedAndCountGiveFixedBytes) {
+  struct Fixed {
+    std::vector<std::string> args;
+    std::string inp;
+  };
+  const std::vector<Fixed> fixed = {
+      {{"--seed", "0", "--count", "2"}, "2\r\n5 5 6 7 \r\n5 7 5 7 \r\n"},
+      {{"--count=3", "--seed=20261221"}, "3\r\n5 2 7 5 \r\n6 1 5 3 \r\n8 3 5 6 \r\n"},
+      {{"--seed", "7", "--count", "4", "--min", "0", "--max", "9"},
+       "4\r\n0 2 7 3 \r\n4 9 7 4 \r\n5 0 0 4 \r\n2 0 4 5 \r\n"},
+      {{"--seed", "7", "--count", "0"}, "0\r\n"},
+  };
+  for (const Fixed& f : fixed) {
+    SCOPED_TRACE(f.args[0] + " " + f.args[1]);
+    kittest::TempDir dir;
+    kittest::RunResult r = run_with(dir, f.args);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(dir.read("stderr.txt"), "");
+    EXPECT_EQ(dir.read("game.inp"), f.inp);
+  }
+}
+
+// Without --seed the seed is told on standard error; given back, it makes the same file.
+TEST(CasegenOptions, SeedOnStandardErrorReproducesTheRun) {
+  kittest::TempDir first, again;
+  kittest::RunResult r = run_with(first, {"--count", "50", "--min", "0", "--max", "9"});
+  ASSERT_EQ(r.status, 0);
+  std::smatch m;
+  std::string err = first.read("stderr.txt");
+  ASSERT_TRUE(std::regex_match(err, m, std::regex("seed: ([0-9]+)\r\n"))) << err;
+  r = run_with(again, {"--max", "9", "--seed", m[1].str(), "--min", "0", "--count", "50"});
+  ASSERT_EQ(r.status, 0);
+  EXPECT_EQ(again.read("game.inp"), first.read("game.inp"));
+  EXPECT_EQ(again.read("stderr.txt"), "");
+}
+
+// --seed alone keeps the dialogue; the prompt form never writes the seed.
+TEST(CasegenOptions, SeedWithThePrompt) {
+  kittest::TempDir dir;
+  kittest::RunResult r = run_with(dir, {"--seed", "0"}, "2\n");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, PROMPT);
+  EXPECT_EQ(dir.read("game.inp"), "2\r\n5 5 6 7 \r\n5 7 5 7 \r\n");
+  EXPECT_EQ(dir.read("stderr.txt"), "");
+}
+
+TEST(CasegenOptions, StdoutInsteadOfTheFile) {
+  kittest::TempDir dir, file;
+  kittest::RunResult r = run_with(dir, {"--stdout", "--count", "3000", "--seed", "11"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_FALSE(dir.exists("game.inp"));
+  EXPECT_EQ(dir.read("stderr.txt"), "");
+  ASSERT_EQ(run_with(file, {"--count", "3000", "--seed", "11"}).status, 0);
+  EXPECT_EQ(r.out, file.read("game.inp"));
+}
+
+// Every count 0..9 turns up in every column (9 first only as 9 0 0 0, about
+// once in 9000 games, so not looked for), and no key is above 9000.
+TEST(CasegenOptions, FullRangeNeverWritesARefusedGame) {
+  kittest::TempDir dir;
+  kittest::RunResult r = run_with(dir, {"--count", "20000", "--min", "0", "--max", "9", "--stdout"});
+  ASSERT_EQ(r.status, 0);
+  std::istringstream in(r.out);
+  std::string line;
+  std::getline(in, line);
+  EXPECT_EQ(line, "20000\r");
+  int seen[4][10] = {};
+  int games = 0;
+  int a, b, c, d;
+  while (in >> a >> b >> c >> d) {
+    games++;
+    EXPECT_LE(a * 1000 + b * 100 + c * 10 + d, 9000);
+    int v[4] = {a, b, c, d};
+    for (int k = 0; k < 4; k++) {
+      ASSERT_TRUE(v[k] >= 0 && v[k] <= 9);
+      seen[k][v[k]]++;
+    }
+  }
+  EXPECT_EQ(games, 20000);
+  for (int k = 0; k < 4; k++)
+    for (int v = 0; v <= (k == 0 ? 8 : 9); v++) EXPECT_GT(seen[k][v], 0) << "column " << k << " value " << v;
+}
+
+// A bad option or value: status 64, a reason on standard error, no file touched.
+TEST(CasegenOptions, UsageErrorsTouchNoFile) {
+  const std::vector<std::vector<std::string>> bad = {
+      {"--bogus"},
+      {"5"},
+      {"--count"},
+      {"--count", "-1"},
+      {"--count", "2147483648"},
+      {"--count", "12x"},
+      {"--count", ""},
+      {"--seed", "4294967296"},
+      {"--seed", "0x10", "--count", "1"},
+      {"--count", "1", "--count", "2"},
+      {"--stdout"},
+      {"--stdout", "--seed", "1"},
+      {"--min", "10", "--count", "1"},
+      {"--min", "5", "--max", "4", "--count", "1"},
+      {"--max", "0", "--count", "1"},
+      {"--min", "9", "--max", "9", "--count", "1"},
+      {"--min", "9", "--count", "1"},
+      {"--count", "1", "--seed"},
+  };
+  for (const std::vector<std::string>& args : bad) {
+    std::string shown;
+    for (const std::string& a : args) shown += "[" + a + "]";
+    SCOPED_TRACE(shown);
+    kittest::TempDir dir;
+    dir.write("game.inp", "1\r\n1 1 1 1 \r\n");
+    kittest::RunResult r = run_with(dir, args, "3\n");
+    EXPECT_EQ(r.status, 64);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(dir.read("game.inp"), "1\r\n1 1 1 1 \r\n");
+    EXPECT_TRUE(std::regex_match(dir.read("stderr.txt"),
+                                 std::regex("casegen: [^\r\n]+\r\nusage: casegen [^\r\n]+\r\n")))
+        << dir.read("stderr.txt");
+  }
+  kittest::TempDir empty;
+  EXPECT_EQ(run_with(empty, {"--count", "x"}).status, 64);
+  EXPECT_FALSE(empty.exists("game.inp"));
+}
+
+TEST(CasegenOptions, HelpAndVersionTouchNoFile) {
+  for (const char* option : {"--help", "--version"}) {
+    SCOPED_TRACE(option);
+    kittest::TempDir dir;
+    kittest::RunResult r = run_with(dir, {"--count", "2", option});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_FALSE(dir.exists("game.inp"));
+    EXPECT_EQ(dir.read("stderr.txt"), "");
+    if (std::string(option) == "--version")
+      EXPECT_EQ(r.out, "casegen " KIT_VERSION "\r\n");
+    else
+      EXPECT_EQ(r.out.compare(0, 15, "usage: casegen "), 0) << r.out;
+  }
 }
 
 }  // namespace

@@ -100,6 +100,8 @@ Expected predict(const std::string& inp) {
   Expected e;
   model::Model f;
   f.s = inp;
+  // A byte-order mark at the very start of the file is passed over.
+  if (inp.compare(0, 3, "\xEF\xBB\xBF") == 0) f.p = 3;
   std::string answers;
   try {
     auto read = [&]() {

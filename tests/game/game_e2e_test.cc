@@ -52,6 +52,8 @@ const Case cases[] = {
     {"GameSplitOverTwoLines", "2\r\n1 0\r\n0 1 9 9\r\n2 0 0 2\r\n", "A\r\nB\r\n", 0},
     {"LineBreaksLfAndCrAndNoFinalBreak", "3\n0 3 0 0\r2 0 0 2\n1 1 1 1", "A\r\nB\r\nA\r\n", 0},
     {"LinesAfterTheLastGameUnread", "1\r\n0 6 0 0\r\nnot a number\r\n", "B\r\n", 0},
+    {"ByteOrderMarkAtTheStart", "\xEF\xBB\xBF" "2\r\n1 0 0 1\r\n2 0 0 2\r\n", "A\r\nB\r\n", 0},
+    {"ByteOrderMarkOnly", "\xEF\xBB\xBF", "", 0},
     // The stops: answers still in game.out's buffer are lost.
     {"KeyAboveMemo", "2\r\n1 0 0 1\r\n9 9 9 9\r\n1 0 0 1\r\n", "", 201},
     {"CountOutsideDigits", "1\r\n2 16 2 2\r\n", "", 201},
@@ -61,6 +63,8 @@ const Case cases[] = {
     {"KeyOverflow", "1\r\n2147484 0 0 0\r\n", "", 215},
     {"NotANumber", "1\r\n1 0 x 1\r\n", "", 106},
     {"CountNotANumber", "many\r\n", "", 106},
+    {"ByteOrderMarkAfterABlank", " \xEF\xBB\xBF" "1\r\n1 0 0 1\r\n", "", 106},
+    {"PartOfAByteOrderMark", "\xEF\xBB" "1\r\n1 0 0 1\r\n", "", 106},
     // 300 answers of 3 bytes: the whole 256-byte blocks (256 answers) reach the file.
     {"StopKeepsWholeBlocks", "301\r\n" + repeat("1 0 0 1\r\n", 300) + "10 0 0 0\r\n", repeat("A\r\n", 256),
      201},

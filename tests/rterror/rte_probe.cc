@@ -40,8 +40,8 @@ __attribute__((noinline)) int EXHAUST(int n) {
 __attribute__((noinline)) void OPENMISSING() {
   ASSIGN(F, "nosuch.txt");
   RESET(F);
-  IOCHECK();
-  CLOSE(F);  // @missing
+  IOCHECK();  // @missing
+  CLOSE(F);
   IOCHECK();
 }
 

@@ -270,18 +270,21 @@ std::string command_output(const std::string& cmd) {
   return out;
 }
 
-// The location of a failed IOCHECK is the statement just after it, that of a
-// processor fault the faulting statement itself. A range check's call can be
-// the last code of its line (the compiler may follow it with nothing of that
-// line), so its location less one is looked up: that is the check's call.
+// The rule the README gives: the location of a failed check (IOCHECK,
+// RANGEERROR) is its return address, so the location less one lies in the
+// check's call and resolves to the check's own line; that of a processor
+// fault is the faulting instruction itself.
 TEST_F(Probe, LocationResolvesWithAddr2lineToTheSourceLine) {
   if (command_output("command -v addr2line").empty()) GTEST_SKIP() << "addr2line is not installed";
+  if (command_output(std::string("readelf -S --wide '") + RTE_PROBE + "' 2>/dev/null").find(".debug_line") ==
+      std::string::npos)
+    GTEST_SKIP() << "rte_probe has no debug information (a build type without -g, such as Release)";
   struct Case {
     const char* scenario;
     unsigned less;
     bool fault;
   };
-  for (const Case& c : {Case{"missing", 0, false}, Case{"range", 1, false}, Case{"divzero", 0, true},
+  for (const Case& c : {Case{"missing", 1, false}, Case{"range", 1, false}, Case{"divzero", 0, true},
                         Case{"segv", 0, true}}) {
     SCOPED_TRACE(c.scenario);
     if (c.fault && !FAULTS_HANDLED) continue;

@@ -27,7 +27,7 @@ class Reading : public ::testing::Test {
 
   // Runs a script of reads on `input` and describes what each gave:
   // I READINT, L READINT64 (the value), S READSTR ([text]), K SKIPLINE (k),
-  // E READEND (e); a code left by the read follows as !code.
+  // E READEND (e), B SKIPBOM (b); a code left by the read follows as !code.
   std::string run(const std::string& input, const std::string& ops) {
     TextFile f;
     open_input(f, input);
@@ -40,6 +40,7 @@ class Reading : public ::testing::Test {
         case 'S': trace += "[" + READSTR(f) + "]"; break;
         case 'K': SKIPLINE(f); trace += "k"; break;
         case 'E': READEND(f); trace += "e"; break;
+        case 'B': SKIPBOM(f); trace += "b"; break;
       }
       if (std::uint16_t code = IORESULT()) trace += "!" + std::to_string(code);
     }
@@ -225,6 +226,22 @@ TEST_F(Scripts, EndOfFileAndByte26) {
       {"byte 26 ends a line for READSTR", "ab\x1a" "cd", "SKS", "[ab] k []"},
       {"byte 26 after a CR stops SKIPLINE", "\r\x1a" "5", "KI", "k 0"},
       {"READSTR at end of file", "abc", "SSKS", "[abc] [] k []"},
+  });
+}
+
+// Only the three bytes EF BB BF, only at the very start, and only for SKIPBOM.
+TEST_F(Scripts, ByteOrderMark) {
+  const std::string mark = "\xEF\xBB\xBF";
+  check({
+      {"the mark before a number", mark + "12 13", "BII", "b 12 13"},
+      {"no mark", "12", "BI", "b 12"},
+      {"the mark alone", mark, "BIS", "b 0 []"},
+      {"an empty file", "", "BI", "b 0"},
+      {"a second mark is part of the token", mark + mark + "7 8", "BII", "b 0!106 8"},
+      {"part of a mark stays", "\xEF\xBB" "7 8", "BII", "b 0!106 8"},
+      {"a mark behind a blank stays", " " + mark + "7 8", "BII", "b 0!106 8"},
+      {"a line after the mark", mark + "abc\r\n5", "BSKI", "b [abc] k 5"},
+      {"without SKIPBOM the mark is part of the token", mark + "12 13", "II", "0!106 13"},
   });
 }
 

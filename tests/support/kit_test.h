@@ -16,7 +16,7 @@ namespace kittest {
 
 struct RunOptions {
   std::string program;       // "ticketjudge", "game" or "casegen", or a full path
-  std::vector<std::string> args;  // command-line arguments after the program's name
+  std::vector<std::string> args;  // command-line arguments after the program
   std::string cwd;           // working folder of the child
   std::string input;         // bytes written to its standard input
   bool close_stdin = false;  // start with descriptor 0 closed

@@ -162,6 +162,11 @@ TEST(TicketjudgeE2E, Cases) {
       {"more clients than the arrays hold", "100001 1 1\r\n1\r\n", "100000 1\r\n1\r\n",
        rejected("", "Too many clients: 100001")},
       {"far more clients", "2147483647 1 1\r\n", "", rejected("", "Too many clients: 2147483647")},
+      {"byte-order mark at the start of the case", "\xEF\xBB\xBF" + kCase, "50 2\r\n2 4\r\n", kAccepted},
+      {"byte-order mark after the first byte", " \xEF\xBB\xBF" + kCase, "50 2\r\n2 4\r\n",
+       rejected("", "Invalid input")},
+      {"byte-order mark in the answer stays invalid", kCase, "\xEF\xBB\xBF" "50 2\r\n2 4\r\n",
+       rejected("", "Invalid input")},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);

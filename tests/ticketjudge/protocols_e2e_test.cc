@@ -72,6 +72,12 @@ const std::vector<Row>& rows() {
       // jury's check, so a wrong answer cannot slip through as the jury's.
       {"files swapped, the participant's wrong", kCase, "50 2\r\n2 2\r\n", kJury, FAIL,
        "jury answer{ans}: Duplicated client number: 2", ""},
+      // A byte-order mark is passed over at the start of the case only.
+      {"case with a byte-order mark", "\xEF\xBB\xBF" + kCase, kJury, "50 2\r\n2 4\r\n", OK, "Correct",
+       kClients + lines({"Correct"})},
+      {"answer with a byte-order mark", kCase, kJury, "\xEF\xBB\xBF" "50 2\r\n2 4\r\n", PE, "Invalid input", ""},
+      {"jury answer with a byte-order mark", kCase, "\xEF\xBB\xBF" + kJury, kJury, FAIL,
+       "jury answer{ans}: Invalid input", ""},
   };
   return table;
 }

@@ -1,0 +1,103 @@
+#!/usr/bin/env bash
+# packaging_test.sh install|deb BUILD_DIR VERSION
+#   install: cmake --install into a temporary prefix, then the installed
+#            programs, found on PATH, on the installed examples;
+#   deb:     cpack -G DEB, its contents and fields, then the programs of the
+#            package unpacked into a scratch root (dpkg -x).
+# Exit status 77 when the tools a case needs are missing (the test is skipped).
+set -euo pipefail
+what=$1 build=$2 version=$3
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+
+fail() {
+  echo "FAILED: $*" >&2
+  exit 1
+}
+
+# The three programs in $1/bin, the README and the examples in $1/share/doc/contestkit.
+check_tree() {
+  local root=$1
+  for p in ticketjudge game casegen; do [ -x "$root/bin/$p" ] || fail "$root/bin/$p missing"; done
+  local doc=$root/share/doc/contestkit
+  for f in README.md examples/lottery/case/LOTTERY.INP examples/lottery/participant/LOTTERY.OUT \
+    examples/game/game.inp; do
+    [ -f "$doc/$f" ] || fail "$doc/$f missing"
+  done
+  local data=$root/share/contestkit
+  for f in cms/checker output_validators/ticketjudge/ticketjudge output_validators/ticketjudge/build \
+    output_validators/ticketjudge/run; do
+    [ -x "$data/$f" ] || fail "$data/$f missing"
+  done
+}
+
+# The programs as a user runs them from PATH, on the installed examples.
+run_programs() {
+  local root=$1 doc=$1/share/doc/contestkit work=$tmp/work
+  rm -rf "$work" && mkdir -p "$work"
+  local found
+  found=$(PATH="$root/bin:$PATH" command -v ticketjudge)
+  [ "$found" = "$root/bin/ticketjudge" ] || fail "ticketjudge on PATH is $found"
+  local verdict
+  verdict=$(printf '%s\n%s\n' "$doc/examples/lottery/case" "$doc/examples/lottery/participant" |
+    PATH="$root/bin:$PATH" ticketjudge | tr -d '\r' | tail -n 1)
+  [ "$verdict" = "1.0" ] || fail "ticketjudge on the example gave '$verdict'"
+  # The grading systems' files, started as those systems start them.
+  local in=$doc/examples/lottery/case/LOTTERY.INP ans=$doc/examples/lottery/participant/LOTTERY.OUT
+  mkdir -p "$work/feedback"
+  local status=0
+  "$root/share/contestkit/output_validators/ticketjudge/run" "$in" "$ans" "$work/feedback" <"$ans" || status=$?
+  [ "$status" = 42 ] || fail "the output validator gave status $status"
+  [ "$(tr -d '\r' <"$work/feedback/teammessage.txt")" = Correct ] || fail "the output validator's teammessage.txt"
+  [ "$("$root/share/contestkit/cms/checker" "$in" "$ans" "$ans" 2>/dev/null | tr -d '\r')" = 1.0 ] ||
+    fail "the CMS checker on the example"
+  (
+    cd "$work"
+    export PATH="$root/bin:$PATH"
+    cp "$doc/examples/game/game.inp" game.inp
+    game || fail "game on the example: status $?"
+    [ "$(grep -c . game.out)" = "$(($(head -n 1 game.inp | tr -d '\r')))" ] || fail "game.out of the example"
+    casegen --seed 2024 --count 25 2>stderr.txt || fail "casegen: status $?"
+    [ ! -s stderr.txt ] || fail "casegen with --seed wrote to standard error: $(cat stderr.txt)"
+    cp game.inp first.inp
+    casegen --count 25 --seed 2024 || fail "casegen again: status $?"
+    cmp -s game.inp first.inp || fail "the same seed gave another game.inp"
+    game || fail "game on casegen's file: status $?"
+    [ "$(grep -c . game.out)" = 25 ] || fail "game.out has not 25 answers"
+    [ "$(casegen --version | tr -d '\r')" = "casegen $version" ] || fail "casegen --version"
+  )
+}
+
+case $what in
+  install)
+    cmake --install "$build" --prefix "$tmp/prefix" >/dev/null
+    check_tree "$tmp/prefix"
+    [ "$(ls "$tmp/prefix" | tr '\n' ' ')" = "bin share " ] || fail "prefix holds $(ls "$tmp/prefix")"
+    run_programs "$tmp/prefix"
+    ;;
+  deb)
+    for tool in dpkg-deb dpkg dpkg-shlibdeps; do
+      command -v "$tool" >/dev/null || { echo "$tool is not installed"; exit 77; }
+    done
+    cpack -G DEB --config "$build/CPackConfig.cmake" -B "$tmp/pkg" >/dev/null
+    deb=$(ls "$tmp"/pkg/*.deb)
+    [ "$(basename "$deb")" = "contestkit_${version}_$(dpkg --print-architecture).deb" ] || fail "package file $deb"
+    contents=$(dpkg-deb --contents "$deb" | awk '{ print $NF }')
+    for f in ./usr/bin/ticketjudge ./usr/bin/game ./usr/bin/casegen ./usr/share/doc/contestkit/README.md \
+      ./usr/share/doc/contestkit/examples/game/game.inp ./usr/share/contestkit/cms/checker \
+      ./usr/share/contestkit/output_validators/ticketjudge/run; do
+      grep -qx -- "$f" <<<"$contents" || fail "$f not in the package"
+    done
+    [ "$(dpkg-deb --field "$deb" Package)" = contestkit ] || fail "package name"
+    [ "$(dpkg-deb --field "$deb" Version)" = "$version" ] || fail "package version"
+    dpkg-deb --field "$deb" Depends | grep -q 'libc6 (>=' || fail "no libc6 in Depends"
+    [ -n "$(dpkg-deb --field "$deb" Description)" ] || fail "no description"
+    dpkg -x "$deb" "$tmp/root"
+    check_tree "$tmp/root/usr"
+    run_programs "$tmp/root/usr"
+    ;;
+  *)
+    fail "unknown case $what"
+    ;;
+esac
+echo "packaging $what: passed"
