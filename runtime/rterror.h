@@ -19,18 +19,12 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "runtime/codes.h"
+
 #ifdef OVERFLOW
 #undef OVERFLOW
 #endif
 
-enum : std::uint16_t {
-  RTE_DIVISION_BY_ZERO = 200,
-  RTE_RANGE_CHECK = 201,
-  RTE_STACK_OVERFLOW = 202,
-  RTE_HEAP_OVERFLOW = 203,
-  RTE_OVERFLOW = 215,
-  RTE_ACCESS_VIOLATION = 216,
-};
 
 // The call-chain listing of a stop report ends after MAX_FRAME_DUMP + 1 lines.
 enum { MAX_FRAME_DUMP = 8 };

@@ -22,15 +22,6 @@ bool ctrl_z_is_eof = true;
 namespace {
 
 
-enum : std::uint16_t {
-  IO_DISK_FULL = 101,
-  IO_NOT_ASSIGNED = 102,
-  IO_NOT_OPEN = 103,
-  IO_NOT_INPUT = 104,
-  IO_NOT_OUTPUT = 105,
-  IO_INVALID_INPUT = 106,
-};
-
 const std::uint8_t CTRL_Z = 26;
 
 const std::size_t TOKEN_MAX = 255;

@@ -14,10 +14,17 @@ struct IoText {
 };
 
 const IoText IO_TEXTS[] = {
-    {2, "File not found"},     {3, "Invalid filename"},    {4, "Too many open files"},
-    {5, "Access denied"},      {6, "Invalid file handle"}, {100, "Read past end of file"},
-    {101, "Disk Full"},        {102, "File not assigned"}, {103, "File not open"},
-    {105, "File not open for output"}, {106, "Invalid input"},
+    {IO_FILE_NOT_FOUND, "File not found"},
+    {IO_PATH_NOT_FOUND, "Invalid filename"},
+    {IO_TOO_MANY_OPEN_FILES, "Too many open files"},
+    {IO_ACCESS_DENIED, "Access denied"},
+    {IO_INVALID_HANDLE, "Invalid file handle"},
+    {IO_READ_PAST_EOF, "Read past end of file"},
+    {IO_DISK_FULL, "Disk Full"},
+    {IO_NOT_ASSIGNED, "File not assigned"},
+    {IO_NOT_OPEN, "File not open"},
+    {IO_NOT_OUTPUT, "File not open for output"},
+    {IO_INVALID_INPUT, "Invalid input"},
 };
 
 // Static storage for the out-of-memory object: constructed once by
@@ -54,7 +61,7 @@ void install_failure_layer() {
 Exception* out_of_memory_failure() { return g_oom; }
 
 Exception* failure_for_code(std::uint16_t code) {
-  if (code == 1 || code == RTE_HEAP_OVERFLOW) return g_oom;
+  if (code == RTE_MEMORY_EXHAUSTED || code == RTE_HEAP_OVERFLOW) return g_oom;
   try {
     for (const IoText& row : IO_TEXTS)
       if (row.code == code) return new EInOutError(row.text, code);
@@ -113,5 +120,5 @@ void unhandled_failure(const Exception* e) {
     // Nothing more can be said; the status below still tells.
   }
   IORESULT();
-  HALT(217);
+  HALT(RTE_UNHANDLED_FAILURE);
 }

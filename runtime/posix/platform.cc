@@ -18,6 +18,8 @@
 #include <cstring>
 #include <vector>
 
+#include "runtime/codes.h"
+
 #ifdef KIT_SANITIZE
 #include <sanitizer/lsan_interface.h>
 #endif
@@ -93,21 +95,36 @@ struct ErrorCode {
 // the matching Windows error number. Every code is within 1..255, so a stop
 // with it never exits with status 0.
 const ErrorCode ERROR_CODES[] = {
-    {ENOENT, OP_ANY, 2},        {ENOTDIR, OP_ANY, 3},     {ENAMETOOLONG, OP_ANY, 3},
-    {ELOOP, OP_ANY, 3},         {EMFILE, OP_ANY, 4},      {ENFILE, OP_ANY, 4},
-    {EACCES, OP_ANY, 5},        {EPERM, OP_ANY, 5},       {EISDIR, OP_ANY, 5},
-    {EWOULDBLOCK, OP_ANY, 5},   {ETXTBSY, OP_ANY, 5},     {EBUSY, OP_ANY, 5},
-    {EEXIST, OP_ANY, 5},        {ENOTEMPTY, OP_ANY, 5},   {EBADF, OP_ANY, 6},
-    {ENOMEM, OP_ANY, 8},        {ENOSPC, OP_ANY, 101},    {EDQUOT, OP_ANY, 101},
-    {EFBIG, OP_ANY, 101},       {EROFS, OP_ANY, 150},     {ENXIO, OP_ANY, 152},
-    {ENODEV, OP_ANY, 152},      {ENOMEDIUM, OP_ANY, 152}, {ESPIPE, OP_ANY, 156},
-    {EMEDIUMTYPE, OP_ANY, 157}, {EIO, OP_READ, 161},      {EIO, OP_WRITE, 160},
-    {EIO, OP_ANY, 162},         {EINVAL, OP_ANY, 87},
+    {ENOENT, OP_ANY, IO_FILE_NOT_FOUND},
+    {ENOTDIR, OP_ANY, IO_PATH_NOT_FOUND},
+    {ENAMETOOLONG, OP_ANY, IO_PATH_NOT_FOUND},
+    {ELOOP, OP_ANY, IO_PATH_NOT_FOUND},
+    {EMFILE, OP_ANY, IO_TOO_MANY_OPEN_FILES},
+    {ENFILE, OP_ANY, IO_TOO_MANY_OPEN_FILES},
+    {EACCES, OP_ANY, IO_ACCESS_DENIED},
+    {EPERM, OP_ANY, IO_ACCESS_DENIED},
+    {EISDIR, OP_ANY, IO_ACCESS_DENIED},
+    {EWOULDBLOCK, OP_ANY, IO_ACCESS_DENIED},
+    {ETXTBSY, OP_ANY, IO_ACCESS_DENIED},
+    {EBUSY, OP_ANY, IO_ACCESS_DENIED},
+    {EEXIST, OP_ANY, IO_ACCESS_DENIED},
+    {ENOTEMPTY, OP_ANY, IO_ACCESS_DENIED},
+    {EBADF, OP_ANY, IO_INVALID_HANDLE},
+    {ENOMEM, OP_ANY, IO_NOT_ENOUGH_MEMORY},
+    {ENOSPC, OP_ANY, IO_DISK_FULL},
+    {EDQUOT, OP_ANY, IO_DISK_FULL},
+    {EFBIG, OP_ANY, IO_DISK_FULL},
+    {EROFS, OP_ANY, IO_WRITE_PROTECTED},
+    {ENXIO, OP_ANY, IO_DRIVE_NOT_READY},
+    {ENODEV, OP_ANY, IO_DRIVE_NOT_READY},
+    {ENOMEDIUM, OP_ANY, IO_DRIVE_NOT_READY},
+    {ESPIPE, OP_ANY, IO_SEEK_ERROR},
+    {EMEDIUMTYPE, OP_ANY, IO_UNKNOWN_MEDIA},
+    {EIO, OP_READ, IO_READ_FAULT},
+    {EIO, OP_WRITE, IO_WRITE_FAULT},
+    {EIO, OP_ANY, IO_HARDWARE_FAILURE},
+    {EINVAL, OP_ANY, IO_INVALID_PARAMETER},
 };
-// Any condition not in the table: a code of its own, which no other failure
-// gives and which has no text of its own in the checker (so it is never
-// taken for "Out of memory", the text of 1).
-const std::uint16_t OTHER_ERROR_CODE = 199;
 
 bool folder_part_missing(const char* name) {
   const char* slash = std::strrchr(name, '/');
@@ -120,10 +137,13 @@ bool folder_part_missing(const char* name) {
 // The one mapping of errno to I/O codes. `name`: the file being opened, for
 // ENOENT, which is "path not found" (3) when the folder part is missing.
 std::uint16_t io_code(int err, Op op, const char* name = nullptr) {
-  if (err == ENOENT && name != nullptr && folder_part_missing(name)) return 3;
+  if (err == ENOENT && name != nullptr && folder_part_missing(name)) return IO_PATH_NOT_FOUND;
   for (const ErrorCode& e : ERROR_CODES)
     if (e.err == err && (e.op == OP_ANY || e.op == op)) return e.code;
-  return OTHER_ERROR_CODE;
+  // Any other condition: a code of its own, which no other failure gives and
+  // which has no text of its own in the checker (so it is never taken for
+  // "Out of memory", the text of 1).
+  return IO_OTHER_ERROR;
 }
 
 // Waits until a descriptor in non-blocking mode is ready; false on failure.
@@ -155,7 +175,7 @@ std::uint16_t failed(int err, Op op, const char* name = nullptr) {
 std::uint16_t refused(const char* reason) {
   g_last_errno = 0;
   g_last_reason = reason;
-  return 5;
+  return IO_ACCESS_DENIED;
 }
 
 int open_retrying(const char* name, int flags) {
@@ -390,13 +410,13 @@ bool native_path(const std::u16string& path, std::string* out) {
 
 std::uint16_t open_read_path(const std::u16string& path, Handle* out) {
   std::string p;
-  if (!native_path(path, &p)) return 3;
+  if (!native_path(path, &p)) return IO_PATH_NOT_FOUND;
   return open_read(p.c_str(), out);
 }
 
 std::uint16_t open_write_path(const std::u16string& path, Handle* out) {
   std::string p;
-  if (!native_path(path, &p)) return 3;
+  if (!native_path(path, &p)) return IO_PATH_NOT_FOUND;
   return open_write(p.c_str(), out);
 }
 

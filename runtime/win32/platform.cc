@@ -11,6 +11,8 @@
 
 #include "runtime/platform.h"
 
+#include "runtime/codes.h"
+
 namespace plat {
 
 // INVALID_HANDLE_VALUE, written as a constant so that it is set before any
@@ -73,15 +75,15 @@ std::uint16_t io_code_of(std::uint32_t err) {
     std::uint32_t first, last;
     std::uint16_t code;
   } kTable[] = {
-      {19, 31, 150},    // write-protected medium ... general failure: 150..162
-      {32, 32, 5},      // sharing violation: the file is open elsewhere
-      {112, 112, 101},  // disk full
-      {145, 145, 5},    // folder not empty
-      {183, 183, 5},    // already exists
+      {19, 31, IO_WRITE_PROTECTED},  // write-protected medium ... general failure: 150..162
+      {32, 32, IO_ACCESS_DENIED},    // sharing violation: the file is open elsewhere
+      {112, 112, IO_DISK_FULL},      // disk full
+      {145, 145, IO_ACCESS_DENIED},  // folder not empty
+      {183, 183, IO_ACCESS_DENIED},  // already exists
   };
   for (const auto& row : kTable)
     if (err >= row.first && err <= row.last) return static_cast<std::uint16_t>(row.code + (err - row.first));
-  if (err == 0) return ERROR_INVALID_HANDLE;
+  if (err == 0) return IO_INVALID_HANDLE;
   if (err > 0xFFFF) return 0xFFFF;
   return static_cast<std::uint16_t>(err);
 }
@@ -182,7 +184,7 @@ std::uint16_t take_handle(HANDLE h, DWORD access, Handle* out) {
     SYS(CloseHandle)(h);
     g_last_error = 0;
     g_last_reason = "Not a regular file";
-    return 5;
+    return IO_ACCESS_DENIED;
   }
   *out = reinterpret_cast<Handle>(h);
   return 0;
@@ -224,7 +226,7 @@ std::uint16_t open_path(const std::u16string& path, DWORD access, DWORD share, D
   *out = INVALID_HANDLE;
   if (path.find(u'\0') != std::u16string::npos) {
     failed(ERROR_INVALID_NAME);
-    return 3;
+    return IO_PATH_NOT_FOUND;
   }
   if (path.empty()) return failed(ERROR_FILE_NOT_FOUND);
   const std::wstring name = path_form(std::wstring(path.begin(), path.end()));
