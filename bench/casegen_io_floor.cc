@@ -3,6 +3,7 @@
 // counts from a fixed cycle instead of the generator.
 #include <cstdint>
 
+#include "runtime/start.h"
 #include "runtime/rterror.h"
 #include "runtime/textfile.h"
 

@@ -2,6 +2,7 @@
 // same run-time library, one answer line per game, without evaluating.
 #include <cstdint>
 
+#include "runtime/start.h"
 #include "runtime/rterror.h"
 #include "runtime/textfile.h"
 

@@ -1,4 +1,5 @@
 #include "casegen/casegen.h"
+#include "runtime/start.h"
 #include "runtime/rterror.h"
 
 int main(int argc, char** argv) {

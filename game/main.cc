@@ -2,6 +2,7 @@
 #include <string>
 
 #include "game/game.h"
+#include "runtime/start.h"
 #include "runtime/textfile.h"
 
 namespace {

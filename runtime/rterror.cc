@@ -2,11 +2,11 @@
 
 #include "runtime/faults.h"
 #include "runtime/platform.h"
-#include "runtime/textfile.h"
 
 namespace {
 
 rt::ErrorHook g_hook = nullptr;
+void (*g_exit_writer)() = nullptr;
 std::uint32_t g_exit_status = 0;
 bool g_exiting = false;
 
@@ -56,22 +56,24 @@ void write_unchecked(const char* data, std::size_t n) {
   }
 }
 
-// A processor fault. A program with its own error hook cannot be handed the
-// fault (the hook may throw, and we are in a signal handler): it ends with the
-// code as exit status and no report.
-void on_fault(std::uint16_t code, std::uintptr_t location, std::uintptr_t frame) {
-  if (g_hook) HALT(code);
-  HANDLEERROR(code, location, frame);
-}
-
 }  // namespace
 
 namespace rt {
 
-void start() {
-  plat::init();
-  textfile_init();
-  plat::install_fault_handlers(on_fault);
+// A program with its own error hook cannot be handed the fault (the hook may
+// throw, and we are in a signal handler): it ends with the code as exit
+// status and no report.
+void on_processor_fault(std::uint16_t code, std::uintptr_t location, std::uintptr_t frame) {
+  if (g_hook) HALT(code);
+  HANDLEERROR(code, location, frame);
+}
+
+void set_exit_writer(void (*writer)()) { g_exit_writer = writer; }
+
+std::uintptr_t caller_frame(void* own_frame) {
+  std::uintptr_t up = 0, ret = 0;
+  if (!plat::read_frame(reinterpret_cast<std::uintptr_t>(own_frame), &up, &ret)) return 0;
+  return up;
 }
 
 void set_error_hook(ErrorHook hook) { g_hook = hook; }
@@ -82,10 +84,7 @@ void raise_error(std::uint16_t code, std::uintptr_t location, std::uintptr_t fra
 }
 
 void raise_from_check(std::uint16_t code, void* return_addr, void* check_frame) {
-  // The check routine's own frame record is always readable; its first word
-  // is the frame of the routine that made the check.
-  std::uintptr_t caller_frame = *static_cast<const std::uintptr_t*>(check_frame);
-  raise_error(code, reinterpret_cast<std::uintptr_t>(return_addr), caller_frame);
+  raise_error(code, reinterpret_cast<std::uintptr_t>(return_addr), caller_frame(check_frame));
 }
 
 // The chain must move outward on the stack (stacks grow down on every
@@ -149,7 +148,7 @@ void HALT(std::uint32_t code) {
   g_exit_status = code;
   // What OUTPUT holds goes first, so that the report follows everything the
   // program wrote, even a write statement it had not finished.
-  rt::flush_output(OUTPUT);
+  if (g_exit_writer) g_exit_writer();
   if (g_error_code != 0) {
     char report[rt::STOP_REPORT_MAX];
     write_unchecked(report, rt::format_stop_report(g_error_code, g_error_location, g_error_frame, report));

@@ -66,9 +66,18 @@ inline std::int32_t checked_mul(std::int32_t a, std::int32_t b) {
   return r;
 }
 
-// Start-up of every program, before its main body: platform, INPUT, OUTPUT,
-// processor-fault handlers.
-void start();
+// The handler of processor faults that rt::start() installs: HANDLEERROR,
+// or in a program with its own hook HALT(code).
+void on_processor_fault(std::uint16_t code, std::uintptr_t location, std::uintptr_t frame);
+
+// What the exit sequence writes out before the stop report (OUTPUT, once the
+// text files are set up); nullptr: nothing.
+void set_exit_writer(void (*writer)());
+
+// The frame of the routine that called the routine whose own frame is
+// `own_frame` (its __builtin_frame_address(0)); 0 when it cannot be read.
+// Frame values stay opaque: they are only handed on to the error routines.
+std::uintptr_t caller_frame(void* own_frame);
 
 typedef void (*ErrorHook)(std::uint16_t code, std::uintptr_t location, std::uintptr_t frame);
 // nullptr restores the default (HANDLEERROR).

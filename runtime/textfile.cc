@@ -752,6 +752,7 @@ std::uint16_t IORESULT() {
 namespace rt {
 
 void textfile_init() {
+  set_exit_writer([] { flush_output(OUTPUT); });
   ASSIGN(INPUT, "");
   INPUT.handle = plat::std_handle(plat::STD_IN);
   INPUT.state = FileState::INPUT_OPEN;

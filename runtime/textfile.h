@@ -96,7 +96,8 @@ std::uint16_t IORESULT();
 
 namespace rt {
 
-// Setting up INPUT and OUTPUT on the standard handles; called by rt::start().
+// Setting up INPUT and OUTPUT on the standard handles, and OUTPUT as what the
+// exit sequence writes out; called by rt::start().
 void textfile_init();
 
 // Run-time settings that ASSIGN and every read consult. Nothing in the

@@ -3,7 +3,6 @@
 #include <cstring>
 #include <new>
 
-#include "runtime/faults.h"
 #include "runtime/platform.h"
 #include "runtime/rterror.h"
 #include "ticketjudge/failures.h"
@@ -153,33 +152,6 @@ void CLOSEFILES() {
   IOCHECK();
   CLOSE(FO);
   IOCHECK();
-}
-
-std::string format_message(const std::string& S, std::initializer_list<std::int32_t> PARAM) {
-  std::string out;
-  const std::int32_t* next = PARAM.begin();
-  for (std::size_t i = 0; i < S.size(); i++) {
-    if (S[i] == '%' && i + 1 < S.size() && S[i + 1] == 'd' && next != PARAM.end()) {
-      out += std::to_string(*next++);
-      i++;
-    } else {
-      out += S[i];
-    }
-  }
-  return out;
-}
-
-__attribute__((noinline)) void GENERR(const std::string& S, std::initializer_list<std::int32_t> PARAM) {
-  const std::uintptr_t location = reinterpret_cast<std::uintptr_t>(__builtin_return_address(0));
-  std::uintptr_t up = 0, ret = 0;
-  if (!plat::read_frame(reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0)), &up, &ret)) up = 0;
-  Exception* e = nullptr;
-  try {
-    e = new Exception(format_message(S, PARAM));
-  } catch (const std::bad_alloc&) {
-    e = out_of_memory_failure();
-  }
-  raise_failure(e, location, up);
 }
 
 namespace {

@@ -34,12 +34,6 @@ typedef void (*Commentary)(const std::string& line);
 void CHECKANSWER(TextFile& F, Commentary NOTE);
 void CLOSEFILES();
 
-// S with each "%d" replaced by the decimal form of the next argument; extra
-// arguments are ignored, and a "%d" left without an argument stays as written.
-std::string format_message(const std::string& S, std::initializer_list<std::int32_t> PARAM);
-// Raises an Exception whose Message is format_message(S, PARAM).
-[[noreturn]] void GENERR(const std::string& S, std::initializer_list<std::int32_t> PARAM = {});
-
 // The whole program after start-up: the failure layer, the main body, and
 // the end through the exit sequence (status 0, or 217 when a failure escapes).
 [[noreturn]] void ticketjudge_main();

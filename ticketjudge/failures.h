@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 
 #include "runtime/textfile.h"
@@ -62,6 +63,13 @@ Exception* failure_for_code(std::uint16_t code);
 
 // Raise the out-of-memory object at the caller's location.
 [[noreturn]] void raise_out_of_memory();
+
+// S with each "%d" replaced by the decimal form of the next argument; extra
+// arguments are ignored, and a "%d" left without an argument stays as written.
+std::string format_message(const std::string& S, std::initializer_list<std::int32_t> PARAM);
+// Raises an Exception whose Message is format_message(S, PARAM), at the
+// caller's location.
+[[noreturn]] void GENERR(const std::string& S, std::initializer_list<std::int32_t> PARAM = {});
 
 // End of a handler: destroy the object unless it is the out-of-memory one.
 void drop_failure(Exception* e);

@@ -1,6 +1,6 @@
 #include "ticketjudge/lottery.h"
 
-#include "ticketjudge/checker.h"
+#include "ticketjudge/failures.h"
 
 const char* const INPUTFILE = "LOTTERY.INP";
 

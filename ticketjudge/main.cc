@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/start.h"
 #include "runtime/platform.h"
 #include "runtime/rterror.h"
 #include "ticketjudge/checker.h"

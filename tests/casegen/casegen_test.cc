@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/start.h"
 #include "runtime/platform.h"
 #include "runtime/random.h"
 #include "runtime/rterror.h"

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <string>
 
+#include "runtime/start.h"
 #include "runtime/platform.h"
 #include "runtime/rterror.h"
 #if defined(SEAM_GAME)

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "game/game.h"
+#include "runtime/start.h"
 #include "runtime/rterror.h"
 #include "tests/fuzz/child.h"
 #include "tests/fuzz/reader_model.h"

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/start.h"
 #include "runtime/rterror.h"
 #include "tests/fuzz/child.h"
 #include "tests/fuzz/reader_model.h"

@@ -4,6 +4,7 @@
 // tests to check the reported locations with addr2line.
 #include <string>
 
+#include "runtime/start.h"
 #include "runtime/platform.h"
 #include "runtime/rterror.h"
 #include "runtime/textfile.h"

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/start.h"
 #include "runtime/platform.h"
 #include "runtime/rterror.h"
 #include "runtime/textfile.h"

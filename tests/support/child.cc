@@ -5,6 +5,7 @@
 
 #include <stdexcept>
 
+#include "runtime/start.h"
 #include "runtime/platform.h"
 #include "runtime/rterror.h"
 #include "runtime/textfile.h"

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <string>
 
+#include "runtime/start.h"
 #include "runtime/faults.h"
 #include "runtime/rterror.h"
 #include "runtime/textfile.h"
