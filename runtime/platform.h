@@ -103,5 +103,7 @@ std::string last_error_text();
 typedef void (*SyscallPtr)();
 bool set_syscall(const char* name, SyscallPtr fn);
 SyscallPtr get_syscall(const char* name);
+// Every call back to the real one.
+void reset_syscalls();
 
 }  // namespace plat

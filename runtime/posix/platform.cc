@@ -1,6 +1,6 @@
 // The POSIX back end of the platform layer.
 //
-// Every system call goes through the table `g_calls`, so that a test can
+// Every system call goes through the table `g_syscalls`, so that a test can
 // replace one by name (plat::set_syscall) and inject a failure. A replacement
 // has the signature of the wrapper below with the same name; `open` takes
 // (const char*, int, mode_t) and `poll` (struct pollfd*, nfds_t, int).
@@ -49,34 +49,28 @@ int real_chdir(const char* path) { return ::chdir(path); }
 int real_fchdir(int fd) { return ::fchdir(fd); }
 int real_openat(int dirfd, const char* path, int flags, mode_t mode) { return ::openat(dirfd, path, flags, mode); }
 
+// The list of calls: the table and its index are both made from it, so that
+// they cannot disagree.
+#define KIT_SYSCALLS(X)                                                                        \
+  X(open) X(read) X(write) X(close) X(fstat) X(stat) X(flock) X(ftruncate) X(fcntl) X(dup2) \
+  X(poll) X(clock_gettime) X(getcwd) X(chdir) X(fchdir) X(openat)
+
 struct Syscall {
   const char* name;
   SyscallPtr real;
   SyscallPtr current;
 };
 
-#define KIT_SYSCALL(fn) {#fn, reinterpret_cast<SyscallPtr>(&real_##fn), reinterpret_cast<SyscallPtr>(&real_##fn)}
-Syscall g_calls[] = {
-    KIT_SYSCALL(open),  KIT_SYSCALL(read),          KIT_SYSCALL(write),  KIT_SYSCALL(close),
-    KIT_SYSCALL(fstat), KIT_SYSCALL(stat),          KIT_SYSCALL(flock),  KIT_SYSCALL(ftruncate),
-    KIT_SYSCALL(fcntl), KIT_SYSCALL(dup2),          KIT_SYSCALL(poll),   KIT_SYSCALL(clock_gettime),
-    KIT_SYSCALL(getcwd), KIT_SYSCALL(chdir),         KIT_SYSCALL(fchdir), KIT_SYSCALL(openat),
-};
-#undef KIT_SYSCALL
+#define KIT_SYSCALL_INDEX(fn) CALL_##fn,
+enum SyscallIndex { KIT_SYSCALLS(KIT_SYSCALL_INDEX) CALL_COUNT };
+#undef KIT_SYSCALL_INDEX
 
-enum {
-  SYS_OPEN, SYS_READ, SYS_WRITE, SYS_CLOSE, SYS_FSTAT, SYS_STAT, SYS_FLOCK, SYS_FTRUNCATE,
-  SYS_FCNTL, SYS_DUP2, SYS_POLL, SYS_CLOCK_GETTIME, SYS_GETCWD, SYS_CHDIR, SYS_FCHDIR, SYS_OPENAT,
-  SYS_COUNT
-};
-static_assert(sizeof g_calls / sizeof g_calls[0] == SYS_COUNT, "one table row per call, in the enum's order");
+#define KIT_SYSCALL_ROW(fn) {#fn, reinterpret_cast<SyscallPtr>(&real_##fn), reinterpret_cast<SyscallPtr>(&real_##fn)},
+Syscall g_syscalls[CALL_COUNT] = {KIT_SYSCALLS(KIT_SYSCALL_ROW)};
+#undef KIT_SYSCALL_ROW
 
-template <typename Fn>
-Fn* call(int index, Fn* /*real*/) {
-  return reinterpret_cast<Fn*>(g_calls[index].current);
-}
-
-#define SYS(index, fn) (*call(index, &real_##fn))
+// The call now in use, with the real call's type.
+#define SYS(fn) (*reinterpret_cast<decltype(&real_##fn)>(g_syscalls[CALL_##fn].current))
 
 // ---- error numbers ---------------------------------------------------------
 
@@ -131,7 +125,7 @@ bool folder_part_missing(const char* name) {
   if (slash == nullptr || slash == name) return false;
   std::string folder(name, static_cast<std::size_t>(slash - name));
   struct stat st;
-  return SYS(SYS_STAT, stat)(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode);
+  return SYS(stat)(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode);
 }
 
 // The one mapping of errno to I/O codes. `name`: the file being opened, for
@@ -153,7 +147,7 @@ bool wait_ready(int fd, short events) {
   p.events = events;
   p.revents = 0;
   for (;;) {
-    int r = SYS(SYS_POLL, poll)(&p, 1, -1);
+    int r = SYS(poll)(&p, 1, -1);
     if (r >= 0) return true;
     if (errno != EINTR) return false;
   }
@@ -181,7 +175,7 @@ std::uint16_t refused(const char* reason) {
 int open_retrying(const char* name, int flags) {
   int fd;
   do {
-    fd = SYS(SYS_OPEN, open)(name, flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
+    fd = SYS(open)(name, flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
   } while (fd < 0 && errno == EINTR);
   return fd;
 }
@@ -199,7 +193,7 @@ const char* unreadable(const struct stat& st) {
 // or (for writing) a FIFO that has no reader.
 bool names_a_pipe(const char* name) {
   struct stat st;
-  return SYS(SYS_STAT, stat)(name, &st) == 0 && (S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode));
+  return SYS(stat)(name, &st) == 0 && (S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode));
 }
 
 // Opens without blocking and without taking a controlling terminal, checks
@@ -216,30 +210,30 @@ std::uint16_t open_locked(const char* name, int flags, int lock, int* out) {
     return failed(e, OP_OPEN, name);
   }
   struct stat st;
-  if (SYS(SYS_FSTAT, fstat)(fd, &st) != 0) {
+  if (SYS(fstat)(fd, &st) != 0) {
     int e = errno;
-    SYS(SYS_CLOSE, close)(fd);
+    SYS(close)(fd);
     return failed(e, OP_OPEN);
   }
   const char* reason = reading ? unreadable(st) : (S_ISDIR(st.st_mode) ? "Is a directory" : nullptr);
   if (reason != nullptr) {
-    SYS(SYS_CLOSE, close)(fd);
+    SYS(close)(fd);
     return refused(reason);
   }
   int r;
   do {
-    r = SYS(SYS_FLOCK, flock)(fd, lock | LOCK_NB);
+    r = SYS(flock)(fd, lock | LOCK_NB);
   } while (r != 0 && errno == EINTR);
   if (r != 0 && errno != ENOLCK && errno != EINVAL && errno != EOPNOTSUPP) {
     int e = errno;
-    SYS(SYS_CLOSE, close)(fd);
+    SYS(close)(fd);
     if (e == EWOULDBLOCK) return refused("Locked by another process");
     return failed(e, OP_OPEN);
   }
-  int fl = SYS(SYS_FCNTL, fcntl)(fd, F_GETFL, 0);
-  if (fl == -1 || SYS(SYS_FCNTL, fcntl)(fd, F_SETFL, fl & ~O_NONBLOCK) == -1) {
+  int fl = SYS(fcntl)(fd, F_GETFL, 0);
+  if (fl == -1 || SYS(fcntl)(fd, F_SETFL, fl & ~O_NONBLOCK) == -1) {
     int e = errno;
-    SYS(SYS_CLOSE, close)(fd);
+    SYS(close)(fd);
     return failed(e, OP_OPEN);
   }
   *out = fd;
@@ -352,15 +346,15 @@ void init() {
   signal(SIGPIPE, SIG_IGN);
   signal(SIGXFSZ, SIG_IGN);
   for (int fd = 0; fd <= 2; fd++) {
-    if (SYS(SYS_FCNTL, fcntl)(fd, F_GETFD, 0) != -1 || errno != EBADF) continue;
+    if (SYS(fcntl)(fd, F_GETFD, 0) != -1 || errno != EBADF) continue;
 #ifdef O_PATH
-    int p = SYS(SYS_OPEN, open)("/dev/null", O_PATH, 0);
+    int p = SYS(open)("/dev/null", O_PATH, 0);
 #else
-    int p = SYS(SYS_OPEN, open)("/dev/null", O_RDONLY, 0);
+    int p = SYS(open)("/dev/null", O_RDONLY, 0);
 #endif
     if (p >= 0 && p != fd) {
-      SYS(SYS_DUP2, dup2)(p, fd);
-      SYS(SYS_CLOSE, close)(p);
+      SYS(dup2)(p, fd);
+      SYS(close)(p);
     }
   }
 }
@@ -383,14 +377,14 @@ std::uint16_t open_write(const char* name, Handle* out) {
   std::uint16_t code = open_locked(name, O_WRONLY | O_CREAT, LOCK_EX, &fd);
   if (code != 0) return code;
   struct stat st;
-  if (SYS(SYS_FSTAT, fstat)(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+  if (SYS(fstat)(fd, &st) == 0 && S_ISREG(st.st_mode)) {
     int r;
     do {
-      r = SYS(SYS_FTRUNCATE, ftruncate)(fd, 0);
+      r = SYS(ftruncate)(fd, 0);
     } while (r != 0 && errno == EINTR);
     if (r != 0) {
       int e = errno;
-      SYS(SYS_CLOSE, close)(fd);
+      SYS(close)(fd);
       return failed(e, OP_OPEN);
     }
   }
@@ -423,7 +417,7 @@ std::uint16_t open_write_path(const std::u16string& path, Handle* out) {
 bool is_folder(const std::u16string& path) {
   std::string p;
   struct stat st;
-  return !path.empty() && native_path(path, &p) && SYS(SYS_STAT, stat)(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  return !path.empty() && native_path(path, &p) && SYS(stat)(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 std::u16string arg_path(const char* arg) { return from_utf8(arg); }
@@ -434,7 +428,7 @@ std::uint16_t read(Handle h, void* buf, std::uint32_t n, std::uint32_t* got) {
   *got = 0;
   int fd = static_cast<int>(h);
   for (;;) {
-    ssize_t r = SYS(SYS_READ, read)(fd, buf, n);
+    ssize_t r = SYS(read)(fd, buf, n);
     if (r >= 0) {
       *got = static_cast<std::uint32_t>(r);
       return 0;
@@ -455,7 +449,7 @@ std::uint16_t write(Handle h, const void* buf, std::uint32_t n, std::uint32_t* p
   int fd = static_cast<int>(h);
   const char* p = static_cast<const char*>(buf);
   while (*put < n) {
-    ssize_t r = SYS(SYS_WRITE, write)(fd, p + *put, n - *put);
+    ssize_t r = SYS(write)(fd, p + *put, n - *put);
     if (r < 0) {
       if (errno == EINTR) continue;
       if ((errno == EAGAIN || errno == EWOULDBLOCK) && wait_ready(fd, POLLOUT)) continue;
@@ -473,14 +467,14 @@ std::uint16_t write(Handle h, const void* buf, std::uint32_t n, std::uint32_t* p
 bool short_write_is_complete(Handle) { return false; }
 
 // Not retried on EINTR: on Linux the descriptor is released even then.
-void close(Handle h) { SYS(SYS_CLOSE, close)(static_cast<int>(h)); }
+void close(Handle h) { SYS(close)(static_cast<int>(h)); }
 
 std::uint32_t tick_ms() {
   struct timespec ts;
 #ifdef CLOCK_BOOTTIME
-  if (SYS(SYS_CLOCK_GETTIME, clock_gettime)(CLOCK_BOOTTIME, &ts) != 0)
+  if (SYS(clock_gettime)(CLOCK_BOOTTIME, &ts) != 0)
 #endif
-    if (SYS(SYS_CLOCK_GETTIME, clock_gettime)(CLOCK_MONOTONIC, &ts) != 0) return 0;
+    if (SYS(clock_gettime)(CLOCK_MONOTONIC, &ts) != 0) return 0;
   std::uint64_t ms = static_cast<std::uint64_t>(ts.tv_sec) * 1000u + static_cast<std::uint64_t>(ts.tv_nsec) / 1000000u;
   return static_cast<std::uint32_t>(ms);
 }
@@ -488,7 +482,7 @@ std::uint32_t tick_ms() {
 bool get_cwd(std::u16string* out) {
   std::vector<char> buf(256);
   for (;;) {
-    if (SYS(SYS_GETCWD, getcwd)(buf.data(), buf.size()) != nullptr) break;
+    if (SYS(getcwd)(buf.data(), buf.size()) != nullptr) break;
     if (errno != ERANGE) return false;
     buf.resize(buf.size() * 2);
   }
@@ -516,7 +510,7 @@ bool enter_by_parts(const std::string& p) {
   int dir = AT_FDCWD;
   std::size_t i = 0;
   if (p[0] == '/') {
-    dir = SYS(SYS_OPENAT, openat)(AT_FDCWD, "/", FOLDER_FLAGS, 0);
+    dir = SYS(openat)(AT_FDCWD, "/", FOLDER_FLAGS, 0);
     if (dir < 0) return folder_failed(errno);
   }
   while (i < p.size()) {
@@ -526,18 +520,18 @@ bool enter_by_parts(const std::string& p) {
       std::string part = p.substr(i, j - i);
       int next;
       do {
-        next = SYS(SYS_OPENAT, openat)(dir, part.c_str(), FOLDER_FLAGS, 0);
+        next = SYS(openat)(dir, part.c_str(), FOLDER_FLAGS, 0);
       } while (next < 0 && errno == EINTR);
       int e = errno;
-      if (dir != AT_FDCWD) SYS(SYS_CLOSE, close)(dir);
+      if (dir != AT_FDCWD) SYS(close)(dir);
       if (next < 0) return folder_failed(e);
       dir = next;
     }
     i = j + 1;
   }
-  bool ok = SYS(SYS_FCHDIR, fchdir)(dir) == 0;
+  bool ok = SYS(fchdir)(dir) == 0;
   if (!ok) folder_failed(errno);
-  SYS(SYS_CLOSE, close)(dir);
+  SYS(close)(dir);
   return ok;
 }
 
@@ -549,7 +543,7 @@ bool set_cwd(const std::u16string& path) {
   if (path.empty()) return folder_failed(ENOENT);
   std::string p = to_utf8(path);
   if (p.find('\0') != std::string::npos) return folder_failed(EINVAL);
-  if (SYS(SYS_CHDIR, chdir)(p.c_str()) == 0) return true;
+  if (SYS(chdir)(p.c_str()) == 0) return true;
   if (errno != ENAMETOOLONG) return folder_failed(errno);
   return enter_by_parts(p);
 }
@@ -560,7 +554,7 @@ bool set_cwd(const std::u16string& path) {
 bool hold_cwd(HeldFolder* out) {
   int fd;
   do {
-    fd = SYS(SYS_OPEN, open)(".", FOLDER_FLAGS, 0);
+    fd = SYS(open)(".", FOLDER_FLAGS, 0);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) return folder_failed(errno);
   out->handle = fd;
@@ -569,12 +563,12 @@ bool hold_cwd(HeldFolder* out) {
 
 bool return_to(const HeldFolder& f) {
   if (f.handle == INVALID_HANDLE) return folder_failed(EBADF);
-  if (SYS(SYS_FCHDIR, fchdir)(static_cast<int>(f.handle)) == 0) return true;
+  if (SYS(fchdir)(static_cast<int>(f.handle)) == 0) return true;
   return folder_failed(errno);
 }
 
 void release(HeldFolder* f) {
-  if (f->handle != INVALID_HANDLE) SYS(SYS_CLOSE, close)(static_cast<int>(f->handle));
+  if (f->handle != INVALID_HANDLE) SYS(close)(static_cast<int>(f->handle));
   f->handle = INVALID_HANDLE;
 }
 
@@ -606,7 +600,7 @@ void exit_process(std::uint32_t status) {
 }
 
 bool set_syscall(const char* name, SyscallPtr fn) {
-  for (Syscall& s : g_calls) {
+  for (Syscall& s : g_syscalls) {
     if (std::strcmp(s.name, name) == 0) {
       s.current = fn != nullptr ? fn : s.real;
       return true;
@@ -616,9 +610,13 @@ bool set_syscall(const char* name, SyscallPtr fn) {
 }
 
 SyscallPtr get_syscall(const char* name) {
-  for (const Syscall& s : g_calls)
+  for (const Syscall& s : g_syscalls)
     if (std::strcmp(s.name, name) == 0) return s.current;
   return nullptr;
+}
+
+void reset_syscalls() {
+  for (Syscall& s : g_syscalls) s.current = s.real;
 }
 
 }  // namespace plat

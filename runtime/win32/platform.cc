@@ -23,38 +23,32 @@ const Handle INVALID_HANDLE = -1;
 
 namespace {
 
-// Every kernel32 call of this layer goes through this table, so that a test
-// can replace one by name. `now` starts as the real call.
+// Every kernel32 call of this layer goes through the table `g_syscalls`, so
+// that a test can replace one by name. `current` starts as the real call.
+// The list of calls: the table and its index are both made from it, so that
+// they cannot disagree.
+#define KIT_SYSCALLS(X)                                                                         \
+  X(GetStdHandle) X(CreateFileA) X(ReadFile) X(WriteFile) X(CloseHandle) X(GetLastError)      \
+  X(GetConsoleMode) X(GetConsoleOutputCP) X(GetCurrentDirectoryW) X(SetCurrentDirectoryW)     \
+  X(GetTickCount) X(ExitProcess) X(GetFileType) X(CreateFileW) X(GetFullPathNameW)           \
+  X(GetFileAttributesW) X(FormatMessageW)
+
 struct Syscall {
   const char* name;
   plat::SyscallPtr real;
-  plat::SyscallPtr now;
+  plat::SyscallPtr current;
 };
 
-#define KIT_SYSCALL(fn) {#fn, reinterpret_cast<plat::SyscallPtr>(&::fn), reinterpret_cast<plat::SyscallPtr>(&::fn)}
+#define KIT_SYSCALL_INDEX(fn) CALL_##fn,
+enum SyscallIndex { KIT_SYSCALLS(KIT_SYSCALL_INDEX) CALL_COUNT };
+#undef KIT_SYSCALL_INDEX
 
-Syscall g_syscalls[] = {
-    KIT_SYSCALL(GetStdHandle),       KIT_SYSCALL(CreateFileA),          KIT_SYSCALL(ReadFile),
-    KIT_SYSCALL(WriteFile),          KIT_SYSCALL(CloseHandle),          KIT_SYSCALL(GetLastError),
-    KIT_SYSCALL(GetConsoleMode),     KIT_SYSCALL(GetConsoleOutputCP),   KIT_SYSCALL(GetCurrentDirectoryW),
-    KIT_SYSCALL(SetCurrentDirectoryW), KIT_SYSCALL(GetTickCount),       KIT_SYSCALL(ExitProcess),
-    KIT_SYSCALL(GetFileType),        KIT_SYSCALL(CreateFileW),          KIT_SYSCALL(GetFullPathNameW),
-    KIT_SYSCALL(GetFileAttributesW), KIT_SYSCALL(FormatMessageW),
-};
+#define KIT_SYSCALL_ROW(fn) {#fn, reinterpret_cast<plat::SyscallPtr>(&::fn), reinterpret_cast<plat::SyscallPtr>(&::fn)},
+Syscall g_syscalls[CALL_COUNT] = {KIT_SYSCALLS(KIT_SYSCALL_ROW)};
+#undef KIT_SYSCALL_ROW
 
-// Same order as g_syscalls.
-enum SyscallIndex {
-  SYS_GetStdHandle, SYS_CreateFileA, SYS_ReadFile,
-  SYS_WriteFile, SYS_CloseHandle, SYS_GetLastError,
-  SYS_GetConsoleMode, SYS_GetConsoleOutputCP, SYS_GetCurrentDirectoryW,
-  SYS_SetCurrentDirectoryW, SYS_GetTickCount, SYS_ExitProcess,
-  SYS_GetFileType, SYS_CreateFileW, SYS_GetFullPathNameW,
-  SYS_GetFileAttributesW, SYS_FormatMessageW,
-  SYS_COUNT
-};
-static_assert(sizeof g_syscalls / sizeof g_syscalls[0] == SYS_COUNT, "syscall table and index differ");
-
-#define SYS(fn) (reinterpret_cast<decltype(&::fn)>(g_syscalls[SYS_##fn].now))
+// The call now in use, with the real call's type.
+#define SYS(fn) (*reinterpret_cast<decltype(&::fn)>(g_syscalls[CALL_##fn].current))
 
 plat::Handle g_std[3] = {plat::INVALID_HANDLE, plat::INVALID_HANDLE, plat::INVALID_HANDLE};
 
@@ -70,18 +64,18 @@ const UINT kCountingCodePages[] = {1200, 1201, 12000, 12001, 65000, 65001};
 // they are. Two cases the table cannot express keep the result nonzero: a
 // failure that left no error number (CreateFileA returning 0) is an invalid
 // handle, 6, and a number beyond 16 bits becomes 65535.
-std::uint16_t io_code_of(std::uint32_t err) {
+std::uint16_t io_code(std::uint32_t err) {
   static const struct {
     std::uint32_t first, last;
     std::uint16_t code;
-  } kTable[] = {
+  } ERROR_CODES[] = {
       {19, 31, IO_WRITE_PROTECTED},  // write-protected medium ... general failure: 150..162
       {32, 32, IO_ACCESS_DENIED},    // sharing violation: the file is open elsewhere
       {112, 112, IO_DISK_FULL},      // disk full
       {145, 145, IO_ACCESS_DENIED},  // folder not empty
       {183, 183, IO_ACCESS_DENIED},  // already exists
   };
-  for (const auto& row : kTable)
+  for (const auto& row : ERROR_CODES)
     if (err >= row.first && err <= row.last) return static_cast<std::uint16_t>(row.code + (err - row.first));
   if (err == 0) return IO_INVALID_HANDLE;
   if (err > 0xFFFF) return 0xFFFF;
@@ -112,7 +106,7 @@ const char* g_last_reason = nullptr;
 std::uint16_t failed(DWORD err) {
   g_last_error = err;
   g_last_reason = nullptr;
-  return io_code_of(err);
+  return io_code(err);
 }
 
 bool folder_failed(DWORD err) {
@@ -414,7 +408,7 @@ void exit_process(std::uint32_t status) {
 bool set_syscall(const char* name, SyscallPtr fn) {
   for (Syscall& s : g_syscalls) {
     if (std::strcmp(s.name, name) == 0) {
-      s.now = fn ? fn : s.real;
+      s.current = fn != nullptr ? fn : s.real;
       return true;
     }
   }
@@ -423,8 +417,12 @@ bool set_syscall(const char* name, SyscallPtr fn) {
 
 SyscallPtr get_syscall(const char* name) {
   for (const Syscall& s : g_syscalls)
-    if (std::strcmp(s.name, name) == 0) return s.now;
+    if (std::strcmp(s.name, name) == 0) return s.current;
   return nullptr;
+}
+
+void reset_syscalls() {
+  for (Syscall& s : g_syscalls) s.current = s.real;
 }
 
 }  // namespace plat

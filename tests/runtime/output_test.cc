@@ -17,6 +17,7 @@
 #include "runtime/textfile.h"
 #include "tests/support/child.h"
 #include "tests/support/kit_test.h"
+#include "tests/support/syscall.h"
 
 namespace {
 
@@ -26,14 +27,10 @@ typedef ssize_t (*WriteFn)(int, const void*, size_t);
 class WriteLog {
  public:
   WriteLog() {
-    real_ = reinterpret_cast<WriteFn>(plat::get_syscall("write"));
+    real_ = swap_.previous<ssize_t(int, const void*, size_t)>();
     sizes_ = &sizes;
-    plat::set_syscall("write", reinterpret_cast<plat::SyscallPtr>(&logged_write));
   }
-  ~WriteLog() {
-    plat::set_syscall("write", nullptr);
-    sizes_ = nullptr;
-  }
+  ~WriteLog() { sizes_ = nullptr; }
   std::vector<size_t> sizes;
 
  private:
@@ -41,6 +38,7 @@ class WriteLog {
     sizes_->push_back(n);
     return real_(fd, buf, n);
   }
+  kittest::ScopedSyscall swap_{"write", &logged_write};
   static WriteFn real_;
   static std::vector<size_t>* sizes_;
 };

@@ -24,6 +24,7 @@
 #include "runtime/textfile.h"
 #include "tests/support/child.h"
 #include "tests/support/kit_test.h"
+#include "tests/support/syscall.h"
 
 #ifdef KIT_SANITIZE
 #include <sanitizer/common_interface_defs.h>
@@ -268,6 +269,28 @@ TEST(SyscallTable, ByName) {
     EXPECT_NE(plat::get_syscall(name), nullptr) << name;
 }
 
+TEST(SyscallTable, ResetPutsEveryRealCallBack) {
+  const plat::SyscallPtr real_read = plat::get_syscall("read");
+  const plat::SyscallPtr real_open = plat::get_syscall("open");
+  ASSERT_TRUE(plat::set_syscall("read", as_syscall(&read_eio)));
+  ASSERT_TRUE(plat::set_syscall("open", as_syscall(&read_eio)));
+  plat::reset_syscalls();
+  EXPECT_EQ(plat::get_syscall("read"), real_read);
+  EXPECT_EQ(plat::get_syscall("open"), real_open);
+}
+
+TEST(SyscallTable, ScopedReplacementPutsThePreviousCallBack) {
+  const plat::SyscallPtr real = plat::get_syscall("read");
+  {
+    kittest::ScopedSyscall outer("read", &read_eio);
+    ASSERT_TRUE(outer.set());
+    EXPECT_EQ(outer.previous<void()>(), real);
+    EXPECT_EQ(plat::get_syscall("read"), as_syscall(&read_eio));
+  }
+  EXPECT_EQ(plat::get_syscall("read"), real);
+  EXPECT_FALSE(kittest::ScopedSyscall("no such call", &read_eio).set());
+}
+
 // ---- clock, working folder, process end -----------------------------------
 
 int clock_at_wrap(clockid_t, struct timespec* ts) {
@@ -277,10 +300,12 @@ int clock_at_wrap(clockid_t, struct timespec* ts) {
 }
 
 TEST(Clock, MillisecondsSinceStartWrapAt32Bits) {
-  plat::set_syscall("clock_gettime", as_syscall(&clock_at_wrap));
-  std::uint32_t t = plat::tick_ms();
-  RANDOMIZE();
-  plat::set_syscall("clock_gettime", nullptr);
+  std::uint32_t t;
+  {
+    kittest::ScopedSyscall clock("clock_gettime", &clock_at_wrap);
+    t = plat::tick_ms();
+    RANDOMIZE();
+  }
   EXPECT_EQ(t, 704u);
   EXPECT_EQ(RANDSEED, 704u);
   RANDSEED = 0;

@@ -8,6 +8,7 @@
 
 #include "runtime/platform.h"
 #include "runtime/textfile.h"
+#include "tests/support/syscall.h"
 #include "tests/support/kit_test.h"
 
 namespace {
@@ -165,11 +166,7 @@ struct ScriptCase {
 // terminal may: tokens, line breaks and blank runs then straddle refills.
 class ShortReads {
  public:
-  ShortReads() {
-    real_ = reinterpret_cast<ReadFn>(plat::get_syscall("read"));
-    plat::set_syscall("read", reinterpret_cast<plat::SyscallPtr>(&short_read));
-  }
-  ~ShortReads() { plat::set_syscall("read", nullptr); }
+  ShortReads() { real_ = swap_.previous<ssize_t(int, void*, size_t)>(); }
 
  private:
   typedef ssize_t (*ReadFn)(int, void*, size_t);
@@ -177,6 +174,7 @@ class ShortReads {
     size_t chunk = 1 + turn_++ % 3;
     return real_(fd, buf, n < chunk ? n : chunk);
   }
+  kittest::ScopedSyscall swap_{"read", &short_read};
   static ReadFn real_;
   static unsigned turn_;
 };
@@ -273,11 +271,9 @@ TEST_F(Reading, ByteTwentySixIsABlankWhenTheRuleIsOff) {
 class ReadCount {
  public:
   ReadCount() {
-    real_ = reinterpret_cast<ReadFn>(plat::get_syscall("read"));
+    real_ = swap_.previous<ssize_t(int, void*, size_t)>();
     count_ = 0;
-    plat::set_syscall("read", reinterpret_cast<plat::SyscallPtr>(&counted));
   }
-  ~ReadCount() { plat::set_syscall("read", nullptr); }
   int take() {
     int n = count_;
     count_ = 0;
@@ -290,6 +286,7 @@ class ReadCount {
     count_++;
     return real_(fd, buf, n);
   }
+  kittest::ScopedSyscall swap_{"read", &counted};
   static ReadFn real_;
   static int count_;
 };

@@ -146,10 +146,6 @@ plat::SyscallPtr as_syscall(Fn* fn) {
 
 // Installs every stand-in for the life of a case and restores the real calls.
 struct Fakes {
-  static constexpr const char* kNames[] = {"GetLastError",   "CreateFileA",        "ReadFile",
-                                           "WriteFile",      "CloseHandle",        "GetConsoleMode",
-                                           "GetConsoleOutputCP", "GetCurrentDirectoryW", "SetCurrentDirectoryW",
-                                           "GetFileType",    "CreateFileW",        "GetFileAttributesW"};
   Fakes() {
     g = Fake();
     plat::set_syscall("GetLastError", as_syscall(&fake_GetLastError));
@@ -165,9 +161,7 @@ struct Fakes {
     plat::set_syscall("CreateFileW", as_syscall(&fake_CreateFileW));
     plat::set_syscall("GetFileAttributesW", as_syscall(&fake_GetFileAttributesW));
   }
-  ~Fakes() {
-    for (const char* name : kNames) plat::set_syscall(name, nullptr);
-  }
+  ~Fakes() { plat::reset_syscalls(); }
 };
 
 HANDLE fake_handle() { return reinterpret_cast<HANDLE>(static_cast<std::intptr_t>(0x4321)); }
