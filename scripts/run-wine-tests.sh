@@ -80,8 +80,9 @@ if [ ! -f "$WINEPREFIX/.kit-ready" ]; then
   wineserver -w
   touch "$WINEPREFIX/.kit-ready"
 fi
-# A server kept running makes each later start take milliseconds.
-wineserver -p
+# A server kept running makes each later start take milliseconds (one that
+# runs already, from an earlier run, makes -p fail, and is used as it is).
+wineserver -p 2>/dev/null || true
 trap 'wineserver -k >/dev/null 2>&1 || true' EXIT
 
 echo "== Windows-only tests ($WB/tests-wine/)"
