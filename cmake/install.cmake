@@ -33,6 +33,17 @@ install(DIRECTORY examples/ DESTINATION ${KIT_DOC_DEST}/examples)
 # here, for example
 #   install(DIRECTORY <folder>/ DESTINATION ${KIT_DATA_DEST}/<folder>)
 
+# The CMS checker, cms/checker, to be uploaded to CMS; and, where Kattis and
+# DOMjudge run (not on Windows), the output-validator folder ready to be
+# copied into a problem package: output_validators/ticketjudge/ with the
+# program and its build and run scripts.
+install(TARGETS ticketjudge_cms RUNTIME DESTINATION ${KIT_DATA_DEST}/cms)
+if(NOT WIN32)
+  install(TARGETS ticketjudge RUNTIME DESTINATION ${KIT_DATA_DEST}/output_validators/ticketjudge)
+  install(PROGRAMS output_validators/ticketjudge/build output_validators/ticketjudge/run
+    DESTINATION ${KIT_DATA_DEST}/output_validators/ticketjudge)
+endif()
+
 if(WIN32)
   # The debug information of each program, split off into <program>.debug
   # beside it; the ZIP strips the program itself (CPACK_STRIP_FILES). The

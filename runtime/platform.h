@@ -34,6 +34,20 @@ bool is_std_handle(Handle h);
 // a folder included, fails with 5); a folder is never opened for writing.
 std::uint16_t open_read(const char* name, Handle* out);
 std::uint16_t open_write(const char* name, Handle* out);
+// The same for a path of any length and any characters, relative to the
+// working folder or absolute; the name is never cut. A path holding a zero
+// character names no file (code 3).
+std::uint16_t open_read_path(const std::u16string& path, Handle* out);
+std::uint16_t open_write_path(const std::u16string& path, Handle* out);
+// True when path names an existing folder.
+bool is_folder(const std::u16string& path);
+#ifndef _WIN32
+// A command-line argument as the wide path that names the same file: its
+// bytes decoded from UTF-8, a byte that is no part of valid UTF-8 kept as the
+// lone surrogate U+DC00 + byte, which open_*_path turns back into that byte.
+// (On Windows the arguments arrive in UTF-16 already.)
+std::u16string arg_path(const char* arg);
+#endif
 
 // One read of up to n bytes; *got = 0 is end of file (a broken pipe too).
 std::uint16_t read(Handle h, void* buf, std::uint32_t n, std::uint32_t* got);

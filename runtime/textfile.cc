@@ -494,7 +494,8 @@ bool is_open(const TextFile& f) {
   return f.state == FileState::INPUT_OPEN || f.state == FileState::OUTPUT_OPEN;
 }
 
-void open_file(TextFile& f, bool for_output) {
+// `path`, when given, names the file in place of f's name.
+void open_file(TextFile& f, bool for_output, const std::u16string* path = nullptr) {
   if (rt::pending_io_code != 0) return;
   if (f.state == FileState::UNASSIGNED) {
     fail(IO_NOT_ASSIGNED);
@@ -510,7 +511,15 @@ void open_file(TextFile& f, bool for_output) {
   f.end = 0;
   f.flush_each_statement = false;
   plat::Handle h = plat::INVALID_HANDLE;
-  if (f.name_len == 0) {
+  if (path != nullptr) {
+    std::uint16_t err = for_output ? plat::open_write_path(*path, &h) : plat::open_read_path(*path, &h);
+    if (err != 0) {
+      fail(err);
+      f.state = FileState::CLOSED;
+      f.handle = plat::INVALID_HANDLE;
+      return;
+    }
+  } else if (f.name_len == 0) {
     h = plat::std_handle(for_output ? plat::STD_OUT : plat::STD_IN);
   } else {
     std::uint16_t err = for_output ? plat::open_write(f.name, &h) : plat::open_read(f.name, &h);
@@ -549,6 +558,16 @@ void ASSIGN(TextFile& f, const std::string& name) {
 void RESET(TextFile& f) { open_file(f, false); }
 
 void REWRITE(TextFile& f) { open_file(f, true); }
+
+void RESETPATH(TextFile& f, const std::u16string& path) {
+  ASSIGN(f, "");
+  open_file(f, false, &path);
+}
+
+void REWRITEPATH(TextFile& f, const std::u16string& path) {
+  ASSIGN(f, "");
+  open_file(f, true, &path);
+}
 
 void CLOSE(TextFile& f) {
   if (rt::pending_io_code != 0) return;
@@ -647,6 +666,11 @@ void SKIPLINE(TextFile& f) {
 }
 
 void READEND(TextFile&) {}
+
+bool SEEKEOF(TextFile& f) {
+  if (!can_read(f)) return true;
+  return skip_blanks(f).next != NEXT_BYTE;
+}
 
 // Reads the first bytes as READINT would, one more platform read while they
 // are a proper start of the mark, so a mark split over short reads is seen.

@@ -39,6 +39,10 @@ void ASSIGN(TextFile& f, const std::string& name);
 void RESET(TextFile& f);
 void REWRITE(TextFile& f);
 void CLOSE(TextFile& f);
+// ASSIGN and RESET / REWRITE in one, for a file named by a path of any length
+// and any characters (platform.h, open_read_path): the path is never cut.
+void RESETPATH(TextFile& f, const std::u16string& path);
+void REWRITEPATH(TextFile& f, const std::u16string& path);
 
 std::int32_t READINT(TextFile& f);
 std::int64_t READINT64(TextFile& f);
@@ -46,6 +50,9 @@ std::int64_t READINT64(TextFile& f);
 std::string READSTR(TextFile& f);
 void SKIPLINE(TextFile& f);
 void READEND(TextFile& f);
+// Skips blanks (bytes 0..32); true when the input then ends (end of file or
+// byte 26), or when f cannot be read (the code is then pending).
+bool SEEKEOF(TextFile& f);
 // Right after RESET: passes over a UTF-8 byte-order mark (EF BB BF) at the
 // very start of f, which some editors write and which can never begin a
 // number. Anything else, a partial mark included, is left to be read. Reads

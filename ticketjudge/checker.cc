@@ -85,6 +85,23 @@ void OPENFILES() {
   OPENFILE(FO, OUTPUTFILE);
 }
 
+namespace {
+
+// The commentary of the protocol without arguments: each line to standard
+// output, a failed write raised as the failure of that write.
+void COMMENTLINE(const std::string& S) {
+  WRITESTR(OUTPUT, S);
+  IOCHECK();
+  ENDLINE(OUTPUT);
+  IOCHECK();
+}
+
+std::string PAIR(const char* S, std::int64_t P, std::int32_t Q) {
+  return S + std::to_string(P) + " " + std::to_string(Q);
+}
+
+}  // namespace
+
 // A byte-order mark is passed over in the case file only, never in the
 // participant's answer, whose verdict must not depend on the kit's version.
 void DOCHECK() {
@@ -93,64 +110,42 @@ void DOCHECK() {
   ENTER();
   QUICKSORT(1, N);
   SOLVE();
+  CHECKANSWER(FO, COMMENTLINE);
+  WRITESTR(OUTPUT, "1.0");
+  IOCHECK();
+  ENDLINE(OUTPUT);
+  IOCHECK();
+}
 
-  const std::int64_t HSPROFIT = READINT64(FO);
+void CHECKANSWER(TextFile& F, Commentary NOTE) {
+  const std::int64_t HSPROFIT = READINT64(F);
   IOCHECK();
-  const std::int32_t HSM = READINT(FO);
+  const std::int32_t HSM = READINT(F);
   IOCHECK();
-  SKIPLINE(FO);
+  SKIPLINE(F);
   IOCHECK();
 
-  WRITESTR(OUTPUT, "Checking the first line: ");
-  IOCHECK();
-  ENDLINE(OUTPUT);
-  IOCHECK();
-  WRITESTR(OUTPUT, "  . Answer: ");
-  IOCHECK();
-  WRITEINT64(OUTPUT, PROFIT);
-  IOCHECK();
-  WRITECHAR(OUTPUT, ' ');
-  IOCHECK();
-  WRITEINT(OUTPUT, M);
-  IOCHECK();
-  ENDLINE(OUTPUT);
-  IOCHECK();
-  WRITESTR(OUTPUT, "  . Output: ");
-  IOCHECK();
-  WRITEINT64(OUTPUT, HSPROFIT);
-  IOCHECK();
-  WRITECHAR(OUTPUT, ' ');
-  IOCHECK();
-  WRITEINT(OUTPUT, HSM);
-  IOCHECK();
-  ENDLINE(OUTPUT);
-  IOCHECK();
+  if (NOTE != nullptr) {
+    NOTE("Checking the first line: ");
+    NOTE(PAIR("  . Answer: ", PROFIT, M));
+    NOTE(PAIR("  . Output: ", HSPROFIT, HSM));
+  }
   if (PROFIT != HSPROFIT || M != HSM) GENERR("Sai ket qua");
 
-  WRITESTR(OUTPUT, "Checking lucky clients...");
-  IOCHECK();
-  ENDLINE(OUTPUT);
-  IOCHECK();
+  if (NOTE != nullptr) NOTE("Checking lucky clients...");
   mark_clients();
   const std::int32_t count = M;
   for (std::int32_t I = 1; I <= count; I++) {
-    const std::int32_t J = READINT(FO);
+    const std::int32_t J = READINT(F);
     IOCHECK();
-    READEND(FO);
+    READEND(F);
     IOCHECK();
     if (J < 1 || J > N) GENERR("Invalid client number :%d", {J});
     if (client_marked(J)) GENERR("Duplicated client number: %d", {J});
     if (!client_lucky(J)) GENERR("Client %d does not have lucky number", {J});
     mark_client(J);
   }
-  WRITESTR(OUTPUT, "Correct");
-  IOCHECK();
-  ENDLINE(OUTPUT);
-  IOCHECK();
-  WRITESTR(OUTPUT, "1.0");
-  IOCHECK();
-  ENDLINE(OUTPUT);
-  IOCHECK();
+  if (NOTE != nullptr) NOTE("Correct");
 }
 
 void CLOSEFILES() {

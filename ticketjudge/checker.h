@@ -25,6 +25,13 @@ void DIAGNOSE(const std::string& text);
 void READDIRS();
 void OPENFILES();
 void DOCHECK();
+// Takes one line of commentary.
+typedef void (*Commentary)(const std::string& line);
+// The judgement of one answer read from F against the reference answer (N,
+// A, M, PROFIT, LUCKYNUMBER): the first line, then every named client, each
+// marked in A as it passes. The commentary lines, up to "Correct" on
+// acceptance, go to NOTE when it is given. A rejection raises its failure.
+void CHECKANSWER(TextFile& F, Commentary NOTE);
 void CLOSEFILES();
 
 // S with each "%d" replaced by the decimal form of the next argument; extra

@@ -32,6 +32,7 @@ Exception* g_oom = nullptr;
 void failure_hook(std::uint16_t code, std::uintptr_t location, std::uintptr_t frame) {
   Exception* e = failure_for_code(code);
   if (e != g_oom && dynamic_cast<EInOutError*>(e) != nullptr) rt::set_pending_code(0);
+  e->run_time_error = true;
   raise_failure(e, location, frame);
 }
 
@@ -43,7 +44,10 @@ void append_location(std::string* out, std::uintptr_t addr) {
 }  // namespace
 
 void install_failure_layer() {
-  if (g_oom == nullptr) g_oom = new (g_oom_storage) Exception("Out of memory");
+  if (g_oom == nullptr) {
+    g_oom = new (g_oom_storage) Exception("Out of memory");
+    g_oom->run_time_error = true;
+  }
   rt::set_error_hook(failure_hook);
 }
 

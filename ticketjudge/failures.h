@@ -23,6 +23,9 @@ class Exception {
   virtual const char* class_name() const { return "Exception"; }
 
   std::string Message;
+  // Set when the object stands for a run-time error (a failed file operation
+  // or an exhausted memory) rather than a rejection raised by GENERR.
+  bool run_time_error = false;
 
   // Where the object was raised and the return locations above that place,
   // innermost first; raw code addresses, shown as image offsets.

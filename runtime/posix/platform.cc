@@ -383,6 +383,36 @@ std::uint16_t open_write(const char* name, Handle* out) {
   return 0;
 }
 
+namespace {
+
+// The byte path of a wide path; false when it holds a zero character.
+bool native_path(const std::u16string& path, std::string* out) {
+  *out = to_utf8(path);
+  return out->find('\0') == std::string::npos;
+}
+
+}  // namespace
+
+std::uint16_t open_read_path(const std::u16string& path, Handle* out) {
+  std::string p;
+  if (!native_path(path, &p)) return 3;
+  return open_read(p.c_str(), out);
+}
+
+std::uint16_t open_write_path(const std::u16string& path, Handle* out) {
+  std::string p;
+  if (!native_path(path, &p)) return 3;
+  return open_write(p.c_str(), out);
+}
+
+bool is_folder(const std::u16string& path) {
+  std::string p;
+  struct stat st;
+  return !path.empty() && native_path(path, &p) && SYS(SYS_STAT, stat)(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::u16string arg_path(const char* arg) { return from_utf8(arg); }
+
 // A broken pipe is end of file. A descriptor in non-blocking mode is waited
 // on rather than reported as a failure.
 std::uint16_t read(Handle h, void* buf, std::uint32_t n, std::uint32_t* got) {

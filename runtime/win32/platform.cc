@@ -174,21 +174,9 @@ std::wstring widen(const char* name) {
   return w;
 }
 
-// Readers share a file (FILE_SHARE_READ); a writer shares it with nobody.
-// While a long working folder is in use, a relative name is opened by its
-// full path in the \\?\ form. Only a disk file is read: a pipe, a console or
-// a device could make the program wait or read for ever.
-std::uint16_t open_file(const char* name, DWORD access, DWORD share, DWORD disposition, Handle* out) {
-  *out = INVALID_HANDLE;
-  HANDLE h;
-  if (g_long_cwd.empty() || !relative(widen(name))) {
-    h = SYS(CreateFileA)(name, access, share, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
-  } else {
-    std::wstring full = full_form(widen(name));
-    if (full.empty()) return failed(SYS(GetLastError)());
-    h = SYS(CreateFileW)(long_form(full).c_str(), access, share, nullptr, disposition, FILE_ATTRIBUTE_NORMAL,
-                         nullptr);
-  }
+// The result of a CreateFile call. Only a disk file is read: a pipe, a
+// console or a device could make the program wait or read for ever.
+std::uint16_t take_handle(HANDLE h, DWORD access, Handle* out) {
   if (h == INVALID_HANDLE_VALUE || h == nullptr) return failed(SYS(GetLastError)());
   if (access == GENERIC_READ && SYS(GetFileType)(h) != FILE_TYPE_DISK) {
     SYS(CloseHandle)(h);
@@ -200,6 +188,52 @@ std::uint16_t open_file(const char* name, DWORD access, DWORD share, DWORD dispo
   return 0;
 }
 
+// Readers share a file (FILE_SHARE_READ); a writer shares it with nobody.
+// While a long working folder is in use, a relative name is opened by its
+// full path in the \\?\ form.
+std::uint16_t open_file(const char* name, DWORD access, DWORD share, DWORD disposition, Handle* out) {
+  *out = INVALID_HANDLE;
+  HANDLE h;
+  if (g_long_cwd.empty() || !relative(widen(name))) {
+    h = SYS(CreateFileA)(name, access, share, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+  } else {
+    std::wstring full = full_form(widen(name));
+    if (full.empty()) return failed(SYS(GetLastError)());
+    h = SYS(CreateFileW)(long_form(full).c_str(), access, share, nullptr, disposition, FILE_ATTRIBUTE_NORMAL,
+                         nullptr);
+  }
+  return take_handle(h, access, out);
+}
+
+// The form in which a path of any length reaches the file calls: as given
+// while its full form is shorter than MAX_PATH and it does not depend on a
+// long working folder; otherwise that full form in the \\?\ form, which has
+// no length limit. Empty when the full form cannot be made (GetLastError
+// says why).
+std::wstring path_form(const std::wstring& p) {
+  if (p.compare(0, 4, L"\\\\?\\") == 0) return p;
+  std::wstring full = full_form(p);
+  if (full.empty()) return full;
+  if (full.size() < MAX_PATH && (g_long_cwd.empty() || !relative(p))) return p;
+  return long_form(full);
+}
+
+// A path holding a zero character would reach the system cut short, naming
+// another file: it names none (3, as on POSIX).
+std::uint16_t open_path(const std::u16string& path, DWORD access, DWORD share, DWORD disposition, Handle* out) {
+  *out = INVALID_HANDLE;
+  if (path.find(u'\0') != std::u16string::npos) {
+    failed(ERROR_INVALID_NAME);
+    return 3;
+  }
+  if (path.empty()) return failed(ERROR_FILE_NOT_FOUND);
+  const std::wstring name = path_form(std::wstring(path.begin(), path.end()));
+  if (name.empty()) return failed(SYS(GetLastError)());
+  return take_handle(SYS(CreateFileW)(name.c_str(), access, share, nullptr, disposition, FILE_ATTRIBUTE_NORMAL,
+                                      nullptr),
+                     access, out);
+}
+
 }  // namespace
 
 std::uint16_t open_read(const char* name, Handle* out) {
@@ -208,6 +242,22 @@ std::uint16_t open_read(const char* name, Handle* out) {
 
 std::uint16_t open_write(const char* name, Handle* out) {
   return open_file(name, GENERIC_WRITE, 0, CREATE_ALWAYS, out);
+}
+
+std::uint16_t open_read_path(const std::u16string& path, Handle* out) {
+  return open_path(path, GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING, out);
+}
+
+std::uint16_t open_write_path(const std::u16string& path, Handle* out) {
+  return open_path(path, GENERIC_WRITE, 0, CREATE_ALWAYS, out);
+}
+
+bool is_folder(const std::u16string& path) {
+  if (path.empty() || path.find(u'\0') != std::u16string::npos) return false;
+  const std::wstring name = path_form(std::wstring(path.begin(), path.end()));
+  if (name.empty()) return false;
+  DWORD attributes = SYS(GetFileAttributesW)(name.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
 std::uint16_t read(Handle h, void* buf, std::uint32_t n, std::uint32_t* got) {

@@ -123,6 +123,48 @@ TEST(GameFiles, OutputThatCannotBeCreatedStops) {
   EXPECT_EQ(std::to_string(r.status), m[1].str());
 }
 
+// Options never touch game.inp or game.out, whether they exist or not.
+TEST(GameOptions, HelpVersionAndUnknownOptions) {
+  struct Option {
+    std::vector<std::string> args;
+    int status;
+    bool whole;  // out is the whole of standard output, not a part of it
+    std::string out, err;
+  };
+  const std::vector<Option> options = {
+      {{"--help"}, 0, false, "Reads game.inp in the working folder and writes game.out there", ""},
+      {{"--version"}, 0, true, std::string("game ") + KIT_VERSION + "\r\n", ""},
+      {{"--frobnicate"}, 64, true, "", "game: unknown option --frobnicate (game --help shows the usage)\r\n"},
+      {{"game.inp"}, 64, true, "", "game: unknown option game.inp (game --help shows the usage)\r\n"},
+  };
+  for (const Option& o : options) {
+    for (bool files : {false, true}) {
+      SCOPED_TRACE(o.args[0] + (files ? " with files" : ""));
+      kittest::TempDir dir;
+      if (files) {
+        dir.write("game.inp", "1\r\n1 0 0 1\r\n");
+        dir.write("game.out", "keep\r\n");
+      }
+      kittest::RunOptions opts;
+      opts.program = "game";
+      opts.cwd = dir.path();
+      opts.args = o.args;
+      kittest::RunResult r = kittest::run(opts);
+      EXPECT_EQ(r.status, o.status);
+      if (o.whole) {
+        EXPECT_EQ(r.out, o.out);
+      } else {
+        EXPECT_NE(r.out.find(o.out), std::string::npos) << r.out;
+      }
+      EXPECT_EQ(r.err, o.err);
+      EXPECT_EQ(dir.exists("game.out"), files);
+      if (files) {
+        EXPECT_EQ(dir.read("game.out"), "keep\r\n");
+      }
+    }
+  }
+}
+
 // A write that fails (a full disk): 101 at CLOSE.
 TEST(GameFiles, FullDiskStopsWith101) {
   if (kittest::under_runner()) GTEST_SKIP() << "needs /dev/full";

@@ -24,6 +24,11 @@ check_tree() {
     examples/game/game.inp; do
     [ -f "$doc/$f" ] || fail "$doc/$f missing"
   done
+  local data=$root/share/contestkit
+  for f in cms/checker output_validators/ticketjudge/ticketjudge output_validators/ticketjudge/build \
+    output_validators/ticketjudge/run; do
+    [ -x "$data/$f" ] || fail "$data/$f missing"
+  done
 }
 
 # The programs as a user runs them from PATH, on the installed examples.
@@ -37,6 +42,15 @@ run_programs() {
   verdict=$(printf '%s\n%s\n' "$doc/examples/lottery/case" "$doc/examples/lottery/participant" |
     PATH="$root/bin:$PATH" ticketjudge | tr -d '\r' | tail -n 1)
   [ "$verdict" = "1.0" ] || fail "ticketjudge on the example gave '$verdict'"
+  # The grading systems' files, started as those systems start them.
+  local in=$doc/examples/lottery/case/LOTTERY.INP ans=$doc/examples/lottery/participant/LOTTERY.OUT
+  mkdir -p "$work/feedback"
+  local status=0
+  "$root/share/contestkit/output_validators/ticketjudge/run" "$in" "$ans" "$work/feedback" <"$ans" || status=$?
+  [ "$status" = 42 ] || fail "the output validator gave status $status"
+  [ "$(tr -d '\r' <"$work/feedback/teammessage.txt")" = Correct ] || fail "the output validator's teammessage.txt"
+  [ "$("$root/share/contestkit/cms/checker" "$in" "$ans" "$ans" 2>/dev/null | tr -d '\r')" = 1.0 ] ||
+    fail "the CMS checker on the example"
   (
     cd "$work"
     export PATH="$root/bin:$PATH"
@@ -70,7 +84,8 @@ case $what in
     [ "$(basename "$deb")" = "contestkit_${version}_$(dpkg --print-architecture).deb" ] || fail "package file $deb"
     contents=$(dpkg-deb --contents "$deb" | awk '{ print $NF }')
     for f in ./usr/bin/ticketjudge ./usr/bin/game ./usr/bin/casegen ./usr/share/doc/contestkit/README.md \
-      ./usr/share/doc/contestkit/examples/game/game.inp; do
+      ./usr/share/doc/contestkit/examples/game/game.inp ./usr/share/contestkit/cms/checker \
+      ./usr/share/contestkit/output_validators/ticketjudge/run; do
       grep -qx -- "$f" <<<"$contents" || fail "$f not in the package"
     done
     [ "$(dpkg-deb --field "$deb" Package)" = contestkit ] || fail "package name"

@@ -70,10 +70,11 @@ RunResult run(const RunOptions& opts) {
   std::string path = program_path(opts.program);
   std::string runner = env_or("KIT_RUNNER", "");
 
-  int in_pipe[2] = {-1, -1}, out_pipe[2] = {-1, -1};
+  int in_pipe[2] = {-1, -1}, out_pipe[2] = {-1, -1}, err_pipe[2] = {-1, -1};
   if (!opts.close_stdin && pipe(in_pipe) != 0) throw std::runtime_error("pipe");
   if (!opts.close_stdout && opts.stdout_path.empty() && pipe(out_pipe) != 0)
     throw std::runtime_error("pipe");
+  if (pipe(err_pipe) != 0) throw std::runtime_error("pipe");
 
   pid_t pid = fork();
   if (pid < 0) throw std::runtime_error("fork");
@@ -104,7 +105,11 @@ RunResult run(const RunOptions& opts) {
       if (fd < 0) _exit(126);
       dup2(fd, 2);
       close(fd);
+    } else {
+      dup2(err_pipe[1], 2);
     }
+    close(err_pipe[0]);
+    close(err_pipe[1]);
     if (opts.in_child) opts.in_child();
     std::vector<char*> argv;
     if (!runner.empty()) argv.push_back(const_cast<char*>(runner.c_str()));
@@ -117,8 +122,10 @@ RunResult run(const RunOptions& opts) {
 
   if (in_pipe[0] >= 0) close(in_pipe[0]);
   if (out_pipe[1] >= 0) close(out_pipe[1]);
+  close(err_pipe[1]);
   int in_fd = in_pipe[1];
   int out_fd = out_pipe[0];
+  int err_fd = err_pipe[0];
   if (in_fd >= 0) fcntl(in_fd, F_SETFL, O_NONBLOCK);
   size_t written = 0;
   if (in_fd >= 0 && opts.input.empty()) {
@@ -127,11 +134,15 @@ RunResult run(const RunOptions& opts) {
   }
 
   long long deadline = now_ms() + opts.timeout_ms;
+  // Standard error is read along, but does not keep the loop going: a
+  // process that the child leaves behind (Wine's) may hold it open.
+  fcntl(err_fd, F_SETFL, O_NONBLOCK);
   while (in_fd >= 0 || out_fd >= 0) {
-    struct pollfd fds[2];
+    struct pollfd fds[3];
     int n = 0;
     if (in_fd >= 0) fds[n++] = {in_fd, POLLOUT, 0};
     if (out_fd >= 0) fds[n++] = {out_fd, POLLIN, 0};
+    if (err_fd >= 0) fds[n++] = {err_fd, POLLIN, 0};
     long long left = deadline - now_ms();
     if (left <= 0) {
       result.timed_out = true;
@@ -148,14 +159,15 @@ RunResult run(const RunOptions& opts) {
           close(in_fd);
           in_fd = -1;
         }
-      } else if (fds[i].fd == out_fd && (fds[i].revents & (POLLIN | POLLERR | POLLHUP))) {
+      } else if ((fds[i].fd == out_fd || fds[i].fd == err_fd) && (fds[i].revents & (POLLIN | POLLERR | POLLHUP))) {
+        int& fd = fds[i].fd == out_fd ? out_fd : err_fd;
         char buf[65536];
-        ssize_t got = read(out_fd, buf, sizeof buf);
+        ssize_t got = read(fd, buf, sizeof buf);
         if (got > 0) {
-          result.out.append(buf, static_cast<size_t>(got));
-        } else if (got == 0 || errno != EINTR) {
-          close(out_fd);
-          out_fd = -1;
+          (&fd == &out_fd ? result.out : result.err).append(buf, static_cast<size_t>(got));
+        } else if (got == 0 || (errno != EINTR && errno != EAGAIN)) {
+          close(fd);
+          fd = -1;
         }
       }
     }
@@ -177,6 +189,16 @@ RunResult run(const RunOptions& opts) {
     }
     usleep(1000);
   }
+  for (;;) {
+    char buf[65536];
+    ssize_t got = read(err_fd, buf, sizeof buf);
+    if (got > 0) {
+      result.err.append(buf, static_cast<size_t>(got));
+    } else if (got == 0 || errno != EINTR) {
+      break;
+    }
+  }
+  if (err_fd >= 0) close(err_fd);
   if (WIFEXITED(wstatus)) result.status = WEXITSTATUS(wstatus) & 0xFF;
   if (WIFSIGNALED(wstatus)) result.signal = WTERMSIG(wstatus);
   return result;

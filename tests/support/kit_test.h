@@ -29,6 +29,7 @@ struct RunOptions {
 
 struct RunResult {
   std::string out;        // everything the child wrote to standard output
+  std::string err;        // everything the child wrote to standard error
   int status = -1;        // exit status, 0..255; -1 if it did not exit
   int signal = 0;         // the signal that ended it, if any
   bool timed_out = false; // killed after RunOptions::timeout_ms

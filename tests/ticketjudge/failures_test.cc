@@ -8,6 +8,7 @@
 #include "runtime/rterror.h"
 #include "runtime/textfile.h"
 #include "ticketjudge/checker.h"
+#include "ticketjudge/protocols.h"
 
 namespace {
 
@@ -169,6 +170,23 @@ TEST_F(Failures, BacktraceStopsAtSixteenReturns) {
   // Three adjacent recursion levels return to the same place.
   EXPECT_EQ(e->returns[1], e->returns[2]);
   drop_failure(e);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(XmlEscape, CharacterReferencesAndControlBytes) {
+  const struct {
+    std::string text, xml;
+  } cases[] = {
+      {"Sai ket qua", "Sai ket qua"},
+      {"a&b<c>d\"e'f", "a&amp;b&lt;c&gt;d&quot;e&apos;f"},
+      {"&amp;", "&amp;amp;"},
+      {std::string("t\tl\nc\rz\x01x\0y", 11), "t\tl\nc\rz?x?y"},
+      {"\xC3\xA9", "\xC3\xA9"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(xml_escape(c.text), c.xml) << c.text;
 }
 
 }  // namespace

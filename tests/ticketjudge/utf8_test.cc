@@ -64,3 +64,24 @@ TEST(Utf8ToWide, EveryByteStringOfLengthTwoDecodes) {
 }
 
 }  // namespace
+
+namespace {
+
+// Message texts of wide paths; the POSIX byte convention of plat::arg_path
+// turns back into the bytes.
+TEST(WideToUtf8, EncodesPathsForMessages) {
+  const struct {
+    const char* what;
+    std::u16string wide;
+    std::string bytes;
+  } cases[] = {
+      {"ASCII", u"/tmp/a b", "/tmp/a b"},
+      {"two and three bytes", u"\u00E9\u20AC", "\xC3\xA9\xE2\x82\xAC"},
+      {"surrogate pair", u"\xD83D\xDE00", "\xF0\x9F\x98\x80"},
+      {"byte kept as U+DC00 + byte", u"a\xDCFF" u"b", "a\xFF" "b"},
+      {"other lone surrogates", u"\xD800.\xDC10.\xDFFF", "?.?.?"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(wide_to_utf8(c.wide), c.bytes) << c.what;
+}
+
+}  // namespace

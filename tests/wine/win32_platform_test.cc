@@ -443,6 +443,77 @@ WCASE(AFolderTooLongToEnterIsUsedByItsFullPath) {
   WCHECK(!plat::set_cwd(u"C:\\" + std::u16string(300, u'z')));
 }
 
+// ---- paths of any length -----------------------------------------------------
+
+std::wstring g_full_prefix;  // the stand-in for GetFullPathNameW puts it in front
+
+DWORD WINAPI fake_GetFullPathNameW(LPCWSTR name, DWORD cap, LPWSTR buf, LPWSTR*) {
+  const std::wstring full = g_full_prefix + name;
+  if (cap <= full.size()) return static_cast<DWORD>(full.size() + 1);
+  std::memcpy(buf, full.c_str(), (full.size() + 1) * sizeof(wchar_t));
+  return static_cast<DWORD>(full.size());
+}
+
+// A path named by an argument reaches CreateFileW whole: as given while its
+// full form is shorter than MAX_PATH, otherwise that full form with the
+// prefix \\?\ (\\?\UNC\ for a share), the form without a length limit.
+WCASE(OpensAPathOfAnyLengthWhole) {
+  Fakes fakes;
+  g.open_result = fake_handle();
+  const std::wstring deep = std::wstring(150, L'a') + L"\\" + std::wstring(150, L'b') + L"\\in";
+  const struct {
+    const char* what;
+    std::wstring prefix;  // empty: the real GetFullPathNameW
+    std::u16string path;
+    std::wstring opened;
+  } rows[] = {
+      {"short relative path", L"", u"case\\in", L"case\\in"},
+      {"short, with characters outside ASCII", L"", u"C:\\\u0110\u1EC1\\\U0001F600.in", L"C:\\\u0110\u1EC1\\\U0001F600.in"},
+      {"long absolute path", L"", std::u16string(u"C:\\") + std::u16string(deep.begin(), deep.end()),
+       L"\\\\?\\C:\\" + deep},
+      {"long path with forward slashes", L"",
+       u"C:/" + std::u16string(150, u'a') + u"/" + std::u16string(150, u'b') + u"/in", L"\\\\?\\C:\\" + deep},
+      {"long share path", L"", u"\\\\server\\share\\" + std::u16string(deep.begin(), deep.end()),
+       L"\\\\?\\UNC\\server\\share\\" + deep},
+      {"already in the long form", L"", u"\\\\?\\C:\\x", L"\\\\?\\C:\\x"},
+      {"short relative path in a long working folder", L"C:\\" + std::wstring(300, L'w') + L"\\", u"in",
+       L"\\\\?\\C:\\" + std::wstring(300, L'w') + L"\\in"},
+  };
+  for (const auto& row : rows) {
+    WTRACE(row.what);
+    g_full_prefix = row.prefix;
+    plat::set_syscall("GetFullPathNameW", row.prefix.empty() ? nullptr : as_syscall(&fake_GetFullPathNameW));
+    plat::Handle h = plat::INVALID_HANDLE;
+    WCHECK_EQ(plat::open_read_path(row.path, &h), 0);
+    WCHECK(g.opened_wide == row.opened);
+    WCHECK_EQ(g.access, static_cast<DWORD>(GENERIC_READ));
+    WCHECK_EQ(g.disposition, static_cast<DWORD>(OPEN_EXISTING));
+    WCHECK_EQ(g.share, static_cast<DWORD>(FILE_SHARE_READ));
+  }
+  plat::set_syscall("GetFullPathNameW", nullptr);
+  plat::Handle h = plat::INVALID_HANDLE;
+  WCHECK_EQ(plat::open_write_path(u"report.xml", &h), 0);
+  WCHECK(g.opened_wide == L"report.xml");
+  WCHECK_EQ(g.access, static_cast<DWORD>(GENERIC_WRITE));
+  WCHECK_EQ(g.disposition, static_cast<DWORD>(CREATE_ALWAYS));
+  WCHECK_EQ(g.share, 0u);
+  // Only a disk file is read.
+  g.file_type = FILE_TYPE_PIPE;
+  WCHECK_EQ(plat::open_read_path(u"case\\in", &h), 5);
+  g.file_type = FILE_TYPE_DISK;
+  // A zero character would cut the path short: no file is opened.
+  g.opened_wide.clear();
+  WCHECK_EQ(plat::open_read_path(std::u16string(u"in\0.txt", 7), &h), 3);
+  WCHECK(g.opened_wide.empty());
+
+  // The Kattis form's feedback folder, at any length too.
+  g.folders = L"C:\\fb|\\\\?\\C:\\" + std::wstring(300, L'f') + L"|";
+  WCHECK(plat::is_folder(u"C:\\fb"));
+  WCHECK(plat::is_folder(u"C:\\" + std::u16string(300, u'f')));
+  WCHECK(!plat::is_folder(u"C:\\other"));
+  WCHECK(!plat::is_folder(u""));
+}
+
 // ---- the table itself ------------------------------------------------------
 
 WCASE(SyscallTableReplacesAndRestoresByName) {
@@ -454,7 +525,8 @@ WCASE(SyscallTableReplacesAndRestoresByName) {
   WCHECK(plat::get_syscall("ReadFile") == real);
   WCHECK(!plat::set_syscall("ReadFileEx", as_syscall(&fake_ReadFile)));
   WCHECK(plat::get_syscall("ReadFileEx") == nullptr);
-  for (const char* name : {"GetStdHandle", "GetTickCount", "ExitProcess"}) {
+  for (const char* name : {"GetStdHandle", "GetTickCount", "ExitProcess", "CreateFileW", "GetFullPathNameW",
+                           "GetFileAttributesW"}) {
     WTRACE(name);
     WCHECK(plat::get_syscall(name) != nullptr);
   }
