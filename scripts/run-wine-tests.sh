@@ -55,22 +55,34 @@ echo "$zip: $(grep -c . <<<"$listing") files"
 # test would hang without a display), no debug channels, no Mono or Gecko
 # installers.
 export WINEPREFIX="$ROOT/$WB/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+# The first wineboot on a fresh machine has been seen to fail half-way
+# ("could not load kernel32.dll"); a prefix made again from scratch works.
+make_prefix() {
+  wineserver -k >/dev/null 2>&1 || true
+  rm -rf "$WINEPREFIX"
+  { wineboot --init && wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f; } \
+    >>"$WB/wineprefix.log" 2>&1
+}
 if [ ! -f "$WINEPREFIX/.kit-ready" ]; then
   echo "== Wine prefix ($WB/wineprefix, once)"
   mkdir -p "$WB"
-  if ! { wineboot --init && wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f; } \
-    >"$WB/wineprefix.log" 2>&1; then
-    cat "$WB/wineprefix.log"
-    echo "== Windows tests FAILED: the Wine prefix could not be made"
-    exit 1
+  : >"$WB/wineprefix.log"
+  if ! make_prefix; then
+    echo "-- first try failed, making the prefix again" >>"$WB/wineprefix.log"
+    if ! make_prefix; then
+      cat "$WB/wineprefix.log"
+      echo "== Windows tests FAILED: the Wine prefix could not be made"
+      exit 1
+    fi
   fi
   # The server writes the registry to the prefix when it ends.
   wineserver -k >/dev/null 2>&1 || true
   wineserver -w
   touch "$WINEPREFIX/.kit-ready"
 fi
-# A server kept running makes each later start take milliseconds.
-wineserver -p
+# A server kept running makes each later start take milliseconds (one that
+# runs already, from an earlier run, makes -p fail, and is used as it is).
+wineserver -p 2>/dev/null || true
 trap 'wineserver -k >/dev/null 2>&1 || true' EXIT
 
 echo "== Windows-only tests ($WB/tests-wine/)"

@@ -199,7 +199,10 @@ bool names_a_pipe(const char* name) {
 // Opens without blocking and without taking a controlling terminal, checks
 // what was opened, takes the lock (`lock`: LOCK_SH to read, LOCK_EX to
 // write), and puts the descriptor back into blocking mode. A file system
-// without advisory locks (ENOLCK, EINVAL, EOPNOTSUPP) opens unlocked.
+// without advisory locks (ENOLCK, EINVAL, EOPNOTSUPP) opens unlocked. Only a
+// regular file is locked: the lock guards its contents, and one on a device
+// or FIFO would be held against every process of the machine (two jobs
+// writing to /dev/null would refuse each other).
 std::uint16_t open_locked(const char* name, int flags, int lock, int* out) {
   const bool reading = (flags & O_ACCMODE) == O_RDONLY;
   int fd = open_retrying(name, flags);
@@ -220,10 +223,12 @@ std::uint16_t open_locked(const char* name, int flags, int lock, int* out) {
     SYS(close)(fd);
     return refused(reason);
   }
-  int r;
-  do {
-    r = SYS(flock)(fd, lock | LOCK_NB);
-  } while (r != 0 && errno == EINTR);
+  int r = 0;
+  if (S_ISREG(st.st_mode)) {
+    do {
+      r = SYS(flock)(fd, lock | LOCK_NB);
+    } while (r != 0 && errno == EINTR);
+  }
   if (r != 0 && errno != ENOLCK && errno != EINVAL && errno != EOPNOTSUPP) {
     int e = errno;
     SYS(close)(fd);

@@ -183,6 +183,20 @@ TEST_F(Platform, AFileInUseIs5AndIsLeftUntouched) {
   EXPECT_EQ(open_code(name, true), 0);
 }
 
+// A device is not held by its writer: two jobs may send their output to
+// /dev/null, or to /dev/full, at the same time.
+TEST_F(Platform, DevicesAreSharedByTheirWriters) {
+  for (const char* name : {"/dev/null", "/dev/full"}) {
+    TextFile mine;
+    ASSIGN(mine, name);
+    REWRITE(mine);
+    ASSERT_EQ(IORESULT(), 0) << name;
+    EXPECT_EQ(open_code(name, true), 0) << name;
+    CLOSE(mine);
+    IORESULT();
+  }
+}
+
 // ---- fault injection -------------------------------------------------------
 
 int g_calls = 0;

@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <initializer_list>
 #include <string>
@@ -488,10 +489,26 @@ TEST(TicketjudgeE2E, ManyCheckersOfOneCaseAtOnce) {
     dir.write("p1/LOTTERY.OUT", c.out);
     dir.write("p2/LOTTERY.OUT", c.out);
     std::vector<kittest::RunResult> first = judge_at_once(count / 2, dir, "case\np1\n");
-    int wrong = 0;
+    int wrong = 0, restarted = 0;
     for (const kittest::RunResult& r : judge_at_once(count - count / 2, dir, "case\np2\n")) first.push_back(r);
-    for (const kittest::RunResult& r : first) wrong += r.out != c.accepted || r.status != 0;
+    for (std::size_t i = 0; i < first.size(); i++) {
+      kittest::RunResult& r = first[i];
+      // Under Wine, a process that printed nothing and failed never reached
+      // the checker (which always ends with a verdict): up to two such are
+      // started once more, alone. Any verdict printed is judged as it stands.
+      if (kittest::under_runner() && r.out.empty() && r.status != 0 && !r.timed_out && restarted < 2) {
+        restarted++;
+        Result again = run_checker(dir.path(), i < first.size() / 2 ? "case\np1\n" : "case\np2\n");
+        r.out = again.out;
+        r.status = again.status;
+      }
+      if (r.out == c.accepted && r.status == 0) continue;
+      if (wrong++ == 0)
+        ADD_FAILURE() << "status " << r.status << ", signal " << r.signal << (r.timed_out ? ", timed out" : "")
+                      << ", output " << ::testing::PrintToString(r.out);
+    }
     EXPECT_EQ(wrong, 0) << "of " << count;
+    if (restarted > 0) std::printf("%d of %d checkers did not start under Wine and were run again\n", restarted, count);
   }
 }
 

@@ -328,6 +328,19 @@ WCASE(CheckerWithAHeldFileRejectsWithFileNotOpen) {
   WCHECK_EQ(r.out, std::string(kAccepted));
 }
 
+// A device is not held by its writer: two jobs may send their output to
+// NUL at the same time.
+WCASE(DevicesAreSharedByTheirWriters) {
+  for (const char* name : {"NUL", "Z:\\dev\\null"}) {
+    WTRACE(name);
+    plat::Handle first = plat::INVALID_HANDLE, second = plat::INVALID_HANDLE;
+    WCHECK_EQ(plat::open_write(name, &first), 0);
+    WCHECK_EQ(plat::open_write(name, &second), 0);
+    if (first != plat::INVALID_HANDLE) plat::close(first);
+    if (second != plat::INVALID_HANDLE) plat::close(second);
+  }
+}
+
 // ---- a full disk -----------------------------------------------------------
 
 // Wine's Z:\dev\full fails every write with ERROR_DISK_FULL, as a full disk
