@@ -1,0 +1,198 @@
+// The number scanner of the text files: the syntax and value of one token
+// that lies whole in memory. Internal to the run-time library; it reads
+// nothing but the bytes it is given, so a test can drive it directly.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+namespace rt {
+namespace scan {
+
+struct DigitTable {
+  std::uint8_t value[256];
+  DigitTable() {
+    for (int c = 0; c < 256; c++) value[c] = 99;
+    for (int c = '0'; c <= '9'; c++) value[c] = static_cast<std::uint8_t>(c - '0');
+    for (int c = 'A'; c <= 'F'; c++) value[c] = static_cast<std::uint8_t>(c - 'A' + 10);
+    for (int c = 'a'; c <= 'f'; c++) value[c] = static_cast<std::uint8_t>(c - 'a' + 10);
+  }
+};
+const DigitTable DIGITS;
+
+struct Limits {
+  std::uint64_t decimal_positive;
+  std::uint64_t decimal_negative;
+  std::uint64_t other_bases;
+};
+
+const Limits LIMITS_32 = {2147483647u, 2147483648u, 4294967295u};
+const Limits LIMITS_64 = {9223372036854775807u, 9223372036854775808u, 18446744073709551615u};
+
+struct Scan {
+  const std::uint8_t* end;  // where the token ended
+  bool ok;
+  std::uint64_t value;  // modulo 2^64; the caller narrows it to its width
+};
+
+// The one number scanner of both widths. The token runs from p to the first
+// byte below 33 or to `limit`, whichever comes first; it is read as: sign,
+// base prefix, leading zeros (never the last character), at least one digit
+// of the base, the magnitude within the limit of the width. Anything else
+// makes it malformed; the whole token is passed over either way.
+// (Inlined into its callers: a Scan returned through memory costs a stall
+// on every number.)
+__attribute__((always_inline)) inline Scan scan_number(const std::uint8_t* p, const std::uint8_t* limit, const Limits& lim) {
+  bool negative = p < limit && *p == '-';
+  if (p < limit && (*p == '+' || *p == '-')) p++;
+  unsigned base = 10;
+  if (p < limit) {
+    std::uint8_t c = *p;
+    if (c == '$' || c == 'x' || c == 'X') {
+      base = 16;
+      p++;
+    } else if (c == '0' && p + 1 < limit && (p[1] == 'x' || p[1] == 'X')) {
+      base = 16;
+      p += 2;
+    } else if (c == '%') {
+      base = 2;
+      p++;
+    } else if (c == '&') {
+      base = 8;
+      p++;
+    }
+  }
+  while (p + 1 < limit && *p == '0' && p[1] > 32) p++;
+  bool ok = p < limit && *p > 32;
+  std::uint64_t max = base != 10 ? lim.other_bases : negative ? lim.decimal_negative : lim.decimal_positive;
+  // Up to `safe` digits cannot pass 2^64 - 1: they are summed unchecked and
+  // compared with the limit once; base 10 is written out so that its
+  // multiplication is by a constant.
+  std::size_t safe = base == 10 ? 19 : base == 16 ? 16 : base == 8 ? 21 : 64;
+  const std::uint8_t* safe_end = static_cast<std::size_t>(limit - p) > safe ? p + safe : limit;
+  std::uint64_t m = 0;
+  unsigned d = 0;
+  if (base == 10) {
+    while (p < safe_end && (d = static_cast<unsigned>(*p) - '0') <= 9) {
+      m = m * 10 + d;
+      p++;
+    }
+  } else {
+    while (p < safe_end && (d = DIGITS.value[*p]) < base) {
+      m = m * base + d;
+      p++;
+    }
+  }
+  if (m > max) ok = false;
+  // A longer run checks every step: m * base + d stays within the limit
+  // unless m is past max / base, or equal to it with d past max % base.
+  if (ok && p == safe_end && p < limit && DIGITS.value[*p] < base) {
+    std::uint64_t cutoff = max / base;
+    unsigned cutlim = static_cast<unsigned>(max % base);
+    while (ok && p < limit && (d = DIGITS.value[*p]) < base) {
+      if (m > cutoff || (m == cutoff && d > cutlim)) ok = false;
+      m = m * base + d;
+      p++;
+    }
+  }
+  if (p < limit && *p > 32) {
+    ok = false;
+    while (p < limit && *p > 32) p++;
+  }
+  return Scan{p, ok, negative ? 0 - m : m};
+}
+
+// ---- the fast path of the number scanner ------------------------------------
+//
+// A plain decimal token: an optional sign, a first digit 1..9 (or a lone 0),
+// at most 19 digits, ended by a blank that lies inside the buffer. Such a
+// token needs no refill, no prefix and no leading-zero handling, and its
+// magnitude cannot pass 2^64 - 1, so one compare with the limit decides it.
+// Anything else (base prefixes, leading zeros, longer runs, other bytes, a
+// token that reaches the end of the buffer) is left to scan_number.
+
+// The value of the k (0..8) digits whose values are the low k bytes of v,
+// first digit lowest: eight digits at a time, without a loop.
+inline std::uint64_t digits_value(std::uint64_t v, unsigned k) {
+  const unsigned shift = 4 * (8 - k);
+  v = (v << shift) << shift;  // the digits to the top, zeros (leading zeros) below; k = 0 gives 0
+  v = v * 10 + (v >> 8);
+  return (((v & 0x000000FF000000FFull) * (100 + (1000000ull << 32))) +
+          (((v >> 16) & 0x000000FF000000FFull) * (1 + (10000ull << 32)))) >>
+         32;
+}
+
+// The number of leading bytes of v (less '0' in each byte) that are digits,
+// 0..8: the first byte that is not a digit gets its high bit set, a byte
+// below '0' by its borrow, one above '9' by the carry of adding 0x76.
+// Borrows and carries only move towards later bytes.
+inline unsigned digit_count(std::uint64_t v) {
+  const std::uint64_t not_digit = (v | (v + 0x7676767676767676ull)) & 0x8080808080808080ull;
+  return not_digit == 0 ? 8 : static_cast<unsigned>(__builtin_ctzll(not_digit)) >> 3;
+}
+
+const std::uint64_t POWERS_OF_10[9] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
+const std::uint64_t DIGIT_ZEROS = 0x3030303030303030ull;
+
+// Digits from p, at most 19, when they end before `end` (a refill might
+// continue them otherwise): their value and where they end. Sixteen bytes
+// are looked at in one go while they lie inside the buffer (`buf_end`), so
+// that runs of up to 15 digits take no branch on their length; bytes past
+// `end` may be looked at but decide nothing.
+__attribute__((always_inline)) inline bool decimal_run(const std::uint8_t* p, const std::uint8_t* end,
+                                                       const std::uint8_t* buf_end, std::uint64_t* value,
+                                                       const std::uint8_t** stop) {
+  std::uint64_t m = 0;
+  unsigned n = 0;
+  if (buf_end - p >= 16) {
+    std::uint64_t w1, w2;
+    std::memcpy(&w1, p, 8);
+    std::memcpy(&w2, p + 8, 8);
+    const std::uint64_t v1 = w1 - DIGIT_ZEROS, v2 = w2 - DIGIT_ZEROS;
+    const unsigned n1 = digit_count(v1);
+    const unsigned n2 = n1 == 8 ? digit_count(v2) : 0;
+    n = n1 + n2;
+    if (n < 16) {
+      m = digits_value(v1, n1) * POWERS_OF_10[n2] + digits_value(v2, n2);
+    } else {  // 16 or more digits: the rest one by one, up to 19 in all
+      m = digits_value(v1, 8) * POWERS_OF_10[8] + digits_value(v2, 8);
+      while (n < 20 && p + n < buf_end && static_cast<unsigned>(p[n]) - '0' <= 9) m = m * 10 + (p[n++] - '0');
+      if (n > 19) return false;
+    }
+  } else {
+    while (n < 20 && p + n < buf_end && static_cast<unsigned>(p[n]) - '0' <= 9) m = m * 10 + (p[n++] - '0');
+    if (n > 19) return false;
+  }
+  if (p + n >= end) return false;
+  *value = m;
+  *stop = p + n;
+  return true;
+}
+
+// Scans a plain decimal token at p, before `end` (Scan::end is nullptr when
+// it is not one).
+__attribute__((always_inline)) inline Scan scan_plain(const std::uint8_t* p, const std::uint8_t* end,
+                                                     const std::uint8_t* buf_end, const Limits& lim) {
+  Scan s{nullptr, false, 0};
+  const bool negative = *p == '-';
+  if (*p == '-' || *p == '+') p++;
+  if (p >= end) return s;
+  std::uint64_t m = 0;
+  const std::uint8_t* q = nullptr;
+  const unsigned first = static_cast<unsigned>(*p) - '0';
+  if (p + 1 < end && p[1] <= 32 && first <= 9) {  // one digit, the commonest short token
+    m = first;
+    q = p + 1;
+  } else if (first - 1 > 8 || !decimal_run(p, end, buf_end, &m, &q)) {
+    return s;
+  }
+  if (*q > 32) return s;
+  s.end = q;
+  s.ok = m <= (negative ? lim.decimal_negative : lim.decimal_positive);
+  s.value = negative ? 0 - m : m;
+  return s;
+}
+
+}  // namespace scan
+}  // namespace rt

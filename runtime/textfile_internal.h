@@ -1,0 +1,32 @@
+// What the parts of the text files share: the pending code, the line break
+// of a new file, the write-out of a buffer. Internal to the run-time library.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "runtime/codes.h"
+#include "runtime/textfile.h"
+
+namespace rt {
+namespace detail {
+
+const std::uint8_t CTRL_Z = 26;
+
+const std::size_t TOKEN_MAX = 255;
+
+// The first failure of a statement is the one reported: a later failure
+// while a code is pending does not replace it.
+inline void fail(std::uint16_t code) {
+  if (rt::pending_io_code == 0) rt::pending_io_code = code;
+}
+
+// The line break that rt::default_linebreak_style gives a new file.
+void set_linebreak(TextFile& f);
+
+// One platform write of everything buffered; the buffer is empty afterwards,
+// whether the write succeeded or not. Returns false after a failure (101).
+bool write_out(TextFile& f);
+
+}  // namespace detail
+}  // namespace rt

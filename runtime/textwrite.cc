@@ -1,0 +1,150 @@
+// Checked text files: writing, buffered, with fields and line breaks.
+#include <cstring>
+
+#include "runtime/textfile.h"
+#include "runtime/textfile_internal.h"
+
+namespace rt {
+namespace detail {
+
+bool write_out(TextFile& f) {
+  if (f.pos == 0) return true;
+  std::uint32_t n = f.pos;
+  std::uint32_t put = 0;
+  std::uint16_t err = plat::write(f.handle, f.buf, n, &put);
+  f.pos = 0;
+  if (err != 0 || (put < n && !plat::short_write_is_complete(f.handle))) {
+    fail(IO_DISK_FULL);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace detail
+}  // namespace rt
+
+using namespace rt::detail;
+
+namespace {
+
+// Appends bytes; a full buffer is written out only when another byte comes.
+// Stops at the first failed write-out: the rest of the text is dropped.
+bool put_bytes(TextFile& f, const char* p, std::size_t n) {
+  if (f.pos + n <= TEXTFILE_BUFSIZE) {  // the common case: it fits
+    std::uint8_t* dst = f.buf + f.pos;
+    for (std::size_t i = 0; i < n; i++) dst[i] = static_cast<std::uint8_t>(p[i]);
+    f.pos += static_cast<std::uint32_t>(n);
+    return true;
+  }
+  while (n > 0) {
+    if (f.pos == TEXTFILE_BUFSIZE && !write_out(f)) return false;
+    std::size_t room = TEXTFILE_BUFSIZE - f.pos;
+    std::size_t k = n < room ? n : room;
+    std::memcpy(f.buf + f.pos, p, k);
+    f.pos += static_cast<std::uint32_t>(k);
+    p += k;
+    n -= k;
+  }
+  return true;
+}
+
+bool put_blanks(TextFile& f, std::uint32_t count) {
+  static const char blanks[32] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ',
+                                  ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+  while (count > 0) {
+    std::uint32_t k = count < sizeof blanks ? count : sizeof blanks;
+    if (!put_bytes(f, blanks, k)) return false;
+    count -= k;
+  }
+  return true;
+}
+
+bool can_write(TextFile& f) {
+  if (rt::pending_io_code != 0) return false;
+  if (f.state == FileState::OUTPUT_OPEN) return true;
+  fail(f.state == FileState::INPUT_OPEN ? IO_NOT_OUTPUT : IO_NOT_OPEN);
+  return false;
+}
+
+void write_text(TextFile& f, const char* p, std::size_t n, std::int32_t width) {
+  if (!can_write(f)) return;
+  if (width > 0 && static_cast<std::uint64_t>(width) > n) {
+    if (!put_blanks(f, static_cast<std::uint32_t>(width - static_cast<std::int64_t>(n)))) return;
+  }
+  put_bytes(f, p, n);
+}
+
+// Decimal text of a value given as sign and magnitude, built from the end.
+std::size_t format_decimal(bool negative, std::uint64_t magnitude, char* out_end) {
+  char* p = out_end;
+  do {
+    *--p = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude != 0);
+  if (negative) *--p = '-';
+  return static_cast<std::size_t>(out_end - p);
+}
+
+void write_signed(TextFile& f, std::int64_t v, std::int32_t width) {
+  char text[24];
+  // The magnitude is taken in unsigned arithmetic so that the most negative
+  // value is written in full.
+  std::uint64_t magnitude = v < 0 ? 0 - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v);
+  std::size_t n = format_decimal(v < 0, magnitude, text + sizeof text);
+  write_text(f, text + sizeof text - n, n, width);
+}
+
+}  // namespace
+
+// ---- writing ---------------------------------------------------------------
+
+void WRITESTR(TextFile& f, const std::string& s, std::int32_t width) { write_text(f, s.data(), s.size(), width); }
+
+namespace rt {
+
+void write_int_general(TextFile& f, std::int32_t v, std::int32_t width) { write_signed(f, v, width); }
+
+}  // namespace rt
+
+namespace {
+
+// The general paths of WRITECHAR and ENDLINE, out of line, so that their
+// short paths need no stack frame.
+__attribute__((noinline)) void write_char_general(TextFile& f, char c, std::int32_t width) {
+  write_text(f, &c, 1, width);
+}
+
+__attribute__((noinline)) void endline_general(TextFile& f) {
+  if (!can_write(f)) return;
+  if (!put_bytes(f, reinterpret_cast<const char*>(f.linebreak), f.linebreak_len)) return;
+  if (f.flush_each_statement) write_out(f);
+}
+
+}  // namespace
+
+// A single byte without a field, and a line break on a file without
+// per-statement flush, go straight into the buffer when there is room.
+void WRITECHAR(TextFile& f, char c, std::int32_t width) {
+  if (width <= 1 && rt::fits(f, 1)) {
+    f.buf[f.pos++] = static_cast<std::uint8_t>(c);
+    return;
+  }
+  write_char_general(f, c, width);
+}
+
+void ENDLINE(TextFile& f) {
+  if (!f.flush_each_statement && rt::fits(f, f.linebreak_len)) {
+    f.buf[f.pos] = f.linebreak[0];
+    if (f.linebreak_len == 2) f.buf[f.pos + 1] = f.linebreak[1];
+    f.pos += f.linebreak_len;
+    return;
+  }
+  endline_general(f);
+}
+
+void WRITEINT64(TextFile& f, std::int64_t v, std::int32_t width) { write_signed(f, v, width); }
+
+void WRITEEND(TextFile& f) {
+  if (f.state == FileState::OUTPUT_OPEN && f.flush_each_statement) write_out(f);
+}
+
