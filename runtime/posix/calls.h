@@ -1,0 +1,76 @@
+// The system calls of the POSIX back end, and its one mapping of errno to
+// I/O codes. Internal to the back end.
+//
+// Every system call goes through the table `g_syscalls`, so that a test can
+// replace one by name (plat::set_syscall) and inject a failure. A replacement
+// has the signature of the wrapper below with the same name; `open` takes
+// (const char*, int, mode_t) and `poll` (struct pollfd*, nfds_t, int).
+#pragma once
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cstdint>
+
+#include "runtime/platform.h"
+
+namespace plat {
+namespace posix {
+
+inline int real_open(const char* path, int flags, mode_t mode) { return ::open(path, flags, mode); }
+inline ssize_t real_read(int fd, void* buf, size_t n) { return ::read(fd, buf, n); }
+inline ssize_t real_write(int fd, const void* buf, size_t n) { return ::write(fd, buf, n); }
+inline int real_close(int fd) { return ::close(fd); }
+inline int real_fstat(int fd, struct stat* st) { return ::fstat(fd, st); }
+inline int real_stat(const char* path, struct stat* st) { return ::stat(path, st); }
+inline int real_flock(int fd, int op) { return ::flock(fd, op); }
+inline int real_ftruncate(int fd, off_t len) { return ::ftruncate(fd, len); }
+inline int real_fcntl(int fd, int cmd, int arg) { return ::fcntl(fd, cmd, arg); }
+inline int real_dup2(int from, int to) { return ::dup2(from, to); }
+inline int real_poll(struct pollfd* fds, nfds_t n, int timeout) { return ::poll(fds, n, timeout); }
+inline int real_clock_gettime(clockid_t id, struct timespec* ts) { return ::clock_gettime(id, ts); }
+inline char* real_getcwd(char* buf, size_t n) { return ::getcwd(buf, n); }
+inline int real_chdir(const char* path) { return ::chdir(path); }
+inline int real_fchdir(int fd) { return ::fchdir(fd); }
+inline int real_openat(int dirfd, const char* path, int flags, mode_t mode) { return ::openat(dirfd, path, flags, mode); }
+
+// The list of calls: the table and its index are both made from it, so that
+// they cannot disagree.
+#define KIT_SYSCALLS(X)                                                                        \
+  X(open) X(read) X(write) X(close) X(fstat) X(stat) X(flock) X(ftruncate) X(fcntl) X(dup2) \
+  X(poll) X(clock_gettime) X(getcwd) X(chdir) X(fchdir) X(openat)
+
+struct Syscall {
+  const char* name;
+  SyscallPtr real;
+  SyscallPtr current;
+};
+
+#define KIT_SYSCALL_INDEX(fn) CALL_##fn,
+enum SyscallIndex { KIT_SYSCALLS(KIT_SYSCALL_INDEX) CALL_COUNT };
+#undef KIT_SYSCALL_INDEX
+
+#define KIT_SYSCALL_ROW(fn) {#fn, reinterpret_cast<SyscallPtr>(&real_##fn), reinterpret_cast<SyscallPtr>(&real_##fn)},
+extern Syscall g_syscalls[CALL_COUNT];
+
+// The call now in use, with the real call's type.
+#define SYS(fn) (*reinterpret_cast<decltype(&real_##fn)>(g_syscalls[CALL_##fn].current))
+
+enum Op { OP_ANY, OP_OPEN, OP_READ, OP_WRITE };
+
+// The one mapping of errno to I/O codes. `name`: the file being opened, for
+// ENOENT, which is "path not found" (3) when the folder part is missing.
+std::uint16_t io_code(int err, Op op, const char* name = nullptr);
+
+// A failure of this layer: its reason recorded for last_error_text(), its
+// I/O code returned.
+std::uint16_t failed(int err, Op op, const char* name = nullptr);
+// A refusal of our own (no errno): "access denied" with `reason` as its text.
+std::uint16_t refused(const char* reason);
+
+}  // namespace posix
+}  // namespace plat
