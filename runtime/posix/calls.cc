@@ -73,7 +73,6 @@ const ErrorCode ERROR_CODES[] = {
     {EINVAL, OP_ANY, IO_INVALID_PARAMETER},
 };
 
-
 }  // namespace
 
 std::uint16_t io_code(int err, Op op, const char* name) {

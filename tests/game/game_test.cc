@@ -6,6 +6,7 @@
 #include <cstring>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "runtime/rterror.h"
@@ -89,19 +90,35 @@ TEST_F(GameEval, KnownPositions) {
   }
 }
 
-// BBB decides (1, 6, 0, 1) before AD is looked at, so entry 600 stays open.
-TEST_F(GameEval, MemoEntriesAfterOneSixZeroOne) {
-  std::string expected = fresh_memo();
-  expected[0] = 'l';
-  expected[300] = 'w';
-  expected[1001] = 'w';
-  expected[1301] = 'l';
-  expected[1601] = 'w';
-  EXPECT_TRUE(WINNING(1, 6, 0, 1));
-  EXPECT_EQ(memo_differs_from(expected), "");
-  std::memset(USED, '?', sizeof USED);
-  EXPECT_FALSE(LOSING(1, 6, 0, 1));
-  EXPECT_EQ(memo_differs_from(expected), "");
+// The entries a search leaves, from a fresh memo, for WINNING and for LOSING.
+// Together the rows pin the order of the five moves: the first move that
+// decides a position is the only one whose result is stored. BBB decides
+// (1, 6, 0, 1) before AD is looked at, so entry 600 stays open there.
+TEST_F(GameEval, MemoEntriesAfterOneSearch) {
+  struct Case {
+    gamevalues::Position p;
+    bool win;
+    std::vector<std::pair<int, char>> entries;
+  };
+  const Case cases[] = {
+      {{1, 6, 0, 1}, true, {{0, 'l'}, {300, 'w'}, {1001, 'w'}, {1301, 'l'}, {1601, 'w'}}},
+      {{2, 1, 1, 2}, true, {{10, 'l'}, {2112, 'w'}}},
+      {{1, 1, 1, 1}, true, {{0, 'l'}, {1111, 'w'}}},
+      {{0, 6, 2, 1}, true, {{0, 'l'}, {300, 'w'}, {600, 'l'}, {621, 'w'}}},
+      {{2, 1, 0, 2}, true, {{0, 'l'}, {2102, 'w'}}},
+      {{1, 1, 2, 1}, true, {{10, 'l'}, {1121, 'w'}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.p.a << " " << c.p.b << " " << c.p.c << " " << c.p.d);
+    std::string expected = fresh_memo();
+    for (const auto& e : c.entries) expected[e.first] = e.second;
+    std::memset(USED, '?', sizeof USED);
+    EXPECT_EQ(WINNING(c.p.a, c.p.b, c.p.c, c.p.d), c.win);
+    EXPECT_EQ(memo_differs_from(expected), "") << "WINNING";
+    std::memset(USED, '?', sizeof USED);
+    EXPECT_EQ(LOSING(c.p.a, c.p.b, c.p.c, c.p.d), !c.win);
+    EXPECT_EQ(memo_differs_from(expected), "") << "LOSING";
+  }
 }
 
 TEST_F(GameEval, DecidedPositionIsAnsweredFromTheMemo) {
