@@ -34,7 +34,7 @@ bool WINNING(std::int32_t A, std::int32_t B, std::int32_t C, std::int32_t D);
 bool LOSING(std::int32_t A, std::int32_t B, std::int32_t C, std::int32_t D);
 
 // Called before every game: the first call sets every entry of USED to '?',
-// later ones keep the table as the earlier games left it (see game/batch.cc).
+// later ones keep the table as the earlier games left it (see game/eval.cc).
 void prepare_memo();
 
 // The batch: "game.inp" in, "game.out" out, then HALT(0). Needs rt::start().
