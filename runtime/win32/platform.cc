@@ -1,17 +1,15 @@
 // Win32 back end of the platform layer (kernel32 only).
 //
-// windows.h stays inside this file: its names (the type INPUT, macros such as
-// min and max) must never reach the portable code.
-#define WIN32_LEAN_AND_MEAN
-#define NOMINMAX
-#include <windows.h>
+// windows.h stays inside the back end (this file, win32/calls.h and
+// win32/faults.cc): its names (the type INPUT, macros such as min and max)
+// must never reach the portable code.
+#include "runtime/win32/calls.h"
 
 #include <cstring>
 #include <string>
 
-#include "runtime/platform.h"
-
 #include "runtime/codes.h"
+#include "runtime/platform.h"
 
 namespace plat {
 
@@ -21,34 +19,9 @@ const Handle INVALID_HANDLE = -1;
 
 }  // namespace plat
 
+using namespace plat::win32;
+
 namespace {
-
-// Every kernel32 call of this layer goes through the table `g_syscalls`, so
-// that a test can replace one by name. `current` starts as the real call.
-// The list of calls: the table and its index are both made from it, so that
-// they cannot disagree.
-#define KIT_SYSCALLS(X)                                                                         \
-  X(GetStdHandle) X(CreateFileA) X(ReadFile) X(WriteFile) X(CloseHandle) X(GetLastError)      \
-  X(GetConsoleMode) X(GetConsoleOutputCP) X(GetCurrentDirectoryW) X(SetCurrentDirectoryW)     \
-  X(GetTickCount) X(ExitProcess) X(GetFileType) X(CreateFileW) X(GetFullPathNameW)           \
-  X(GetFileAttributesW) X(FormatMessageW)
-
-struct Syscall {
-  const char* name;
-  plat::SyscallPtr real;
-  plat::SyscallPtr current;
-};
-
-#define KIT_SYSCALL_INDEX(fn) CALL_##fn,
-enum SyscallIndex { KIT_SYSCALLS(KIT_SYSCALL_INDEX) CALL_COUNT };
-#undef KIT_SYSCALL_INDEX
-
-#define KIT_SYSCALL_ROW(fn) {#fn, reinterpret_cast<plat::SyscallPtr>(&::fn), reinterpret_cast<plat::SyscallPtr>(&::fn)},
-Syscall g_syscalls[CALL_COUNT] = {KIT_SYSCALLS(KIT_SYSCALL_ROW)};
-#undef KIT_SYSCALL_ROW
-
-// The call now in use, with the real call's type.
-#define SYS(fn) (*reinterpret_cast<decltype(&::fn)>(g_syscalls[CALL_##fn].current))
 
 plat::Handle g_std[3] = {plat::INVALID_HANDLE, plat::INVALID_HANDLE, plat::INVALID_HANDLE};
 
@@ -58,29 +31,6 @@ HANDLE win(plat::Handle h) { return reinterpret_cast<HANDLE>(h); }
 // still means that everything was written (UTF-16 LE/BE, UTF-32 LE/BE,
 // UTF-7, UTF-8: the console counts characters there, not bytes).
 const UINT kCountingCodePages[] = {1200, 1201, 12000, 12001, 65000, 65001};
-
-// The one mapping from a Win32 error number to an I/O code. A row maps the
-// numbers first..last onto code, code + 1, ...; numbers in no row stay as
-// they are. Two cases the table cannot express keep the result nonzero: a
-// failure that left no error number (CreateFileA returning 0) is an invalid
-// handle, 6, and a number beyond 16 bits becomes 65535.
-std::uint16_t io_code(std::uint32_t err) {
-  static const struct {
-    std::uint32_t first, last;
-    std::uint16_t code;
-  } ERROR_CODES[] = {
-      {19, 31, IO_WRITE_PROTECTED},  // write-protected medium ... general failure: 150..162
-      {32, 32, IO_ACCESS_DENIED},    // sharing violation: the file is open elsewhere
-      {112, 112, IO_DISK_FULL},      // disk full
-      {145, 145, IO_ACCESS_DENIED},  // folder not empty
-      {183, 183, IO_ACCESS_DENIED},  // already exists
-  };
-  for (const auto& row : ERROR_CODES)
-    if (err >= row.first && err <= row.last) return static_cast<std::uint16_t>(row.code + (err - row.first));
-  if (err == 0) return IO_INVALID_HANDLE;
-  if (err > 0xFFFF) return 0xFFFF;
-  return static_cast<std::uint16_t>(err);
-}
 
 }  // namespace
 
@@ -98,16 +48,6 @@ bool is_std_handle(Handle h) { return h == g_std[STD_IN] || h == g_std[STD_OUT] 
 
 namespace {
 
-// The reason of the last failure of this layer, for last_error_text(): a
-// Win32 error number, or a text of our own where the failure has none.
-DWORD g_last_error = 0;
-const char* g_last_reason = nullptr;
-
-std::uint16_t failed(DWORD err) {
-  g_last_error = err;
-  g_last_reason = nullptr;
-  return io_code(err);
-}
 
 bool folder_failed(DWORD err) {
   failed(err);
@@ -405,24 +345,5 @@ void exit_process(std::uint32_t status) {
   ::ExitProcess(status);
 }
 
-bool set_syscall(const char* name, SyscallPtr fn) {
-  for (Syscall& s : g_syscalls) {
-    if (std::strcmp(s.name, name) == 0) {
-      s.current = fn != nullptr ? fn : s.real;
-      return true;
-    }
-  }
-  return false;
-}
-
-SyscallPtr get_syscall(const char* name) {
-  for (const Syscall& s : g_syscalls)
-    if (std::strcmp(s.name, name) == 0) return s.current;
-  return nullptr;
-}
-
-void reset_syscalls() {
-  for (Syscall& s : g_syscalls) s.current = s.real;
-}
 
 }  // namespace plat

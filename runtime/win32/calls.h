@@ -1,0 +1,52 @@
+// The kernel32 calls of the Win32 back end, and its one mapping of Win32
+// error numbers to I/O codes. Internal to the back end.
+#pragma once
+
+#define WIN32_LEAN_AND_MEAN
+#define NOMINMAX
+#include <windows.h>
+
+#include <cstdint>
+
+#include "runtime/platform.h"
+
+namespace plat {
+namespace win32 {
+
+// Every kernel32 call of this layer goes through the table `g_syscalls`, so
+// that a test can replace one by name. `current` starts as the real call.
+// The list of calls: the table and its index are both made from it, so that
+// they cannot disagree.
+#define KIT_SYSCALLS(X)                                                                         \
+  X(GetStdHandle) X(CreateFileA) X(ReadFile) X(WriteFile) X(CloseHandle) X(GetLastError)      \
+  X(GetConsoleMode) X(GetConsoleOutputCP) X(GetCurrentDirectoryW) X(SetCurrentDirectoryW)     \
+  X(GetTickCount) X(ExitProcess) X(GetFileType) X(CreateFileW) X(GetFullPathNameW)           \
+  X(GetFileAttributesW) X(FormatMessageW)
+
+struct Syscall {
+  const char* name;
+  plat::SyscallPtr real;
+  plat::SyscallPtr current;
+};
+
+#define KIT_SYSCALL_INDEX(fn) CALL_##fn,
+enum SyscallIndex { KIT_SYSCALLS(KIT_SYSCALL_INDEX) CALL_COUNT };
+#undef KIT_SYSCALL_INDEX
+
+extern Syscall g_syscalls[CALL_COUNT];
+
+// The call now in use, with the real call's type.
+#define SYS(fn) (*reinterpret_cast<decltype(&::fn)>(g_syscalls[CALL_##fn].current))
+
+std::uint16_t io_code(std::uint32_t err);
+
+// The reason of the last failure of this layer, for last_error_text(): a
+// Win32 error number, or a text of our own where the failure has none.
+extern DWORD g_last_error;
+extern const char* g_last_reason;
+
+// A failure of this layer: its number recorded, its I/O code returned.
+std::uint16_t failed(DWORD err);
+
+}  // namespace win32
+}  // namespace plat
