@@ -12,10 +12,6 @@
 #define KIT_VERSION "unknown"
 #endif
 
-namespace casegen_seam {
-void (*after_randomize)() = nullptr;
-}  // namespace casegen_seam
-
 const char FO[] = "game.inp";
 // The largest key that game accepts: A*1000 + B*100 + C*10 + D.
 const std::int32_t MAXKEY = 9000;
@@ -178,7 +174,6 @@ void casegen_run(const CasegenOptions& o) {
     RANDSEED = o.seed;
   } else {
     RANDOMIZE();
-    if (casegen_seam::after_randomize) casegen_seam::after_randomize();
     if (o.has_count) rt::write_error_line("seed: " + std::to_string(RANDSEED));
   }
   if (o.to_stdout) {

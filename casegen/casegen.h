@@ -38,9 +38,3 @@ extern const char CASEGEN_USAGE[];
 // error (its line and the usage on standard error, exit status 64).
 [[noreturn]] void casegen_program(int argc, const char* const* argv);
 
-namespace casegen_seam {
-// Test seam: when set, called right after RANDOMIZE, so that a test can put a
-// fixed seed into RANDSEED. The program never sets it; nothing outside the
-// process (no argument, no environment variable) can reach it.
-extern void (*after_randomize)();
-}  // namespace casegen_seam

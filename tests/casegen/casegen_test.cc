@@ -20,9 +20,16 @@
 
 namespace {
 
+// A clock that stands at g_seed milliseconds, so that RANDOMIZE draws g_seed.
 std::uint32_t g_seed = 0;
-void put_seed() { RANDSEED = g_seed; }
-void seed_through_seam() { casegen_seam::after_randomize = put_seed; }
+int clock_at_seed(clockid_t, struct timespec* ts) {
+  ts->tv_sec = static_cast<time_t>(g_seed / 1000);
+  ts->tv_nsec = static_cast<long>(g_seed % 1000) * 1000000L;
+  return 0;
+}
+void seed_through_clock() {
+  ASSERT_TRUE(plat::set_syscall("clock_gettime", reinterpret_cast<plat::SyscallPtr>(&clock_at_seed)));
+}
 
 // A clock that stands at 123.456789 s: tick 123456 ms.
 int still_clock(clockid_t, struct timespec* ts) {
@@ -67,12 +74,12 @@ std::string expected_file(std::uint32_t seed, int games) {
 // Seed 0 starts RANDOM(8) with 4, 4, 5, 6, 4, 6, 4, 6.
 TEST(CasegenSeed, SeedZeroGivesTheKnownCounts) {
   g_seed = 0;
-  EXPECT_EQ(generate(seed_through_seam, "2\r\n"), "2\r\n5 5 6 7 \r\n5 7 5 7 \r\n");
+  EXPECT_EQ(generate(seed_through_clock, "2\r\n"), "2\r\n5 5 6 7 \r\n5 7 5 7 \r\n");
 }
 
 TEST(CasegenSeed, CountsFollowTheGenerator) {
   g_seed = 20240607;
-  EXPECT_EQ(generate(seed_through_seam, "40\n"), expected_file(20240607, 40));
+  EXPECT_EQ(generate(seed_through_clock, "40\n"), expected_file(20240607, 40));
 }
 
 // RANDOMIZE comes first and takes the clock's milliseconds: runs within one
