@@ -42,6 +42,20 @@ void set_linebreak(TextFile& f) {
   }
 }
 
+// The one platform write of a buffer, here beside the closing that needs it.
+bool write_out(TextFile& f) {
+  if (f.pos == 0) return true;
+  std::uint32_t n = f.pos;
+  std::uint32_t put = 0;
+  std::uint16_t err = plat::write(f.handle, f.buf, n, &put);
+  f.pos = 0;
+  if (err != 0 || (put < n && !plat::short_write_is_complete(f.handle))) {
+    fail(IO_DISK_FULL);
+    return false;
+  }
+  return true;
+}
+
 }  // namespace detail
 }  // namespace rt
 
@@ -185,21 +199,6 @@ void set_pending_code(std::uint16_t code) { rt::pending_io_code = code; }
 
 void flush_output(TextFile& f) {
   if (f.state == FileState::OUTPUT_OPEN) write_out(f);
-}
-
-// A TextFile of its own on the standard-error handle, so that OUTPUT's
-// buffer is not touched; the pending code is put back as it was.
-void write_error_line(const std::string& line) {
-  const std::uint16_t pending = pending_io_code;
-  pending_io_code = 0;
-  TextFile err;
-  ASSIGN(err, "");
-  err.handle = plat::std_handle(plat::STD_ERR);
-  err.state = FileState::OUTPUT_OPEN;
-  err.flush_each_statement = true;
-  WRITESTR(err, line);
-  ENDLINE(err);
-  pending_io_code = pending;
 }
 
 }  // namespace rt

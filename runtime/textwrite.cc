@@ -4,25 +4,6 @@
 #include "runtime/textfile.h"
 #include "runtime/textfile_internal.h"
 
-namespace rt {
-namespace detail {
-
-bool write_out(TextFile& f) {
-  if (f.pos == 0) return true;
-  std::uint32_t n = f.pos;
-  std::uint32_t put = 0;
-  std::uint16_t err = plat::write(f.handle, f.buf, n, &put);
-  f.pos = 0;
-  if (err != 0 || (put < n && !plat::short_write_is_complete(f.handle))) {
-    fail(IO_DISK_FULL);
-    return false;
-  }
-  return true;
-}
-
-}  // namespace detail
-}  // namespace rt
-
 using namespace rt::detail;
 
 namespace {
@@ -148,3 +129,21 @@ void WRITEEND(TextFile& f) {
   if (f.state == FileState::OUTPUT_OPEN && f.flush_each_statement) write_out(f);
 }
 
+namespace rt {
+
+// A TextFile of its own on the standard-error handle, so that OUTPUT's
+// buffer is not touched; the pending code is put back as it was.
+void write_error_line(const std::string& line) {
+  const std::uint16_t pending = pending_io_code;
+  pending_io_code = 0;
+  TextFile err;
+  ASSIGN(err, "");
+  err.handle = plat::std_handle(plat::STD_ERR);
+  err.state = FileState::OUTPUT_OPEN;
+  err.flush_each_statement = true;
+  WRITESTR(err, line);
+  ENDLINE(err);
+  pending_io_code = pending;
+}
+
+}  // namespace rt
