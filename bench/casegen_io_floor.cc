@@ -6,6 +6,8 @@
 #include "runtime/start.h"
 #include "runtime/rterror.h"
 #include "runtime/textfile.h"
+#include "runtime/textread.h"
+#include "runtime/textwrite.h"
 
 TextFile F;
 

@@ -5,6 +5,8 @@
 #include "runtime/start.h"
 #include "runtime/rterror.h"
 #include "runtime/textfile.h"
+#include "runtime/textread.h"
+#include "runtime/textwrite.h"
 
 TextFile F;
 TextFile G;

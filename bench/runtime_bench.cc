@@ -18,6 +18,8 @@
 
 #include "runtime/platform.h"
 #include "runtime/textfile.h"
+#include "runtime/textread.h"
+#include "runtime/textwrite.h"
 
 namespace {
 

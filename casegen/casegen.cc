@@ -7,6 +7,8 @@
 #include "runtime/random.h"
 #include "runtime/rterror.h"
 #include "runtime/textfile.h"
+#include "runtime/textread.h"
+#include "runtime/textwrite.h"
 
 #ifndef KIT_VERSION
 #define KIT_VERSION "unknown"

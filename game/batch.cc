@@ -3,6 +3,8 @@
 
 #include "game/game.h"
 #include "runtime/textfile.h"
+#include "runtime/textread.h"
+#include "runtime/textwrite.h"
 
 const char FI[] = "game.inp";
 const char FO[] = "game.out";

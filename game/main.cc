@@ -4,6 +4,7 @@
 #include "game/game.h"
 #include "runtime/start.h"
 #include "runtime/textfile.h"
+#include "runtime/textwrite.h"
 
 namespace {
 

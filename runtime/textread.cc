@@ -7,6 +7,7 @@
 #include "runtime/rterror.h"
 #include "runtime/textfile.h"
 #include "runtime/textfile_internal.h"
+#include "runtime/textread.h"
 
 using namespace rt::detail;
 using namespace rt::scan;

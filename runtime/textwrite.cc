@@ -3,6 +3,7 @@
 
 #include "runtime/textfile.h"
 #include "runtime/textfile_internal.h"
+#include "runtime/textwrite.h"
 
 using namespace rt::detail;
 

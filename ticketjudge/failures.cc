@@ -4,6 +4,7 @@
 #include <new>
 
 #include "runtime/rterror.h"
+#include "runtime/textwrite.h"
 
 namespace {
 

@@ -1,6 +1,7 @@
 #include "ticketjudge/lottery.h"
 
 #include "ticketjudge/failures.h"
+#include "runtime/textread.h"
 
 const char* const INPUTFILE = "LOTTERY.INP";
 

@@ -9,6 +9,8 @@
 #include "ticketjudge/failures.h"
 #include "ticketjudge/lottery.h"
 #include "ticketjudge/utf8.h"
+#include "runtime/textread.h"
+#include "runtime/textwrite.h"
 
 namespace {
 

@@ -17,6 +17,7 @@
 #include "runtime/textfile.h"
 #include "tests/fuzz/child.h"
 #include "tests/fuzz/reader_model.h"
+#include "runtime/textread.h"
 
 namespace {
 

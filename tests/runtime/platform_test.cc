@@ -25,6 +25,8 @@
 #include "tests/support/child.h"
 #include "tests/support/kit_test.h"
 #include "tests/support/syscall.h"
+#include "runtime/textread.h"
+#include "runtime/textwrite.h"
 
 #ifdef KIT_SANITIZE
 #include <sanitizer/common_interface_defs.h>

@@ -8,6 +8,8 @@
 #include "runtime/platform.h"
 #include "runtime/rterror.h"
 #include "runtime/textfile.h"
+#include "runtime/textread.h"
+#include "runtime/textwrite.h"
 
 TextFile F;
 volatile int ZERO = 0;

@@ -10,6 +10,8 @@
 #include "runtime/textfile.h"
 #include "tests/support/syscall.h"
 #include "tests/support/kit_test.h"
+#include "runtime/textread.h"
+#include "runtime/textwrite.h"
 
 namespace {
 

@@ -18,6 +18,8 @@
 #include "tests/support/child.h"
 #include "tests/support/kit_test.h"
 #include "tests/support/syscall.h"
+#include "runtime/textread.h"
+#include "runtime/textwrite.h"
 
 namespace {
 

@@ -16,6 +16,8 @@
 #include "runtime/faults.h"
 #include "runtime/rterror.h"
 #include "runtime/textfile.h"
+#include "runtime/textread.h"
+#include "runtime/textwrite.h"
 
 namespace {
 

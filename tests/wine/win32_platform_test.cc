@@ -17,6 +17,8 @@
 #include "runtime/platform.h"
 #include "runtime/textfile.h"
 #include "tests/wine/check.h"
+#include "runtime/textread.h"
+#include "runtime/textwrite.h"
 
 namespace {
 
