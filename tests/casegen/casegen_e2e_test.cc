@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/kit_test.h"
+#include "tests/support/files.h"
+#include "tests/support/process.h"
 
 namespace {
 

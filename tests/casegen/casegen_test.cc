@@ -16,7 +16,8 @@
 #include "runtime/platform.h"
 #include "runtime/random.h"
 #include "runtime/rterror.h"
-#include "tests/support/kit_test.h"
+#include "tests/support/files.h"
+#include "tests/support/process.h"
 
 namespace {
 

@@ -25,7 +25,8 @@
 #include <string>
 #include <thread>
 
-#include "tests/support/kit_test.h"
+#include "tests/support/files.h"
+#include "tests/support/process.h"
 
 namespace {
 

@@ -8,7 +8,8 @@
 #include <vector>
 
 #include "tests/game/game_values.h"
-#include "tests/support/kit_test.h"
+#include "tests/support/files.h"
+#include "tests/support/process.h"
 
 namespace {
 

@@ -23,7 +23,8 @@
 #include "runtime/random.h"
 #include "runtime/textfile.h"
 #include "tests/support/child.h"
-#include "tests/support/kit_test.h"
+#include "tests/support/files.h"
+#include "tests/support/process.h"
 #include "tests/support/syscall.h"
 #include "runtime/textread.h"
 #include "runtime/textwrite.h"
@@ -108,7 +109,7 @@ TEST_F(Platform, TooManyOpenFilesIs4) {
   if (kittest::under_runner()) GTEST_SKIP() << "setrlimit in a child";
   dir_.write("a.txt", "1");
   std::string name = dir_.sub("a.txt");
-  kittest::ChildResult r = kittest::run_child({}, [&] {
+  kittest::RunResult r = kittest::run_child({}, [&] {
     int lowest = dup(0);
     close(lowest);
     struct rlimit lim;
@@ -125,7 +126,7 @@ TEST_F(Platform, AccessDeniedIs5EvenForRoot) {
   dir_.write("secret.txt", "keep");
   ASSERT_EQ(chmod(dir_.sub("secret.txt").c_str(), 0), 0);
   std::string name = dir_.sub("secret.txt");
-  kittest::ChildResult r = kittest::run_child({}, [&] {
+  kittest::RunResult r = kittest::run_child({}, [&] {
     // As root, drop to nobody first: root may open any file.
     if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setresgid(65534, 65534, 65534) != 0 ||
                            setresuid(65534, 65534, 65534) != 0))
@@ -421,7 +422,7 @@ TEST_F(WorkingFolder, AHeldFolderIsReturnedTo) {
 }
 
 TEST(ProcessEnd, ExitsWithTheStatusAndRunsNoExitHandlers) {
-  kittest::ChildResult r = kittest::run_child({}, [] {
+  kittest::RunResult r = kittest::run_child({}, [] {
     std::atexit([] {
       if (write(1, "late", 4) < 0) _exit(1);
     });
@@ -440,7 +441,7 @@ TEST(ProcessEnd, ExitsWithTheStatusAndRunsNoExitHandlers) {
 TEST(ProcessEnd, ALeakIsReportedAtTheEnd) {
   kittest::TempDir dir;
   const std::string prefix = dir.sub("leak");
-  kittest::ChildResult r = kittest::run_child({}, [&prefix] {
+  kittest::RunResult r = kittest::run_child({}, [&prefix] {
     __sanitizer_set_report_path(prefix.c_str());
     char* volatile lost = new char[64];
     lost[0] = 1;

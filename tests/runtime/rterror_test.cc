@@ -13,7 +13,8 @@
 
 #include "runtime/faults.h"
 #include "runtime/rterror.h"
-#include "tests/support/kit_test.h"
+#include "tests/support/files.h"
+#include "tests/support/process.h"
 
 namespace {
 

@@ -9,7 +9,8 @@
 #include "runtime/platform.h"
 #include "runtime/textfile.h"
 #include "tests/support/syscall.h"
-#include "tests/support/kit_test.h"
+#include "tests/support/files.h"
+#include "tests/support/process.h"
 #include "runtime/textread.h"
 #include "runtime/textwrite.h"
 

@@ -16,7 +16,8 @@
 #include "runtime/rterror.h"
 #include "runtime/textfile.h"
 #include "tests/support/child.h"
-#include "tests/support/kit_test.h"
+#include "tests/support/files.h"
+#include "tests/support/process.h"
 #include "tests/support/syscall.h"
 #include "runtime/textread.h"
 #include "runtime/textwrite.h"
@@ -170,7 +171,7 @@ TEST_F(Writing, RewriteEmptiesTheFileAtOnce) {
 // ---- the standard handles --------------------------------------------------
 
 TEST(StandardHandles, OutputReachesItsDestinationAtEveryStatement) {
-  kittest::ChildResult r = kittest::run_child({}, [] {
+  kittest::RunResult r = kittest::run_child({}, [] {
     WriteLog log;
     WRITESTR(OUTPUT, "ab");
     WRITEINT(OUTPUT, 5);
@@ -229,7 +230,7 @@ TEST(StandardHandles, AStopLosesOnlyTheNamedFilesBuffer) {
   kittest::TempDir dir;
   std::string text;
   for (int i = 0; i < 297; i++) text += static_cast<char>('a' + i % 26);
-  kittest::ChildResult r = kittest::run_child({}, [&] {
+  kittest::RunResult r = kittest::run_child({}, [&] {
     TextFile f;
     ASSIGN(f, dir.sub("e.txt"));
     REWRITE(f);
@@ -247,10 +248,10 @@ TEST(StandardHandles, AStopLosesOnlyTheNamedFilesBuffer) {
 
 TEST(StandardHandles, ClosedAtStartTheyFailAndNoFileTakesThem) {
   kittest::TempDir dir;
-  kittest::ChildOptions opts;
+  kittest::RunOptions opts;
   opts.close_stdin = true;
   opts.close_stdout = true;
-  kittest::ChildResult r = kittest::run_child(opts, [&] {
+  kittest::RunResult r = kittest::run_child(opts, [&] {
     int fails = 0;
     READINT(INPUT);
     if (IORESULT() != 6) fails |= 1;
@@ -271,9 +272,9 @@ TEST(StandardHandles, ClosedAtStartTheyFailAndNoFileTakesThem) {
 }
 
 TEST(StandardHandles, AWriteToAClosedPipeIs101NotASignal) {
-  kittest::ChildOptions opts;
+  kittest::RunOptions opts;
   opts.stdout_reader_gone = true;
-  kittest::ChildResult r = kittest::run_child(opts, [] {
+  kittest::RunResult r = kittest::run_child(opts, [] {
     WRITESTR(OUTPUT, "nobody reads this");
     ENDLINE(OUTPUT);
     return IORESULT();
@@ -283,9 +284,9 @@ TEST(StandardHandles, AWriteToAClosedPipeIs101NotASignal) {
 }
 
 TEST(StandardHandles, ResetAndRewriteOfAnEmptyNameTakeTheStandardHandles) {
-  kittest::ChildOptions opts;
+  kittest::RunOptions opts;
   opts.input = "7 8\r\n";
-  kittest::ChildResult r = kittest::run_child(opts, [] {
+  kittest::RunResult r = kittest::run_child(opts, [] {
     TextFile in, out;
     ASSIGN(in, "");
     RESET(in);
@@ -362,7 +363,7 @@ TEST(ReadStr, ALineTooLongForMemoryIsHeapOverflow) {
   ASSERT_GE(fd, 0);
   ASSERT_EQ(ftruncate(fd, off_t{1} << 30), 0);
   close(fd);
-  kittest::ChildResult r = kittest::run_child({}, [&name] {
+  kittest::RunResult r = kittest::run_child({}, [&name] {
     rt::set_error_hook([](std::uint16_t code, std::uintptr_t, std::uintptr_t) { _exit(code); });
     struct rlimit lim = {256u << 20, 256u << 20};
     setrlimit(RLIMIT_AS, &lim);

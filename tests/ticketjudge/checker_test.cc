@@ -12,7 +12,8 @@
 #include "runtime/platform.h"
 #include "runtime/rterror.h"
 #include "tests/support/child.h"
-#include "tests/support/kit_test.h"
+#include "tests/support/files.h"
+#include "tests/support/process.h"
 #include "ticketjudge/checker.h"
 
 namespace {
@@ -51,11 +52,11 @@ char* getcwd_failing(char*, size_t) {
 
 // Runs the checker in a child with the given folder as working folder and
 // the given standard input; `setup` replaces system calls in the child.
-kittest::ChildResult run_in_child(const kittest::TempDir& dir, const std::string& input, void (*setup)()) {
-  kittest::ChildOptions opts;
+kittest::RunResult run_in_child(const kittest::TempDir& dir, const std::string& input, void (*setup)()) {
+  kittest::RunOptions opts;
   opts.input = input;
   opts.cwd = dir.path();
-  opts.before_start = setup;
+  opts.in_child = setup;
   return kittest::run_child(opts, [] {
     ticketjudge_main();
     return 0;
@@ -66,7 +67,7 @@ const std::string kCase = "6 10 5\r\n5\r\n3\r\n5\r\n3\r\n7\r\n7\r\n";
 
 TEST(MainBody, FailureOfTheHandlerEndsWithTheLastChanceReport) {
   kittest::TempDir dir;  // neither file exists: "File not open" is to be written
-  kittest::ChildResult r = run_in_child(dir, "\n\n", [] {
+  kittest::RunResult r = run_in_child(dir, "\n\n", [] {
     g_failing_write = 1;
     plat::set_syscall("write", reinterpret_cast<plat::SyscallPtr>(&write_failing_once));
   });
@@ -83,7 +84,7 @@ TEST(MainBody, OtherFailureOfAFileOperationFollowsWhatWasWritten) {
   kittest::TempDir dir;
   dir.write("LOTTERY.INP", kCase);
   dir.write("LOTTERY.OUT", "50 2\r\n2 4\r\n");
-  kittest::ChildResult r = run_in_child(dir, "", [] {
+  kittest::RunResult r = run_in_child(dir, "", [] {
     g_failing_write = 3;  // the third commentary line
     plat::set_syscall("write", reinterpret_cast<plat::SyscallPtr>(&write_failing_once));
   });
@@ -97,7 +98,7 @@ TEST(MainBody, OpenFailureWithoutTextOfItsOwnIsReplacedByFileNotOpen) {
   kittest::TempDir dir;
   dir.write("LOTTERY.INP", kCase);
   dir.write("LOTTERY.OUT", "50 2\r\n2 4\r\n");
-  kittest::ChildResult r = run_in_child(dir, "", [] {
+  kittest::RunResult r = run_in_child(dir, "", [] {
     plat::set_syscall("open", reinterpret_cast<plat::SyscallPtr>(&open_case_on_read_only_medium));
   });
   EXPECT_EQ(r.status, 0);
@@ -117,7 +118,7 @@ void diagnostic_to_stdout(const std::string& line) {
 TEST(MainBody, DiagnosticsGoToTheSinkBeforeTheVerdict) {
   kittest::TempDir dir;
   dir.write("c/LOTTERY.INP", kCase);
-  kittest::ChildResult r = run_in_child(dir, "c\nmissing\n", [] { set_diagnostic_sink(diagnostic_to_stdout); });
+  kittest::RunResult r = run_in_child(dir, "c\nmissing\n", [] { set_diagnostic_sink(diagnostic_to_stdout); });
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out, "[judge] ticketjudge: cannot enter " + dir.sub("missing") +
                        ": No such file or directory\n[judge] ticketjudge: cannot open " + dir.sub("LOTTERY.OUT") +
@@ -130,7 +131,7 @@ TEST(MainBody, UnknownSystemErrorKeepsItsCode) {
   kittest::TempDir dir;
   dir.write("LOTTERY.INP", kCase);
   dir.write("LOTTERY.OUT", "50 2\r\n2 4\r\n");
-  kittest::ChildResult r = run_in_child(dir, "", [] {
+  kittest::RunResult r = run_in_child(dir, "", [] {
     plat::set_syscall("read", reinterpret_cast<plat::SyscallPtr>(&read_of_a_file_stale));
   });
   EXPECT_EQ(r.status, 0);
@@ -142,7 +143,7 @@ TEST(MainBody, StartingFolderThatCannotBeNamedIsReturnedTo) {
   dir.write("c/LOTTERY.INP", kCase);
   dir.write("p/LOTTERY.OUT", "50 2\r\n1 3\r\n");
   dir.write("c/p/LOTTERY.OUT", "50 2\r\n2 4\r\n");
-  kittest::ChildResult r = run_in_child(dir, "c\np\n", [] {
+  kittest::RunResult r = run_in_child(dir, "c\np\n", [] {
     plat::set_syscall("getcwd", reinterpret_cast<plat::SyscallPtr>(&getcwd_failing));
   });
   EXPECT_EQ(r.status, 0);
@@ -178,7 +179,7 @@ TEST(MainBody, StartingFolderThatCannotBeHeld) {
        "Correct\r\n1.0\r\n"},
   };
   for (const auto& c : cases) {
-    kittest::ChildResult r = run_in_child(dir, c.input, [] {
+    kittest::RunResult r = run_in_child(dir, c.input, [] {
       plat::set_syscall("open", reinterpret_cast<plat::SyscallPtr>(&open_refusing_the_start_folder));
     });
     EXPECT_EQ(r.status, 0);

@@ -19,7 +19,8 @@
 #include <thread>
 #include <vector>
 
-#include "tests/support/kit_test.h"
+#include "tests/support/files.h"
+#include "tests/support/process.h"
 
 namespace {
 

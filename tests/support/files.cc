@@ -1,0 +1,84 @@
+#include "tests/support/files.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <vector>
+
+namespace kittest {
+
+namespace {
+
+void remove_tree(const std::string& path) {
+  std::string cmd = "chmod -R u+rwx '" + path + "' 2>/dev/null; rm -rf '" + path + "'";
+  if (std::system(cmd.c_str()) != 0) {
+    // Nothing to do: a leftover temporary folder is harmless.
+  }
+}
+
+}  // namespace
+
+TempDir::TempDir(const std::string& tag, bool in_memory) {
+  const char* tmp = std::getenv("TMPDIR");
+  std::string base = tmp && *tmp ? tmp : "/tmp";
+  if (in_memory && access("/dev/shm", W_OK) == 0) base = "/dev/shm";
+  std::string tmpl = base + "/" + tag + "-XXXXXX";
+  std::vector<char> buf(tmpl.begin(), tmpl.end());
+  buf.push_back('\0');
+  if (!mkdtemp(buf.data())) throw std::runtime_error("mkdtemp " + tmpl + ": " + std::strerror(errno));
+  path_ = buf.data();
+}
+
+TempDir::~TempDir() { remove_tree(path_); }
+
+void TempDir::write(const std::string& rel, const std::string& bytes) const {
+  std::string full = sub(rel);
+  make_dirs(full.substr(0, full.rfind('/')));
+  write_file(full, bytes);
+}
+
+std::string TempDir::read(const std::string& rel) const { return read_file(sub(rel)); }
+
+bool TempDir::exists(const std::string& rel) const {
+  struct stat st;
+  return ::stat(sub(rel).c_str(), &st) == 0;
+}
+
+void TempDir::mkdir(const std::string& rel) const { make_dirs(sub(rel)); }
+
+void make_dirs(const std::string& path) {
+  for (size_t i = 1; i <= path.size(); i++) {
+    if (i == path.size() || path[i] == '/') {
+      std::string part = path.substr(0, i);
+      if (::mkdir(part.c_str(), 0755) != 0 && errno != EEXIST)
+        throw std::runtime_error("mkdir " + part + ": " + std::strerror(errno));
+    }
+  }
+}
+
+void write_file(const std::string& path, const std::string& bytes) {
+  std::ofstream f(path, std::ios::binary | std::ios::trunc);
+  f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (!f) throw std::runtime_error("cannot write " + path);
+}
+
+std::string read_file(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  if (!f) throw std::runtime_error("cannot read " + path);
+  std::ostringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+long long file_size(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 ? static_cast<long long>(st.st_size) : -1;
+}
+
+}  // namespace kittest

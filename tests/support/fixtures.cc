@@ -1,0 +1,62 @@
+#include "tests/support/fixtures.h"
+
+#include <regex>
+
+#include "tests/support/files.h"
+
+#ifndef KIT_EXAMPLES_DIR
+#define KIT_EXAMPLES_DIR "examples"
+#endif
+
+namespace kittest {
+
+std::string lines(std::initializer_list<std::string> ls) {
+  std::string out;
+  for (const std::string& l : ls) out += l + "\r\n";
+  return out;
+}
+
+const std::string& example_case() {
+  static const std::string text = read_file(KIT_EXAMPLES_DIR "/lottery/case/LOTTERY.INP");
+  return text;
+}
+
+const std::string& example_answer() {
+  static const std::string text = read_file(KIT_EXAMPLES_DIR "/lottery/participant/LOTTERY.OUT");
+  return text;
+}
+
+const std::string& example_first_line() {
+  static const std::string text = lines({"Checking the first line: ", "  . Answer: 50 2", "  . Output: 50 2"});
+  return text;
+}
+
+const std::string& example_clients() {
+  static const std::string text = example_first_line() + lines({"Checking lucky clients..."});
+  return text;
+}
+
+const std::string& example_accepted() {
+  static const std::string text = example_clients() + lines({"Correct", "1.0"});
+  return text;
+}
+
+std::string stop_line_pattern(int code) {
+  return "Runtime error " + (code < 0 ? std::string("([0-9]+)") : std::to_string(code)) + " at \\$[0-9A-F]{8}\r\n";
+}
+
+std::string stop_report_pattern(int code) {
+  return "Runtime error " + (code < 0 ? std::string("[0-9]+") : std::to_string(code)) +
+         " at \\$([0-9A-F]{8})\r\n  \\$\\1\r\n((?:  \\$[0-9A-F]{8}\r\n)*)\r\n";
+}
+
+bool starts_with_stop(const std::string& out, int code, const std::string& before) {
+  return out.compare(0, before.size(), before) == 0 &&
+         std::regex_search(out.substr(before.size()), std::regex("^" + stop_line_pattern(code)));
+}
+
+bool is_stop_report(const std::string& out, int code) {
+  return std::regex_match(out, std::regex(stop_report_pattern(code)));
+}
+
+}  // namespace kittest

@@ -1,0 +1,33 @@
+// What many tests share: the example LOTTERY case of examples/lottery/ and
+// the checker's commentary on it, and the form of a stop report.
+#pragma once
+
+#include <initializer_list>
+#include <string>
+
+namespace kittest {
+
+// Each line followed by CR LF.
+std::string lines(std::initializer_list<std::string> ls);
+
+// The example: its case (case/LOTTERY.INP) and accepted answer
+// (participant/LOTTERY.OUT), read once from examples/lottery/.
+const std::string& example_case();
+const std::string& example_answer();
+// The checker's commentary on the example's first line; that and the line
+// that starts the check of the clients; its whole output, "Correct", "1.0".
+const std::string& example_first_line();
+const std::string& example_clients();
+const std::string& example_accepted();
+
+// Regular expressions. The first line of a stop report with `code`, or with
+// any code (captured) when code < 0.
+std::string stop_line_pattern(int code);
+// A whole stop report: the address is group 1, the chain of callers group 2.
+std::string stop_report_pattern(int code);
+// out starts with `before` and then the first line of a stop report.
+bool starts_with_stop(const std::string& out, int code, const std::string& before = "");
+// out is one whole stop report and nothing else.
+bool is_stop_report(const std::string& out, int code);
+
+}  // namespace kittest
