@@ -8,10 +8,11 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-#include "tests/fuzz/child.h"
+#include "tests/fuzz/child_coverage.h"
 
 extern "C" {
 // The compiler's per-edge counters, one section that the linker delimits.
@@ -30,15 +31,6 @@ std::size_t counters_size() {
   if (!__start___sancov_cntrs || !__stop___sancov_cntrs) return 0;
   return static_cast<std::size_t>(__stop___sancov_cntrs - __start___sancov_cntrs);
 }
-
-}  // namespace
-
-void __wrap__exit(int status) {
-  if (g_in_child && g_shared) std::memcpy(g_shared, __start___sancov_cntrs, counters_size());
-  __real__exit(status);
-}
-
-namespace fuzzchild {
 
 void coverage_in_child() {
   if (!g_shared && counters_size() == 0) return;
@@ -60,6 +52,24 @@ void coverage_after_child() {
     if (g_shared[i] > __start___sancov_cntrs[i]) __start___sancov_cntrs[i] = g_shared[i];
     g_shared[i] = 0;
   }
+}
+
+}  // namespace
+
+void __wrap__exit(int status) {
+  if (g_in_child && g_shared) std::memcpy(g_shared, __start___sancov_cntrs, counters_size());
+  __real__exit(status);
+}
+
+namespace fuzzchild {
+
+kittest::RunResult run_covered(kittest::RunOptions opts, const std::function<int()>& body) {
+  coverage_before_fork();
+  opts.in_child = coverage_in_child;
+  kittest::RunResult r = kittest::run_child(opts, body);
+  coverage_after_child();
+  std::fwrite(r.err.data(), 1, r.err.size(), stderr);
+  return r;
 }
 
 }  // namespace fuzzchild

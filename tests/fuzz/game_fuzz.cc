@@ -11,10 +11,10 @@
 #include <string>
 
 #include "game/game.h"
-#include "runtime/start.h"
-#include "runtime/rterror.h"
-#include "tests/fuzz/child.h"
+#include "tests/fuzz/child_coverage.h"
 #include "tests/fuzz/reader_model.h"
+#include "tests/support/files.h"
+#include "tests/support/fixtures.h"
 
 namespace {
 
@@ -134,9 +134,14 @@ Expected predict(const std::string& inp) {
   return e;
 }
 
-std::string g_dir;
+// The working folder of every run, in memory; it stays after a finding,
+// beside the saved input.
+const kittest::TempDir& work() {
+  static const kittest::TempDir dir("gamefuzz", /*in_memory=*/true);
+  return dir;
+}
 
-void report(const char* what, const Expected& e, const fuzzchild::Result& r, const std::string& got) {
+void report(const char* what, const Expected& e, const kittest::RunResult& r, const std::string& got) {
   std::fprintf(stderr, "game: %s; expected status %u and %zu bytes of game.out; got status %d signal %d%s, %zu bytes\n",
                what, e.code, e.out.size(), r.status, r.signal, r.timed_out ? " (timed out)" : "", got.size());
   std::fprintf(stderr, "standard output:\n%s\n", r.out.c_str());
@@ -149,25 +154,21 @@ void report(const char* what, const Expected& e, const fuzzchild::Result& r, con
 // small quarantine of freed blocks keeps it from growing.
 extern "C" const char* __asan_default_options() { return "quarantine_size_mb=16"; }
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  g_dir = fuzzchild::make_dir("gamefuzz");
-  return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string inp(reinterpret_cast<const char*>(data), size);
   Expected e = predict(inp);
   if (e.skip) return -1;
-  fuzzchild::write_file(g_dir + "/game.inp", inp);
-  std::remove((g_dir + "/game.out").c_str());
-  fuzzchild::Result r = fuzzchild::run(g_dir, "", [] {
-    rt::start();
-    game_main();
-  });
-  std::string got = fuzzchild::read_file(g_dir + "/game.out");
+  work().write("game.inp", inp);
+  std::remove(work().sub("game.out").c_str());
+  kittest::RunOptions opts;
+  opts.cwd = work().path();
+  opts.stdin_path = "/dev/null";
+  opts.timeout_ms = 10000;
+  kittest::RunResult r = fuzzchild::run_covered(opts, []() -> int { game_main(); });
+  std::string got = work().exists("game.out") ? work().read("game.out") : "";
   if (r.status != e.code) report("wrong exit", e, r, got);
   if (got != e.out) report("wrong game.out", e, r, got);
-  if (e.code == 0 ? !r.out.empty() : !fuzzchild::is_stop_report(r.out, e.code))
+  if (e.code == 0 ? !r.out.empty() : !kittest::is_stop_report(r.out, e.code))
     report("wrong standard output", e, r, got);
   return 0;
 }

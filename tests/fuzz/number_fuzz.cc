@@ -15,9 +15,9 @@
 
 #include "runtime/platform.h"
 #include "runtime/textfile.h"
-#include "tests/fuzz/child.h"
-#include "tests/fuzz/reader_model.h"
 #include "runtime/textread.h"
+#include "tests/fuzz/reader_model.h"
+#include "tests/support/files.h"
 
 namespace {
 
@@ -29,7 +29,12 @@ using model::OP_SKIPLINE;
 using model::OP_READSTR;
 using model::OP_READEND;
 
-std::string g_path;
+// The file read, in a folder in memory kept for the whole run.
+const std::string& input_path() {
+  static const kittest::TempDir dir("numfuzz", /*in_memory=*/true);
+  static const std::string path = dir.sub("in.txt");
+  return path;
+}
 
 Outcome run_real(TextFile& f, Op op) {
   Outcome o;
@@ -49,19 +54,11 @@ const char* op_name(Op op) {
   return names[op];
 }
 
-void write_content(const std::uint8_t* data, std::size_t size) {
-  FILE* f = std::fopen(g_path.c_str(), "wb");
-  if (!f) std::abort();
-  if (size && std::fwrite(data, 1, size, f) != size) std::abort();
-  std::fclose(f);
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   plat::init();
   rt::textfile_init();
-  g_path = fuzzchild::make_dir("numfuzz") + "/in.txt";
   return 0;
 }
 
@@ -73,16 +70,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::uint8_t* ops = data + 1;
   const std::uint8_t* content = data + 1 + nops;
   std::size_t content_size = size - 1 - nops;
-  write_content(content, content_size);
 
   model::Model ref;
   ref.s.assign(reinterpret_cast<const char*>(content), content_size);
+  kittest::write_file(input_path(), ref.s);
   ref.ctrl_z = ctrl_z;
 
   rt::ctrl_z_is_eof = ctrl_z;
   IORESULT();
   TextFile f;
-  ASSIGN(f, g_path);
+  ASSIGN(f, input_path());
   RESET(f);
   if (IORESULT() != 0) std::abort();
 

@@ -5,8 +5,6 @@
 // model of reader_model.h and the case's answer found by counting), predicts
 // every byte of standard output: the commentary, then either "Correct" and
 // "1.0" or the failure's message line and "0.0". The exit status must be 0.
-#include <sys/stat.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -14,23 +12,23 @@
 #include <string>
 #include <vector>
 
-#include "runtime/start.h"
-#include "runtime/rterror.h"
-#include "tests/fuzz/child.h"
+#include "tests/fuzz/child_coverage.h"
 #include "tests/fuzz/reader_model.h"
+#include "tests/support/files.h"
+#include "tests/support/fixtures.h"
 #include "ticketjudge/checker.h"
 
 namespace {
 
 struct Case {
-  const char* text;  // LOTTERY.INP
+  std::string text;  // LOTTERY.INP
   std::int32_t n, alpha, beta;
   std::vector<std::int32_t> tickets;
 };
 
 const std::vector<Case>& cases() {
   static const std::vector<Case> c = {
-      {"6 10 5\r\n5\r\n3\r\n5\r\n3\r\n7\r\n7\r\n", 6, 10, 5, {5, 3, 5, 3, 7, 7}},
+      {kittest::example_case(), 6, 10, 5, {5, 3, 5, 3, 7, 7}},
       {"1 7 100\n42\n", 1, 7, 100, {42}},
       {"0 10 5\n", 0, 10, 5, {}},
       {"5 -3 2147483647\n-1 9 9 4 4\n", 5, -3, 2147483647, {-1, 9, 9, 4, 4}},
@@ -100,9 +98,15 @@ std::string expected_output(const Case& c, const std::string& answer) {
   return out;
 }
 
-std::string g_dir;
-
 std::string case_folder(std::size_t k) { return "case" + std::to_string(k); }
+
+// The working folder of every run, in memory, with a folder per case and
+// the standard input that names it; it stays after a finding, beside the
+// saved input.
+const kittest::TempDir& work() {
+  static const kittest::TempDir dir("judgefuzz", /*in_memory=*/true);
+  return dir;
+}
 
 }  // namespace
 
@@ -111,14 +115,11 @@ std::string case_folder(std::size_t k) { return "case" + std::to_string(k); }
 extern "C" const char* __asan_default_options() { return "quarantine_size_mb=16"; }
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  g_dir = fuzzchild::make_dir("judgefuzz");
   for (std::size_t k = 0; k < cases().size(); k++) {
-    std::string folder = g_dir + "/" + case_folder(k);
-    if (mkdir(folder.c_str(), 0755) != 0) std::abort();
-    fuzzchild::write_file(folder + "/LOTTERY.INP", cases()[k].text);
-    fuzzchild::write_file(g_dir + "/in" + std::to_string(k), case_folder(k) + "\r\nparticipant\r\n");
+    work().write(case_folder(k) + "/LOTTERY.INP", cases()[k].text);
+    work().write("in" + std::to_string(k), case_folder(k) + "\r\nparticipant\r\n");
   }
-  if (mkdir((g_dir + "/participant").c_str(), 0755) != 0) std::abort();
+  work().mkdir("participant");
   return 0;
 }
 
@@ -126,11 +127,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size == 0) return -1;
   std::size_t k = data[0] % cases().size();
   std::string answer(reinterpret_cast<const char*>(data + 1), size - 1);
-  fuzzchild::write_file(g_dir + "/participant/LOTTERY.OUT", answer);
-  fuzzchild::Result r = fuzzchild::run(g_dir, g_dir + "/in" + std::to_string(k), [] {
-    rt::start();
-    ticketjudge_main();
-  });
+  work().write("participant/LOTTERY.OUT", answer);
+  kittest::RunOptions opts;
+  opts.cwd = work().path();
+  opts.stdin_path = work().sub("in" + std::to_string(k));
+  opts.timeout_ms = 10000;
+  kittest::RunResult r = fuzzchild::run_covered(opts, []() -> int { ticketjudge_main(); });
   std::string want = expected_output(cases()[k], answer);
   if (r.status != 0 || r.out != want) {
     std::fprintf(stderr, "ticketjudge, case %zu: status %d signal %d%s\nexpected:\n%s\ngot:\n%s\n", k, r.status,
