@@ -8,26 +8,27 @@
 #include <vector>
 
 #include "bench/timed_run.h"
+#include "tests/support/files.h"
 
 namespace {
 
 void bench(long games, const char* label, int rounds) {
   using timedrun::print;
-  const std::string dir = timedrun::make_dir();
-  timedrun::write_file(dir + "/stdin", std::to_string(games) + "\n");
+  const kittest::TempDir tmp("kitbench");
+  const std::string& dir = tmp.path();
+  kittest::write_file(dir + "/stdin", std::to_string(games) + "\n");
   const long bytes = static_cast<long>(std::to_string(games).size()) + 2 + 10L * games;
   timedrun::Contender gen{"casegen", {KIT_CASEGEN}, dir + "/stdin"},
       write_floor{"write_floor", {BENCH_WRITE_FLOOR}, dir + "/stdin"},
       library{"library", {KIT_CASEGEN_FLOOR}, dir + "/stdin"};
   for (timedrun::Contender* c : {&gen, &write_floor, &library}) {
     timedrun::run(c->argv, dir, c->stdin_path);
-    if (timedrun::file_size(dir + "/game.inp") != bytes) {
+    if (kittest::file_size(dir + "/game.inp") != bytes) {
       std::fprintf(stderr, "%s wrote the wrong number of bytes\n", c->name.c_str());
       std::exit(1);
     }
   }
   timedrun::run_rounds({&write_floor, &gen, &library}, dir, rounds);
-  timedrun::remove_dir(dir);
   const std::string l = label;
   print("casegen_" + l + "_games", timedrun::median(gen.seconds), "cpu_s", 3);
   print("casegen_write_floor_" + l + "_games", timedrun::median(write_floor.seconds), "cpu_s", 3);

@@ -4,42 +4,29 @@
 // without evaluating) and a contestant-style solver (a table of every
 // position's value, scanf and printf). Ratios are medians of paired runs.
 #include <cstdio>
-#include <random>
 #include <string>
 #include <vector>
 
+#include "bench/game_cases.h"
 #include "bench/timed_run.h"
+#include "tests/support/files.h"
 
 namespace {
 
-void make_games(const std::string& path, long games) {
-  std::mt19937 gen(1);
-  std::string inp = std::to_string(games) + "\r\n";
-  inp.reserve(static_cast<std::size_t>(games) * 10 + 16);
-  for (long i = 0; i < games; i++) {
-    for (int k = 0; k < 4; k++) {
-      inp += static_cast<char>('1' + (gen() >> 29));
-      inp += ' ';
-    }
-    inp += "\r\n";
-  }
-  timedrun::write_file(path, inp);
-}
-
 void bench(long games, const char* label, int rounds) {
   using timedrun::print;
-  const std::string dir = timedrun::make_dir();
-  timedrun::in_child([&] { make_games(dir + "/game.inp", games); });
+  const kittest::TempDir tmp("kitbench");
+  const std::string& dir = tmp.path();
+  timedrun::in_child([&] { gamecases::make_games(dir + "/game.inp", games); });
   timedrun::Contender game{"game", {KIT_GAME}}, floor{"floor", {KIT_GAME_FLOOR}}, peer{"peer", {KIT_GAME_PEER}};
   timedrun::run(peer.argv, dir, "/dev/null");
-  const std::string want = timedrun::read_file(dir + "/game.out");
+  const std::string want = kittest::read_file(dir + "/game.out");
   timedrun::run(game.argv, dir, "/dev/null");
-  if (timedrun::read_file(dir + "/game.out") != want || want.size() != 3u * static_cast<std::size_t>(games)) {
+  if (kittest::read_file(dir + "/game.out") != want || want.size() != 3u * static_cast<std::size_t>(games)) {
     std::fprintf(stderr, "game and its peer disagree on %s games\n", label);
     std::exit(1);
   }
   timedrun::run_rounds({&floor, &game, &peer}, dir, rounds);
-  timedrun::remove_dir(dir);
   const std::string l = label;
   const double g = timedrun::median(game.seconds), f = timedrun::median(floor.seconds),
                p = timedrun::median(peer.seconds);

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "bench/timed_run.h"
+#include "tests/support/files.h"
 
 namespace lotterycases {
 
@@ -99,7 +99,7 @@ inline void make_case(const std::string& dir, int n, Shape shape) {
   }
   std::string inp = std::to_string(n) + " 1000 999\r\n";
   for (std::int32_t t : tickets) inp += std::to_string(t) + "\r\n";
-  timedrun::write_file(dir + "/LOTTERY.INP", inp);
+  kittest::write_file(dir + "/LOTTERY.INP", inp);
 
   std::vector<int> winners;
   if (shape != Shape::EQUAL) {
@@ -112,8 +112,8 @@ inline void make_case(const std::string& dir, int n, Shape shape) {
   std::string out = std::to_string(1000LL * n - 999LL * m) + " " + std::to_string(m) + "\r\n";
   for (std::size_t i = 0; i < winners.size(); i++) out += std::to_string(winners[i]) + (i % 10 == 9 ? "\r\n" : " ");
   out += "\r\n";
-  timedrun::write_file(dir + "/LOTTERY.OUT", out);
-  timedrun::write_file(dir + "/stdin", dir + "\r\n" + dir + "\r\n");
+  kittest::write_file(dir + "/LOTTERY.OUT", out);
+  kittest::write_file(dir + "/stdin", dir + "\r\n" + dir + "\r\n");
 }
 
 // Whether a run of the checker (or its peer) accepted: its output ends in 1.0.

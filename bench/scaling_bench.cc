@@ -3,16 +3,15 @@
 // median of several runs. Prints the time per item; with BENCH_OUT set, also
 // writes BENCH_OUT/scaling.dat (program, items, seconds, seconds per item)
 // for bench/run's plot.
-#include <sys/stat.h>
-
 #include <cstdio>
 #include <cstdlib>
-#include <random>
 #include <string>
 #include <vector>
 
+#include "bench/game_cases.h"
 #include "bench/lottery_cases.h"
 #include "bench/timed_run.h"
+#include "tests/support/files.h"
 
 namespace {
 
@@ -34,41 +33,26 @@ double median_run(const timedrun::Contender& proto, const std::string& dir, int 
   return timedrun::median(c.seconds);
 }
 
-void make_games(const std::string& path, long games) {
-  std::mt19937 gen(1);
-  std::string inp = std::to_string(games) + "\r\n";
-  for (long i = 0; i < games; i++) {
-    for (int k = 0; k < 4; k++) {
-      inp += static_cast<char>('1' + (gen() >> 29));
-      inp += ' ';
-    }
-    inp += "\r\n";
-  }
-  timedrun::write_file(path, inp);
-}
-
 }  // namespace
 
 int main() {
   std::vector<Point> points;
-  const std::string root = timedrun::make_dir();
+  // A folder per size, removed once it is measured.
   for (long n : {1L, 100L, 1000L, 10000L, 100000L}) {
-    const std::string dir = root + "/lottery" + std::to_string(n);
-    if (mkdir(dir.c_str(), 0755) != 0) return 2;
+    const kittest::TempDir tmp("kitbench-lottery");
+    const std::string& dir = tmp.path();
     timedrun::in_child([&] { lotterycases::make_case(dir, static_cast<int>(n), lotterycases::Shape::DISTINCT); });
     points.push_back({"ticketjudge", n, median_run({"checker", {TJ_CHECKER}, dir + "/stdin"}, dir, 11)});
   }
   for (long n : {10000L, 100000L, 1000000L, 10000000L}) {
-    const std::string dir = root + "/game" + std::to_string(n);
-    if (mkdir(dir.c_str(), 0755) != 0) return 2;
-    timedrun::in_child([&] { make_games(dir + "/game.inp", n); });
+    const kittest::TempDir tmp("kitbench-game");
+    const std::string& dir = tmp.path();
+    timedrun::in_child([&] { gamecases::make_games(dir + "/game.inp", n); });
     const int rounds = n >= 10000000L ? 3 : 7;
     points.push_back({"game", n, median_run({"game", {KIT_GAME}}, dir, rounds)});
-    timedrun::write_file(dir + "/stdin", std::to_string(n) + "\n");
+    kittest::write_file(dir + "/stdin", std::to_string(n) + "\n");
     points.push_back({"casegen", n, median_run({"casegen", {KIT_CASEGEN}, dir + "/stdin"}, dir, rounds)});
-    timedrun::remove_dir(dir);
   }
-  timedrun::remove_dir(root);
 
   const char* out_dir = std::getenv("BENCH_OUT");
   FILE* dat = out_dir && *out_dir ? std::fopen((std::string(out_dir) + "/scaling.dat").c_str(), "w") : nullptr;

@@ -5,14 +5,13 @@
 // fix (a bare loop reading the same two files in 256-byte blocks), cat of
 // the two files (large blocks; for information) and a contestant-style
 // checker (scanf, std::sort). Ratios are medians of paired runs.
-#include <sys/stat.h>
-
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "bench/lottery_cases.h"
 #include "bench/timed_run.h"
+#include "tests/support/files.h"
 
 namespace {
 
@@ -27,15 +26,15 @@ struct Result {
 Result bench_shape(const std::string& root, const char* shape_name, Shape shape, int rounds) {
   const int n = 100000;
   const std::string dir = root + "/" + shape_name;
-  if (mkdir(dir.c_str(), 0755) != 0) std::exit(2);
+  kittest::make_dirs(dir);
   timedrun::in_child([&] { lotterycases::make_case(dir, n, shape); });
   timedrun::Contender checker{"checker", {TJ_CHECKER}, dir + "/stdin"};
   timedrun::Contender peer{"peer", {TJ_PEER}, dir + "/stdin"};
   timedrun::Contender floor{"floor", {BENCH_READ_FLOOR, dir + "/LOTTERY.INP", dir + "/LOTTERY.OUT"}};
-  timedrun::Contender cat{"cat", {"cat", dir + "/LOTTERY.INP", dir + "/LOTTERY.OUT"}};
+  timedrun::Contender cat{"cat", {BENCH_CAT, dir + "/LOTTERY.INP", dir + "/LOTTERY.OUT"}};
   for (timedrun::Contender* c : {&checker, &peer}) {
     timedrun::run(c->argv, dir, c->stdin_path, dir + "/stdout");
-    if (!lotterycases::accepted(timedrun::read_file(dir + "/stdout"))) {
+    if (!lotterycases::accepted(kittest::read_file(dir + "/stdout"))) {
       std::fprintf(stderr, "%s did not accept the %s case\n", c->argv[0].c_str(), shape_name);
       std::exit(1);
     }
@@ -65,7 +64,8 @@ void print_shape(const char* shape, const Result& r) {
 
 int main() {
   const int rounds = 21;
-  const std::string root = timedrun::make_dir();
+  const kittest::TempDir tmp("kitbench");
+  const std::string& root = tmp.path();
   const Result distinct = bench_shape(root, "distinct", Shape::DISTINCT, rounds);
   const Result equal = bench_shape(root, "equal", Shape::EQUAL, rounds);
   const Result crafted = bench_shape(root, "crafted", Shape::CRAFTED, rounds);
@@ -78,6 +78,5 @@ int main() {
   timedrun::Contender shuffled_run{"shuffled", {TJ_CHECKER}, root + "/distinct/stdin"};
   timedrun::run_rounds({&crafted_run, &shuffled_run}, root, rounds);
   timedrun::print("ticketjudge_crafted_vs_shuffled", timedrun::paired_ratio(crafted_run, shuffled_run), "x");
-  timedrun::remove_dir(root);
   return 0;
 }

@@ -1,15 +1,10 @@
 // Benchmarks that time a whole program: start it with standard input from a
 // file and standard output to a file (or /dev/null), wait for it, and take
 // the processor time it used (user and system), which other load on the
-// machine disturbs less than the wall time. Children are started with fork,
-// so that their peak resident set (from wait4) does not count this process.
+// machine disturbs less than the wall time. Children are started with fork
+// (tests/support/process.h), so that their peak resident set (from wait4)
+// does not count this process; the statistics of the samples are here.
 #pragma once
-
-#include <fcntl.h>
-#include <sys/resource.h>
-#include <sys/time.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -18,42 +13,40 @@
 #include <utility>
 #include <vector>
 
+#include "tests/support/process.h"
+
 namespace timedrun {
+
+// Long enough for the largest run of any benchmark on a slow machine.
+constexpr int kTimeoutMs = 15 * 60 * 1000;
 
 struct Sample {
   double seconds;   // processor time, user and system
   long max_rss_kib; // peak resident set of the child
 };
 
-// Runs argv in cwd; exits the benchmark if it cannot start or ends with a
-// status other than 0.
+// Exits the benchmark when a child it needs did not end with status 0.
+inline void require_success(const std::string& what, const kittest::RunResult& r) {
+  if (r.status == 0) return;
+  std::fprintf(stderr, "%s failed (status %d, signal %d%s)\n%s", what.c_str(), r.status, r.signal,
+               r.timed_out ? ", timed out" : "", r.err.c_str());
+  std::exit(1);
+}
+
+// Runs argv (argv[0] a path) in cwd; exits the benchmark if it cannot start
+// or ends with a status other than 0.
 inline Sample run(const std::vector<std::string>& argv, const std::string& cwd, const std::string& stdin_path,
                   const std::string& stdout_path = "/dev/null") {
-  std::vector<char*> args;
-  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
-  pid_t pid = fork();
-  if (pid < 0) std::exit(2);
-  if (pid == 0) {
-    if (chdir(cwd.c_str()) != 0) _exit(126);
-    int in = open(stdin_path.c_str(), O_RDONLY);
-    int out = open(stdout_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (in < 0 || out < 0) _exit(126);
-    dup2(in, 0);
-    dup2(out, 1);
-    execvp(args[0], args.data());
-    _exit(127);
-  }
-  int status = 0;
-  struct rusage usage = {};
-  if (wait4(pid, &status, 0, &usage) != pid) std::exit(2);
-  double s = usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6 + usage.ru_stime.tv_sec +
-             usage.ru_stime.tv_usec / 1e6;
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-    std::fprintf(stderr, "%s failed (status %d)\n", args[0], status);
-    std::exit(1);
-  }
-  return {s, usage.ru_maxrss};
+  kittest::RunOptions opts;
+  opts.program = argv.at(0);
+  opts.args.assign(argv.begin() + 1, argv.end());
+  opts.cwd = cwd;
+  opts.stdin_path = stdin_path;
+  opts.stdout_path = stdout_path;
+  opts.timeout_ms = kTimeoutMs;
+  const kittest::RunResult r = kittest::run(opts);
+  require_success(argv[0], r);
+  return {r.cpu_seconds, r.max_rss_kib};
 }
 
 // One program: its name, its command line and its samples.
@@ -92,58 +85,18 @@ inline double paired_ratio(const Contender& a, const Contender& b) {
   return median(r);
 }
 
-// A fresh folder under TMPDIR (or /tmp); removed by remove_dir.
-inline std::string make_dir() {
-  const char* base = std::getenv("TMPDIR");
-  std::string tmpl = std::string(base && *base ? base : "/tmp") + "/kitbench-XXXXXX";
-  std::vector<char> buf(tmpl.begin(), tmpl.end());
-  buf.push_back('\0');
-  if (!mkdtemp(buf.data())) std::exit(2);
-  return buf.data();
-}
-
-inline void remove_dir(const std::string& dir) {
-  std::string cmd = "rm -rf '" + dir + "'";
-  if (std::system(cmd.c_str()) != 0) std::fprintf(stderr, "could not remove %s\n", dir.c_str());
-}
-
-inline void write_file(const std::string& path, const std::string& bytes) {
-  FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f || std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size()) std::exit(2);
-  std::fclose(f);
-}
-
-inline std::string read_file(const std::string& path) {
-  std::string out;
-  FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return out;
-  char buf[65536];
-  std::size_t got;
-  while ((got = std::fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, got);
-  std::fclose(f);
-  return out;
-}
-
-inline long file_size(const std::string& path) {
-  FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return -1;
-  std::fseek(f, 0, SEEK_END);
-  long n = std::ftell(f);
-  std::fclose(f);
-  return n;
-}
-
 // Makes files in a child of its own, so that the memory it takes does not
-// stay in this process (whose children would otherwise inherit it).
+// stay in this process (whose children would otherwise inherit it). A
+// failure there (an exception from a file helper) exits the benchmark.
 template <typename F>
 void in_child(F make) {
-  pid_t maker = fork();
-  if (maker == 0) {
+  kittest::RunOptions opts;
+  opts.body = [&make] {
     make();
-    _exit(0);
-  }
-  int made = 0;
-  if (maker < 0 || waitpid(maker, &made, 0) != maker || made != 0) std::exit(2);
+    return 0;
+  };
+  opts.timeout_ms = kTimeoutMs;
+  require_success("making the input files", kittest::run(opts));
 }
 
 inline void print(const std::string& name, double value, const char* unit, int digits = 2) {
