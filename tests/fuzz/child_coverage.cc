@@ -63,9 +63,14 @@ void __wrap__exit(int status) {
 
 namespace fuzzchild {
 
-kittest::RunResult run_covered(kittest::RunOptions opts, const std::function<int()>& body) {
-  coverage_before_fork();
+kittest::RunResult run_covered(const std::string& cwd, const std::string& stdin_path,
+                               const std::function<int()>& body) {
+  kittest::RunOptions opts;
+  opts.cwd = cwd;
+  opts.stdin_path = stdin_path;
+  opts.timeout_ms = 10000;
   opts.in_child = coverage_in_child;
+  coverage_before_fork();
   kittest::RunResult r = kittest::run_child(opts, body);
   coverage_after_child();
   std::fwrite(r.err.data(), 1, r.err.size(), stderr);

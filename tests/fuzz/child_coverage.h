@@ -5,14 +5,17 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 #include "tests/support/child.h"
 
 namespace fuzzchild {
 
-// kittest::run_child(opts, body), with the coverage of the child folded into
-// the fuzzer's once it has ended (opts.in_child is taken for that). Its standard error is passed on to the
-// fuzzer's, where a sanitizer report from the child belongs.
-kittest::RunResult run_covered(kittest::RunOptions opts, const std::function<int()>& body);
+// Runs body after rt::start() in a child (kittest::run_child) whose working
+// folder is cwd and standard input the file stdin_path, killed after 10 s;
+// then folds the child's coverage into the fuzzer's. The child's standard
+// error is passed on to the fuzzer's, where a sanitizer report belongs.
+kittest::RunResult run_covered(const std::string& cwd, const std::string& stdin_path,
+                               const std::function<int()>& body);
 
 }  // namespace fuzzchild

@@ -160,11 +160,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (e.skip) return -1;
   work().write("game.inp", inp);
   std::remove(work().sub("game.out").c_str());
-  kittest::RunOptions opts;
-  opts.cwd = work().path();
-  opts.stdin_path = "/dev/null";
-  opts.timeout_ms = 10000;
-  kittest::RunResult r = fuzzchild::run_covered(opts, []() -> int { game_main(); });
+  kittest::RunResult r = fuzzchild::run_covered(work().path(), "/dev/null", []() -> int { game_main(); });
   std::string got = work().exists("game.out") ? work().read("game.out") : "";
   if (r.status != e.code) report("wrong exit", e, r, got);
   if (got != e.out) report("wrong game.out", e, r, got);

@@ -128,11 +128,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::size_t k = data[0] % cases().size();
   std::string answer(reinterpret_cast<const char*>(data + 1), size - 1);
   work().write("participant/LOTTERY.OUT", answer);
-  kittest::RunOptions opts;
-  opts.cwd = work().path();
-  opts.stdin_path = work().sub("in" + std::to_string(k));
-  opts.timeout_ms = 10000;
-  kittest::RunResult r = fuzzchild::run_covered(opts, []() -> int { ticketjudge_main(); });
+  kittest::RunResult r =
+      fuzzchild::run_covered(work().path(), work().sub("in" + std::to_string(k)), []() -> int { ticketjudge_main(); });
   std::string want = expected_output(cases()[k], answer);
   if (r.status != 0 || r.out != want) {
     std::fprintf(stderr, "ticketjudge, case %zu: status %d signal %d%s\nexpected:\n%s\ngot:\n%s\n", k, r.status,
