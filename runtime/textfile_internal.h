@@ -21,6 +21,16 @@ inline void fail(std::uint16_t code) {
   if (rt::pending_io_code == 0) rt::pending_io_code = code;
 }
 
+// True when no code is pending and f is open in the direction `open` (input
+// or output); otherwise records wrong_direction or IO_NOT_OPEN.
+inline bool usable(const TextFile& f, FileState open, std::uint16_t wrong_direction) {
+  if (rt::pending_io_code != 0) return false;
+  if (f.state == open) return true;
+  const FileState other = open == FileState::INPUT_OPEN ? FileState::OUTPUT_OPEN : FileState::INPUT_OPEN;
+  fail(f.state == other ? wrong_direction : static_cast<std::uint16_t>(IO_NOT_OPEN));
+  return false;
+}
+
 // The line break that rt::default_linebreak_style gives a new file.
 void set_linebreak(TextFile& f);
 

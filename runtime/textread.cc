@@ -42,12 +42,7 @@ inline Next peek(TextFile& f, std::uint8_t* b) {
   return NEXT_BYTE;
 }
 
-bool can_read(TextFile& f) {
-  if (rt::pending_io_code != 0) return false;
-  if (f.state == FileState::INPUT_OPEN) return true;
-  fail(f.state == FileState::OUTPUT_OPEN ? IO_NOT_INPUT : IO_NOT_OPEN);
-  return false;
-}
+bool can_read(TextFile& f) { return usable(f, FileState::INPUT_OPEN, IO_NOT_INPUT); }
 
 struct Skip {
   bool eof_at_once;  // end of file before any byte

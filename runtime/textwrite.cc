@@ -41,12 +41,7 @@ bool put_blanks(TextFile& f, std::uint32_t count) {
   return true;
 }
 
-bool can_write(TextFile& f) {
-  if (rt::pending_io_code != 0) return false;
-  if (f.state == FileState::OUTPUT_OPEN) return true;
-  fail(f.state == FileState::INPUT_OPEN ? IO_NOT_OUTPUT : IO_NOT_OPEN);
-  return false;
-}
+bool can_write(TextFile& f) { return usable(f, FileState::OUTPUT_OPEN, IO_NOT_OUTPUT); }
 
 void write_text(TextFile& f, const char* p, std::size_t n, std::int32_t width) {
   if (!can_write(f)) return;

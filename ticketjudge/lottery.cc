@@ -15,7 +15,11 @@ std::int32_t M;
 std::int64_t PROFIT;
 TextFile FI;
 
-void ENTER() {
+namespace {
+
+// The case's header and tickets. `whole`: also refuse a case against which no
+// answer could be judged (N <= 0, or a file that ends before its N tickets).
+void enter_case(bool whole) {
   N = READINT(FI);
   IOCHECK();
   ALPHA = READINT(FI);
@@ -26,8 +30,14 @@ void ENTER() {
   IOCHECK();
   // The arrays hold MAX clients; a larger case is refused before any ticket is read.
   if (N > MAX) GENERR("Too many clients: %d", {N});
+  if (whole && N <= 0) GENERR("N is %d, so no answer could be accepted", {N});
   const std::int32_t count = N;
   for (std::int32_t I = 1; I <= count; I++) {
+    if (whole) {
+      const bool ended = SEEKEOF(FI);
+      IOCHECK();
+      if (ended) GENERR("the file ends after %d of its %d tickets", {I - 1, N});
+    }
     A[I] = READINT(FI);
     IOCHECK();
     READEND(FI);
@@ -35,6 +45,12 @@ void ENTER() {
     ID[I] = I;
   }
 }
+
+}  // namespace
+
+void ENTER() { enter_case(false); }
+
+void ENTERWHOLE() { enter_case(true); }
 
 namespace {
 

@@ -24,6 +24,9 @@ extern TextFile FI;
 // Reads the case from FI (open for reading). A case with more than MAX
 // clients is rejected right after its header: GENERR("Too many clients: %d").
 void ENTER();
+// ENTER, and the case refused when no answer could be judged against it:
+// N <= 0, or a file that ends before its N tickets.
+void ENTERWHOLE();
 // Orders ID[L..H] by ascending A[ID[k]], in linear time whatever the tickets.
 void QUICKSORT(std::int32_t L, std::int32_t H);
 // M, LUCKYNUMBER and PROFIT from the ordered ID[1..N].

@@ -77,32 +77,6 @@ bool attempt(F step, Failure* failure) {
   return true;
 }
 
-// ENTER, and the case refused when no answer could be judged against it:
-// N <= 0 or above MAX, or a file that ends before its N tickets.
-void ENTERWHOLE() {
-  N = READINT(FI);
-  IOCHECK();
-  ALPHA = READINT(FI);
-  IOCHECK();
-  BETA = READINT(FI);
-  IOCHECK();
-  SKIPLINE(FI);
-  IOCHECK();
-  if (N > MAX) GENERR("Too many clients: %d", {N});
-  if (N <= 0) GENERR("N is %d, so no answer could be accepted", {N});
-  const std::int32_t count = N;
-  for (std::int32_t I = 1; I <= count; I++) {
-    const bool ended = SEEKEOF(FI);
-    IOCHECK();
-    if (ended) GENERR("the file ends after %d of its %d tickets", {I - 1, N});
-    A[I] = READINT(FI);
-    IOCHECK();
-    READEND(FI);
-    IOCHECK();
-    ID[I] = I;
-  }
-}
-
 // The files of one start, by role. `output` null: the participant's answer
 // is standard input. `name_paths`: messages name the files by their paths
 // (not in the CMS form, whose standard error a participant may see).

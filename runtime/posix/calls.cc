@@ -106,24 +106,9 @@ std::string last_error_text() {
   return std::strerror(g_last_errno);
 }
 
-bool set_syscall(const char* name, SyscallPtr fn) {
-  for (Syscall& s : g_syscalls) {
-    if (std::strcmp(s.name, name) == 0) {
-      s.current = fn != nullptr ? fn : s.real;
-      return true;
-    }
-  }
-  return false;
-}
-
-SyscallPtr get_syscall(const char* name) {
-  for (const Syscall& s : g_syscalls)
-    if (std::strcmp(s.name, name) == 0) return s.current;
-  return nullptr;
-}
-
-void reset_syscalls() {
-  for (Syscall& s : g_syscalls) s.current = s.real;
+Syscall* syscall_table(std::size_t* count) {
+  *count = CALL_COUNT;
+  return g_syscalls;
 }
 
 }  // namespace plat

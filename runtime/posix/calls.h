@@ -17,6 +17,7 @@
 #include <cstdint>
 
 #include "runtime/platform.h"
+#include "runtime/syscalls.h"
 
 namespace plat {
 namespace posix {
@@ -43,12 +44,6 @@ inline int real_openat(int dirfd, const char* path, int flags, mode_t mode) { re
 #define KIT_SYSCALLS(X)                                                                        \
   X(open) X(read) X(write) X(close) X(fstat) X(stat) X(flock) X(ftruncate) X(fcntl) X(dup2) \
   X(poll) X(clock_gettime) X(getcwd) X(chdir) X(fchdir) X(openat)
-
-struct Syscall {
-  const char* name;
-  SyscallPtr real;
-  SyscallPtr current;
-};
 
 #define KIT_SYSCALL_INDEX(fn) CALL_##fn,
 enum SyscallIndex { KIT_SYSCALLS(KIT_SYSCALL_INDEX) CALL_COUNT };

@@ -1,6 +1,5 @@
 #include "runtime/win32/calls.h"
 
-#include <cstring>
 
 #include "runtime/codes.h"
 
@@ -47,24 +46,9 @@ std::uint16_t failed(DWORD err) {
 
 using namespace win32;
 
-bool set_syscall(const char* name, SyscallPtr fn) {
-  for (Syscall& s : g_syscalls) {
-    if (std::strcmp(s.name, name) == 0) {
-      s.current = fn != nullptr ? fn : s.real;
-      return true;
-    }
-  }
-  return false;
-}
-
-SyscallPtr get_syscall(const char* name) {
-  for (const Syscall& s : g_syscalls)
-    if (std::strcmp(s.name, name) == 0) return s.current;
-  return nullptr;
-}
-
-void reset_syscalls() {
-  for (Syscall& s : g_syscalls) s.current = s.real;
+Syscall* syscall_table(std::size_t* count) {
+  *count = CALL_COUNT;
+  return g_syscalls;
 }
 
 }  // namespace plat

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "runtime/platform.h"
+#include "runtime/syscalls.h"
 
 namespace plat {
 namespace win32 {
@@ -22,12 +23,6 @@ namespace win32 {
   X(GetConsoleMode) X(GetConsoleOutputCP) X(GetCurrentDirectoryW) X(SetCurrentDirectoryW)     \
   X(GetTickCount) X(ExitProcess) X(GetFileType) X(CreateFileW) X(GetFullPathNameW)           \
   X(GetFileAttributesW) X(FormatMessageW)
-
-struct Syscall {
-  const char* name;
-  plat::SyscallPtr real;
-  plat::SyscallPtr current;
-};
 
 #define KIT_SYSCALL_INDEX(fn) CALL_##fn,
 enum SyscallIndex { KIT_SYSCALLS(KIT_SYSCALL_INDEX) CALL_COUNT };
