@@ -1,5 +1,6 @@
 #include "tests/support/fixtures.h"
 
+#include <map>
 #include <regex>
 
 #include "tests/support/files.h"
@@ -50,13 +51,26 @@ std::string stop_report_pattern(int code) {
          " at \\$([0-9A-F]{8})\r\n  \\$\\1\r\n((?:  \\$[0-9A-F]{8}\r\n)*)\r\n";
 }
 
+namespace {
+
+// Compiled once per pattern and thread: a fuzz target checks a stop report
+// per input, and compiling the pattern costs far more than matching it.
+const std::regex& compiled(const std::string& pattern) {
+  thread_local std::map<std::string, std::regex> cache;
+  auto it = cache.find(pattern);
+  if (it == cache.end()) it = cache.emplace(pattern, std::regex(pattern)).first;
+  return it->second;
+}
+
+}  // namespace
+
 bool starts_with_stop(const std::string& out, int code, const std::string& before) {
   return out.compare(0, before.size(), before) == 0 &&
-         std::regex_search(out.substr(before.size()), std::regex("^" + stop_line_pattern(code)));
+         std::regex_search(out.substr(before.size()), compiled("^" + stop_line_pattern(code)));
 }
 
 bool is_stop_report(const std::string& out, int code) {
-  return std::regex_match(out, std::regex(stop_report_pattern(code)));
+  return std::regex_match(out, compiled(stop_report_pattern(code)));
 }
 
 }  // namespace kittest
