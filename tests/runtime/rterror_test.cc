@@ -14,6 +14,7 @@
 #include "runtime/faults.h"
 #include "runtime/rterror.h"
 #include "tests/support/files.h"
+#include "tests/support/fixtures.h"
 #include "tests/support/process.h"
 
 namespace {
@@ -167,8 +168,7 @@ TEST_P(StopTest, WritesTheReportAfterTheOutputAndExitsWithTheCode) {
   ASSERT_EQ(r.out.substr(0, c.before.size()), c.before);
   std::string report = r.out.substr(c.before.size());
   std::smatch m;
-  std::regex form("Runtime error " + std::to_string(c.status) +
-                  " at \\$([0-9A-F]{8})\r\n  \\$\\1\r\n((  \\$[0-9A-F]{8}\r\n)*)\r\n");
+  std::regex form(kittest::stop_report_pattern(c.status));
   ASSERT_TRUE(std::regex_match(report, m, form)) << report;
   int chain = static_cast<int>(m[2].length()) / 13;
   EXPECT_GE(chain, c.min_chain) << report;
@@ -291,8 +291,7 @@ TEST_F(Probe, LocationResolvesWithAddr2lineToTheSourceLine) {
     if (c.fault && !FAULTS_HANDLED) continue;
     kittest::RunResult r = run(c.scenario);
     std::smatch m;
-    std::regex first_line("^Runtime error [0-9]+ at \\$([0-9A-F]{8})");
-    ASSERT_TRUE(std::regex_search(r.out, m, first_line)) << r.out;
+    ASSERT_TRUE(std::regex_search(r.out, m, std::regex("^" + kittest::stop_report_pattern(-1)))) << r.out;
     char address[32];
     std::snprintf(address, sizeof address, "0x%lx", std::stoul(m[1].str(), nullptr, 16) - c.less);
     std::string where = command_output(std::string("addr2line -e '") + RTE_PROBE + "' " + address);
