@@ -1,10 +1,10 @@
-// The three programs under failing surroundings: standard output closed or a
-// full pipe, an empty non-blocking input, a full device, too few descriptors,
-// missing folders, files held by another process, standard input ending
-// early. Every condition is made
-// for real, except the few at the end that only a failing system call can
-// produce; those run a seam driver: the program's main body with one call of
-// the platform layer replaced.
+// The three programs under failing surroundings: standard output closed,
+// without reader or a full pipe, an empty non-blocking input, a full device,
+// too few descriptors, missing folders, files held by another process,
+// standard input ending early. Every condition is made for real, except the
+// few at the end that only a failing system call can produce; those run a
+// seam driver: the program's main body with one call of the platform layer
+// replaced.
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/resource.h>
@@ -59,67 +59,57 @@ bool is_generated(const std::string& inp, int games) {
   return std::regex_match(inp, std::regex(std::to_string(games) + "\r\n" + lines));
 }
 
+// The run stopped with `code`: the exit status is its low byte, and the
+// output is `before` and then a stop report.
+::testing::AssertionResult stopped_with(const kittest::RunResult& r, int code, const std::string& before = "") {
+  if (r.status == (code & 0xFF) && kittest::starts_with_stop(r.out, code, before)) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "status " << r.status << ", output:\n" << r.out;
+}
+
 #define SKIP_UNDER_RUNNER() \
   if (kittest::under_runner()) GTEST_SKIP() << "needs POSIX descriptors in the started process"
 
-// ---- standard output closed -------------------------------------------------
+// ---- standard output that takes nothing -------------------------------------
 
-TEST(StdoutClosed, CheckerEndsWith217WhenItCannotWriteTheVerdict) {
+// Standard output closed, a pipe whose reader has gone before the program
+// writes, or /dev/full. The checker ends with 217 when it cannot write the
+// verdict, casegen at its prompt with 101 before it makes the case; game,
+// which writes there only a stop report, is unaffected, and a stop keeps its
+// code.
+struct DeadStdout {
+  const char* what;
+  void (*make)(kittest::RunOptions&);
+};
+
+const DeadStdout kDeadStdouts[] = {
+    {"closed", [](kittest::RunOptions& o) { o.close_stdout = true; }},
+    {"a pipe without reader", [](kittest::RunOptions& o) { o.stdout_reader_gone = true; }},
+    {"/dev/full", [](kittest::RunOptions& o) { o.stdout_path = "/dev/full"; }},
+};
+
+TEST(DeadStdout, EachProgramEndsWithItsCode) {
   SKIP_UNDER_RUNNER();
-  Lottery l;
-  kittest::RunOptions opts = options_for("ticketjudge", l.dir, FOLDERS);
-  opts.close_stdout = true;
-  EXPECT_EQ(kittest::run(opts).status, 217);
-}
+  for (const DeadStdout& d : kDeadStdouts) {
+    SCOPED_TRACE(d.what);
+    Lottery l;
+    kittest::RunOptions judge = options_for("ticketjudge", l.dir, FOLDERS);
+    d.make(judge);
+    EXPECT_EQ(kittest::run(judge).status, 217);
 
-TEST(StdoutClosed, GameIsUnaffectedAndAStopKeepsItsCode) {
-  SKIP_UNDER_RUNNER();
-  kittest::TempDir dir;
-  dir.write("game.inp", GAMES);
-  kittest::RunOptions opts = options_for("game", dir, "");
-  opts.close_stdout = true;
-  EXPECT_EQ(kittest::run(opts).status, 0);
-  EXPECT_EQ(dir.read("game.out"), ANSWERS);
+    kittest::TempDir dir;
+    kittest::RunOptions gen = options_for("casegen", dir, "3\r\n");
+    d.make(gen);
+    EXPECT_EQ(kittest::run(gen).status, 101);
+    EXPECT_EQ(dir.read("game.inp"), "");
 
-  dir.write("game.inp", STOPPING_GAMES);
-  EXPECT_EQ(kittest::run(opts).status, 201);
-}
-
-TEST(StdoutClosed, CasegenStopsAtThePromptWith101) {
-  SKIP_UNDER_RUNNER();
-  kittest::TempDir dir;
-  kittest::RunOptions opts = options_for("casegen", dir, "3\r\n");
-  opts.close_stdout = true;
-  EXPECT_EQ(kittest::run(opts).status, 101);
-  EXPECT_EQ(dir.read("game.inp"), "");
-}
-
-// Standard output is a pipe whose reader has gone before the program writes.
-void stdout_to_a_pipe_without_reader() {
-  int p[2];
-  if (pipe(p) != 0) _exit(125);
-  dup2(p[1], 1);
-  close(p[0]);
-  close(p[1]);
-}
-
-TEST(StdoutReaderGone, EachProgramEndsWithItsCode) {
-  SKIP_UNDER_RUNNER();
-  Lottery l;
-  kittest::RunOptions judge = options_for("ticketjudge", l.dir, FOLDERS);
-  judge.in_child = stdout_to_a_pipe_without_reader;
-  EXPECT_EQ(kittest::run(judge).status, 217);
-
-  kittest::TempDir dir;
-  kittest::RunOptions gen = options_for("casegen", dir, "3\r\n");
-  gen.in_child = stdout_to_a_pipe_without_reader;
-  EXPECT_EQ(kittest::run(gen).status, 101);
-  EXPECT_EQ(dir.read("game.inp"), "");
-
-  dir.write("game.inp", STOPPING_GAMES);
-  kittest::RunOptions game = options_for("game", dir, "");
-  game.in_child = stdout_to_a_pipe_without_reader;
-  EXPECT_EQ(kittest::run(game).status, 201);
+    dir.write("game.inp", GAMES);
+    kittest::RunOptions game = options_for("game", dir, "");
+    d.make(game);
+    EXPECT_EQ(kittest::run(game).status, 0);
+    EXPECT_EQ(dir.read("game.out"), ANSWERS);
+    dir.write("game.inp", STOPPING_GAMES);
+    EXPECT_EQ(kittest::run(game).status, 201);
+  }
 }
 
 // ---- non-blocking pipes that are full or empty ------------------------------
@@ -156,8 +146,7 @@ void expect_each_program_waits(const Pipes& pipes) {
 
   dir.write("game.inp", STOPPING_GAMES);
   kittest::RunResult game = kittest::run(on_pipes(options_for("game", dir, ""), pipes));
-  EXPECT_EQ(game.status, 201);
-  EXPECT_TRUE(kittest::starts_with_stop(game.out, 201)) << game.out;
+  EXPECT_TRUE(stopped_with(game, 201));
 }
 
 TEST(StdoutFullPipe, EveryProgramWaitsAndLosesNothing) {
@@ -170,21 +159,7 @@ TEST(StdinEmptyPipe, ProgramsWaitForLateInput) {
   expect_each_program_waits({false, 300});
 }
 
-// ---- a full device (/dev/full) ------------------------------------------------
-
-TEST(FullDevice, StandardOutputOnDevFull) {
-  SKIP_UNDER_RUNNER();
-  Lottery l;
-  kittest::RunOptions judge = options_for("ticketjudge", l.dir, FOLDERS);
-  judge.stdout_path = "/dev/full";
-  EXPECT_EQ(kittest::run(judge).status, 217);
-
-  kittest::TempDir dir;
-  kittest::RunOptions gen = options_for("casegen", dir, "3\r\n");
-  gen.stdout_path = "/dev/full";
-  EXPECT_EQ(kittest::run(gen).status, 101);
-  EXPECT_EQ(dir.read("game.inp"), "");
-}
+// ---- output files on a full device or past the size limit -------------------
 
 // The program's own output file is a link to /dev/full: the write-out at
 // CLOSE (or of a full buffer) fails with 101, and the stop report says so.
@@ -194,14 +169,12 @@ TEST(FullDevice, OutputFileOnDevFull) {
   ASSERT_EQ(symlink("/dev/full", dir.sub("game.out").c_str()), 0);
   dir.write("game.inp", GAMES);
   kittest::RunResult game = kittest::run(options_for("game", dir, ""));
-  EXPECT_EQ(game.status, 101);
-  EXPECT_TRUE(kittest::starts_with_stop(game.out, 101)) << game.out;
+  EXPECT_TRUE(stopped_with(game, 101));
 
   kittest::TempDir gdir;
   ASSERT_EQ(symlink("/dev/full", gdir.sub("game.inp").c_str()), 0);
   kittest::RunResult gen = kittest::run(options_for("casegen", gdir, "3\r\n"));
-  EXPECT_EQ(gen.status, 101);
-  EXPECT_TRUE(kittest::starts_with_stop(gen.out, 101, PROMPT)) << gen.out;
+  EXPECT_TRUE(stopped_with(gen, 101, PROMPT));
 }
 
 // A file size limit, as grading sandboxes set: the write-out that would pass
@@ -221,8 +194,7 @@ TEST(FullDevice, FileSizeLimitStopsWith101) {
   kittest::RunOptions game = options_for("game", dir, "");
   game.in_child = limit_file_size_to_1k;
   kittest::RunResult r = kittest::run(game);
-  EXPECT_EQ(r.status, 101);
-  EXPECT_TRUE(kittest::starts_with_stop(r.out, 101)) << r.out;
+  EXPECT_TRUE(stopped_with(r, 101));
   std::string answers;
   for (int i = 0; i < 400; i++) answers += "A\r\n";
   EXPECT_EQ(dir.read("game.out"), answers.substr(0, 1024));
@@ -231,8 +203,7 @@ TEST(FullDevice, FileSizeLimitStopsWith101) {
   kittest::RunOptions gen = options_for("casegen", gdir, "1000\r\n");
   gen.in_child = limit_file_size_to_1k;
   r = kittest::run(gen);
-  EXPECT_EQ(r.status, 101);
-  EXPECT_TRUE(kittest::starts_with_stop(r.out, 101, PROMPT)) << r.out;
+  EXPECT_TRUE(stopped_with(r, 101, PROMPT));
   EXPECT_EQ(gdir.read("game.inp").size(), 1024u);
 
   // The checker's standard output is a file that may not grow at all.
@@ -272,8 +243,7 @@ TEST(DescriptorLimit, GameStopsWith4) {
   kittest::RunOptions game = options_for("game", dir, "");
   game.in_child = limit_descriptors_to_4;
   kittest::RunResult r = kittest::run(game);
-  EXPECT_EQ(r.status, 4);
-  EXPECT_TRUE(kittest::starts_with_stop(r.out, 4)) << r.out;
+  EXPECT_TRUE(stopped_with(r, 4));
   EXPECT_FALSE(dir.exists("game.out"));
 }
 
@@ -324,8 +294,7 @@ TEST(MissingFolder, WorkingFolderRemoved) {
       if (rmdir(gone.c_str()) != 0) _exit(125);
     };
     kittest::RunResult r = kittest::run(opts);
-    EXPECT_TRUE(r.status == 3 || r.status == 2) << program << " " << r.status;
-    EXPECT_TRUE(kittest::starts_with_stop(r.out, r.status)) << program << " " << r.out;
+    EXPECT_TRUE(stopped_with(r, 3) || stopped_with(r, 2)) << program << " " << r.status << " " << r.out;
   }
 }
 
@@ -348,8 +317,7 @@ TEST(HeldFile, EachProgramIsRefusedWith5AndChangesNothing) {
     dir.write("game.inp", GAMES);
     Held held(dir.sub("game.inp"));
     kittest::RunResult r = kittest::run(options_for("game", dir, ""));
-    EXPECT_EQ(r.status, 5);
-    EXPECT_TRUE(kittest::starts_with_stop(r.out, 5)) << r.out;
+    EXPECT_TRUE(stopped_with(r, 5));
     EXPECT_FALSE(dir.exists("game.out"));
   }
   {
@@ -365,8 +333,7 @@ TEST(HeldFile, EachProgramIsRefusedWith5AndChangesNothing) {
     dir.write("game.inp", GAMES);
     Held held(dir.sub("game.inp"));
     kittest::RunResult r = kittest::run(options_for("casegen", dir, "3\r\n"));
-    EXPECT_EQ(r.status, 5);
-    EXPECT_TRUE(kittest::starts_with_stop(r.out, 5)) << r.out;  // before the prompt
+    EXPECT_TRUE(stopped_with(r, 5));  // before the prompt
     EXPECT_EQ(dir.read("game.inp"), GAMES);
   }
   for (const char* file : {"case/LOTTERY.INP", "participant/LOTTERY.OUT"}) {
@@ -477,8 +444,7 @@ TEST(NotAFile, GameInputStopsWith5) {
     kittest::RunResult r = kittest::run(opts);
     const int code = kittest::under_runner() && std::string(n.what) == "a socket" ? 433 : 5;
     EXPECT_FALSE(r.timed_out);
-    EXPECT_EQ(r.status, code & 0xFF);
-    EXPECT_TRUE(kittest::starts_with_stop(r.out, code)) << r.out;
+    EXPECT_TRUE(stopped_with(r, code));
     EXPECT_FALSE(dir.exists("game.out"));
   }
 }
@@ -493,8 +459,7 @@ TEST(NotAFile, CasegenWritesAFifoOnlyWhenItHasAReader) {
   opts.timeout_ms = 10000;
   kittest::RunResult r = kittest::run(opts);
   EXPECT_FALSE(r.timed_out);
-  EXPECT_EQ(r.status, 5);
-  EXPECT_TRUE(kittest::starts_with_stop(r.out, 5)) << r.out;
+  EXPECT_TRUE(stopped_with(r, 5));
 
   int reader = open(dir.sub("game.inp").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   ASSERT_GE(reader, 0);
@@ -549,8 +514,7 @@ TEST(StdinClosed, CheckerRejectsCasegenStops) {
   kittest::RunOptions gen = options_for("casegen", dir, "");
   gen.close_stdin = true;
   r = kittest::run(gen);
-  EXPECT_EQ(r.status, 6);  // the read fails: invalid handle
-  EXPECT_TRUE(kittest::starts_with_stop(r.out, 6, PROMPT)) << r.out;
+  EXPECT_TRUE(stopped_with(r, 6, PROMPT));  // the read fails: invalid handle
   EXPECT_EQ(dir.read("game.inp"), "");
 }
 
@@ -573,8 +537,7 @@ TEST(ReplacedCall, ReadErrorOfTheMedium) {
   kittest::TempDir dir;
   dir.write("game.inp", GAMES);
   kittest::RunResult game = run_with_fault("game", dir, "", "read-eio:game.inp");
-  EXPECT_EQ(game.status, 161);  // read fault
-  EXPECT_TRUE(kittest::starts_with_stop(game.out, 161)) << game.out;
+  EXPECT_TRUE(stopped_with(game, 161));  // read fault
   EXPECT_EQ(dir.read("game.out"), "");
 
   // The checker reads the folder lines and the case and fails on the answer:
@@ -589,8 +552,7 @@ TEST(ReplacedCall, CasegenOutOfDescriptors) {
   SKIP_UNDER_RUNNER();
   kittest::TempDir dir;
   kittest::RunResult r = run_with_fault("casegen", dir, "3\r\n", "open-emfile");
-  EXPECT_EQ(r.status, 4);
-  EXPECT_TRUE(kittest::starts_with_stop(r.out, 4)) << r.out;  // before the prompt
+  EXPECT_TRUE(stopped_with(r, 4));  // before the prompt
   EXPECT_FALSE(dir.exists("game.inp"));
 }
 
