@@ -6,9 +6,9 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <fstream>
 #include <ostream>
 #include <regex>
+#include <sstream>
 #include <string>
 
 #include "runtime/faults.h"
@@ -254,21 +254,19 @@ TEST_F(Probe, FaultDuringTheExitSequenceStillEndsWithACode) {
 // ---- locations resolve to source lines -------------------------------------
 
 int marker_line(const std::string& marker) {
-  std::ifstream src(RTE_PROBE_SOURCE);
+  std::istringstream src(kittest::read_file(RTE_PROBE_SOURCE));
   std::string line;
   for (int n = 1; std::getline(src, line); n++)
     if (line.find("// " + marker) != std::string::npos) return n;
   return -1;
 }
 
+// What a shell command writes to its standard output.
 std::string command_output(const std::string& cmd) {
-  std::string out;
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return out;
-  char buf[512];
-  while (std::fgets(buf, sizeof buf, p)) out += buf;
-  pclose(p);
-  return out;
+  kittest::RunOptions opts;
+  opts.program = "/bin/sh";
+  opts.args = {"-c", cmd};
+  return kittest::run(opts).out;
 }
 
 // The rule the README gives: the location of a failed check (IOCHECK,
