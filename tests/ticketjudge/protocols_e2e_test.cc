@@ -3,35 +3,28 @@
 // status, standard output, standard error and the files written, exactly.
 #include <gtest/gtest.h>
 
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
-#include <initializer_list>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "tests/support/files.h"
+#include "tests/support/fixtures.h"
 #include "tests/support/process.h"
 
 namespace {
 
 using Text = std::optional<std::string>;
+using kittest::lines;
 
-const bool kSigpipeIgnored = signal(SIGPIPE, SIG_IGN) != SIG_ERR;
-
-std::string lines(std::initializer_list<std::string> ls) {
-  std::string out;
-  for (const std::string& l : ls) out += l + "\r\n";
-  return out;
-}
-
-const std::string kCase = "6 10 5\r\n5\r\n3\r\n5\r\n3\r\n7\r\n7\r\n";
-const std::string kJury = "50 2\r\n2 4\r\n";
-const std::string kFirst = lines({"Checking the first line: ", "  . Answer: 50 2", "  . Output: 50 2"});
-const std::string kClients = kFirst + lines({"Checking lucky clients..."});
+const std::string& kCase = kittest::example_case();
+// The example's accepted answer, which is also the jury's answer.
+const std::string& kAnswer = kittest::example_answer();
+const std::string& kJury = kAnswer;
+const std::string& kClients = kittest::example_clients();
 
 enum Outcome { OK, WA, PE, FAIL };
 
@@ -74,9 +67,9 @@ const std::vector<Row>& rows() {
       {"files swapped, the participant's wrong", kCase, "50 2\r\n2 2\r\n", kJury, FAIL,
        "jury answer{ans}: Duplicated client number: 2", ""},
       // A byte-order mark is passed over at the start of the case only.
-      {"case with a byte-order mark", "\xEF\xBB\xBF" + kCase, kJury, "50 2\r\n2 4\r\n", OK, "Correct",
+      {"case with a byte-order mark", "\xEF\xBB\xBF" + kCase, kJury, kAnswer, OK, "Correct",
        kClients + lines({"Correct"})},
-      {"answer with a byte-order mark", kCase, kJury, "\xEF\xBB\xBF" "50 2\r\n2 4\r\n", PE, "Invalid input", ""},
+      {"answer with a byte-order mark", kCase, kJury, "\xEF\xBB\xBF" + kAnswer, PE, "Invalid input", ""},
       {"jury answer with a byte-order mark", kCase, "\xEF\xBB\xBF" + kJury, kJury, FAIL,
        "jury answer{ans}: Invalid input", ""},
   };
@@ -302,7 +295,7 @@ TEST(ArgumentForms, LongPathsAreKeptWhole) {
   for (int k = 0; k < 6; k++) deep += "/" + std::string(60, static_cast<char>('a' + k));
   dir.write(deep + "/in", kCase);
   dir.write(deep + "/ans", kJury);
-  dir.write(deep + "/out", "50 2\r\n2 4\r\n");
+  dir.write(deep + "/out", kAnswer);
   dir.mkdir(deep + "/feedback");
   const std::string p = dir.sub(deep);
   ASSERT_GT(p.size(), 300u);
@@ -310,7 +303,7 @@ TEST(ArgumentForms, LongPathsAreKeptWhole) {
   kittest::RunResult r = start("ticketjudge", {p + "/in", p + "/out", p + "/ans", p + "/report"});
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(dir.read(deep + "/report"), "ok Correct\r\n");
-  r = start("ticketjudge", {p + "/in", p + "/ans", p + "/feedback"}, "50 2\r\n2 4\r\n");
+  r = start("ticketjudge", {p + "/in", p + "/ans", p + "/feedback"}, kAnswer);
   EXPECT_EQ(r.status, 42);
   EXPECT_EQ(dir.read(deep + "/feedback/teammessage.txt"), "Correct\r\n");
   r = start(cms_checker(), {p + "/in", p + "/ans", p + "/out"});
@@ -329,7 +322,7 @@ TEST(ArgumentForms, PathThatIsNotUtf8) {
   const std::string bad = "x\xff\xc3(";
   dir.write(bad + "/in", kCase);
   dir.write(bad + "/ans", kJury);
-  dir.write(bad + "/out", "50 2\r\n2 4\r\n");
+  dir.write(bad + "/out", kAnswer);
   const std::string p = dir.sub(bad);
   kittest::RunResult r = start("ticketjudge", {p + "/in", p + "/out", p + "/ans"});
   EXPECT_EQ(r.status, OK);
@@ -344,7 +337,7 @@ TEST(ArgumentForms, RelativePaths) {
   kittest::TempDir dir;
   dir.write("t/in", kCase);
   dir.write("t/ans", kJury);
-  dir.write("t/out", "50 2\r\n2 4\r\n");
+  dir.write("t/out", kAnswer);
   kittest::RunResult r = start("ticketjudge", {"t/in", "t/out", "t/ans"}, "", dir.path());
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.err, "ok Correct\r\n");
@@ -383,7 +376,7 @@ TEST(ArgumentForms, UsageErrors) {
   };
   for (const Usage& u : usages) {
     SCOPED_TRACE(u.what);
-    kittest::RunResult r = start(u.cms ? cms_checker() : "ticketjudge", u.args, "50 2\r\n2 4\r\n");
+    kittest::RunResult r = start(u.cms ? cms_checker() : "ticketjudge", u.args, kAnswer);
     EXPECT_EQ(r.status, 3);
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, u.err);
@@ -415,7 +408,7 @@ TEST(OutputValidatorFolder, BuildAndRunFromThePackageLayout) {
     std::string team;
     int status;
     std::string teammessage;
-  } runs[] = {{"50 2\r\n2 4\r\n", 42, "Correct\r\n"}, {"50 2\r\n1 3\r\n", 43, "Client 1 does not have lucky number\r\n"}};
+  } runs[] = {{kAnswer, 42, "Correct\r\n"}, {"50 2\r\n1 3\r\n", 43, "Client 1 does not have lucky number\r\n"}};
   for (const auto& run : runs) {
     kittest::RunResult r = start(dir + "/run", {work.sub("data/secret/1.in"), work.sub("data/secret/1.ans"),
                                                 work.sub("feedback") + "/", "case_sensitive"},
