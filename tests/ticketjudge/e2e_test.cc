@@ -20,6 +20,7 @@
 #include "tests/support/files.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/process.h"
+#include "tests/ticketjudge/run_to_end.h"
 
 namespace {
 
@@ -35,21 +36,23 @@ std::string rejected(const std::string& before, const std::string& message) {
   return before + lines({message, "0.0"});
 }
 
+// What the checker wrote to standard output, and its exit status.
 struct Result {
   std::string out;
   int status;
+  bool operator==(const Result& o) const { return out == o.out && status == o.status; }
 };
 
+void PrintTo(const Result& r, std::ostream* os) {
+  *os << "status " << r.status << ", output " << ::testing::PrintToString(r.out);
+}
+
+// A verdict: the whole of standard output, and status 0.
+Result verdict(const std::string& out) { return {out, 0}; }
+Result result_of(const kittest::RunResult& r) { return {r.out, r.status}; }
+
 Result run_checker(const std::string& cwd, const std::string& input) {
-  kittest::RunOptions opts;
-  opts.program = "ticketjudge";
-  opts.cwd = cwd;
-  opts.input = input;
-  opts.timeout_ms = 30000;
-  kittest::RunResult r = kittest::run(opts);
-  EXPECT_FALSE(r.timed_out);
-  EXPECT_EQ(r.signal, 0);
-  return {r.out, r.status};
+  return result_of(tjtest::run_to_end("ticketjudge", {}, input, cwd));
 }
 
 // A case folder and a participant's folder in a fresh temporary folder;
@@ -75,9 +78,7 @@ struct Row {
 void expect_verdicts(const std::vector<Row>& rows) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
-    Result r = judge(row.inp, row.out);
-    EXPECT_EQ(r.out, row.expected);
-    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(judge(row.inp, row.out), verdict(row.expected));
   }
 }
 
@@ -177,9 +178,7 @@ TEST(TicketjudgeE2E, FilesThatCannotBeOpened) {
   kittest::TempDir dir;
   dir.write("case/LOTTERY.INP/x", "");  // a folder in place of the case file
   dir.write("part/LOTTERY.OUT", kAnswer);
-  Result r = run_checker(dir.path(), dir.sub("case") + "\n" + dir.sub("part") + "\n");
-  EXPECT_EQ(r.out, not_open);
-  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(run_checker(dir.path(), dir.sub("case") + "\n" + dir.sub("part") + "\n"), verdict(not_open));
 }
 
 TEST(TicketjudgeE2E, StandardInputThatCannotBeRead) {
@@ -190,9 +189,7 @@ TEST(TicketjudgeE2E, StandardInputThatCannotBeRead) {
   opts.program = "ticketjudge";
   opts.cwd = dir.path();
   opts.close_stdin = true;
-  kittest::RunResult r = kittest::run(opts);
-  EXPECT_EQ(r.out, rejected("", "File not open"));
-  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(result_of(kittest::run(opts)), verdict(rejected("", "File not open")));
 }
 
 TEST(TicketjudgeE2E, ReadFailureOfTheAnswerKeepsItsOwnText) {
@@ -204,16 +201,12 @@ TEST(TicketjudgeE2E, ReadFailureOfTheAnswerKeepsItsOwnText) {
   dir.write("case/LOTTERY.INP", kCase);
   dir.mkdir("part");
   ASSERT_EQ(symlink("/proc/self/mem", dir.sub("part/LOTTERY.OUT").c_str()), 0);
-  Result r = run_checker(dir.path(), "case\npart\n");
-  EXPECT_EQ(r.out, rejected("", "Unknown Run-Time error : 161"));
-  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(run_checker(dir.path(), "case\npart\n"), verdict(rejected("", "Unknown Run-Time error : 161")));
 }
 
 TEST(TicketjudgeE2E, BundledExample) {
   const std::string root = KIT_SOURCE_DIR "/examples/lottery";
-  Result r = run_checker(root, root + "/case\n" + root + "/participant\n");
-  EXPECT_EQ(r.out, kAccepted);
-  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(run_checker(root, root + "/case\n" + root + "/participant\n"), verdict(kAccepted));
 }
 
 // Where the two folder lines lead: relative paths against the starting
@@ -263,9 +256,7 @@ TEST(TicketjudgeE2E, FolderLines) {
   for (const Lines& c : cases) {
     if (c.posix_only && kittest::under_runner()) continue;
     SCOPED_TRACE(c.what);
-    Result r = run_checker(dir.path(), c.input);
-    EXPECT_EQ(r.out, c.expected);
-    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(run_checker(dir.path(), c.input), verdict(c.expected));
   }
 }
 
@@ -278,9 +269,7 @@ TEST(TicketjudgeE2E, DeepStartingFolderIsReturnedTo) {
   dir.write(deep + "/p/LOTTERY.OUT", kAnswer);
   dir.write(deep + "/c/p/LOTTERY.OUT", "50 2\r\n1 3\r\n");
   ASSERT_GT(dir.sub(deep).size(), 300u);
-  Result r = run_checker(dir.sub(deep), "c\np\n");
-  EXPECT_EQ(r.out, kAccepted);
-  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(run_checker(dir.sub(deep), "c\np\n"), verdict(kAccepted));
 }
 
 // Standard output that cannot take the verdict: the handler's own write
@@ -378,8 +367,7 @@ TEST(TicketjudgeE2E, FolderLineLargerThanMemory) {
   };
   kittest::RunResult r = kittest::run(opts);
   EXPECT_EQ(r.signal, 0);
-  EXPECT_EQ(r.out, rejected("", "File not open"));
-  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(result_of(r), verdict(rejected("", "File not open")));
 }
 
 // Whatever the answer holds, the run ends with the accepted output or with a
@@ -561,9 +549,7 @@ TEST(TicketjudgeE2E, StartFolderBeyondTheSystemLimitIsReturnedTo) {
   opts.cwd = d.dir.path();
   opts.input = d.dir.sub("case") + "\npart\n";
   opts.in_child = [deep] { enter_by_names(deep); };
-  kittest::RunResult r = kittest::run(opts);
-  EXPECT_EQ(r.out, kOwnJudged);
-  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(result_of(kittest::run(opts)), verdict(kOwnJudged));
 }
 
 // A removed start folder is returned to as well; a relative participant
@@ -591,9 +577,7 @@ TEST(TicketjudgeE2E, RemovedStartFolder) {
     opts.in_child = [gone] {
       if (rmdir(gone.c_str()) != 0) _exit(125);
     };
-    kittest::RunResult r = kittest::run(opts);
-    EXPECT_EQ(r.out, c.out);
-    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(result_of(kittest::run(opts)), verdict(c.out));
   }
 }
 
@@ -610,9 +594,7 @@ TEST(TicketjudgeE2E, ParticipantFolderLineBeyondTheSystemLimit) {
   ASSERT_GT(deep.size(), kittest::under_runner() ? 3000u : 6000u);
   write_deep(dir.path(), deep, "LOTTERY.OUT", kAnswer);
   for (const std::string& part : {deep, dir.sub(deep)}) {
-    Result r = run_checker(dir.path(), "case\n" + part + "\n");
-    EXPECT_EQ(r.out, kAccepted) << part.substr(0, 40);
-    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(run_checker(dir.path(), "case\n" + part + "\n"), verdict(kAccepted)) << part.substr(0, 40);
   }
 }
 
@@ -654,9 +636,7 @@ TEST(TicketjudgeE2E, DiagnosticsNameThePathAndTheReason) {
     opts.input = c.input;
     kittest::TempDir errdir;
     opts.stderr_path = errdir.sub("err");
-    kittest::RunResult r = kittest::run(opts);
-    EXPECT_EQ(r.out, c.out);
-    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(result_of(kittest::run(opts)), verdict(c.out));
     EXPECT_EQ(errdir.read("err"), c.err);
   }
 
@@ -671,14 +651,10 @@ TEST(TicketjudgeE2E, DiagnosticsNameThePathAndTheReason) {
             "ticketjudge: cannot open " + d + "/empty/LOTTERY.OUT" + enoent + rejected("", "File not open"));
   opts.in_child = nullptr;
   opts.stderr_path = "/dev/full";
-  kittest::RunResult r = kittest::run(opts);
-  EXPECT_EQ(r.out, rejected("", "File not open"));
-  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(result_of(kittest::run(opts)), verdict(rejected("", "File not open")));
   opts.stderr_path.clear();
   opts.in_child = [] { close(2); };
-  r = kittest::run(opts);
-  EXPECT_EQ(r.out, rejected("", "File not open"));
-  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(result_of(kittest::run(opts)), verdict(rejected("", "File not open")));
 }
 
 }  // namespace

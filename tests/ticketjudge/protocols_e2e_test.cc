@@ -14,11 +14,13 @@
 #include "tests/support/files.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/process.h"
+#include "tests/ticketjudge/run_to_end.h"
 
 namespace {
 
 using Text = std::optional<std::string>;
 using kittest::lines;
+using tjtest::run_to_end;
 
 const std::string& kCase = kittest::example_case();
 // The example's accepted answer, which is also the jury's answer.
@@ -97,20 +99,6 @@ struct Folder {
   }
 };
 
-kittest::RunResult start(const std::string& program, const std::vector<std::string>& args,
-                         const std::string& input = "", const std::string& cwd = "") {
-  kittest::RunOptions opts;
-  opts.program = program;
-  opts.args = args;
-  opts.input = input;
-  opts.cwd = cwd;
-  opts.timeout_ms = 30000;
-  kittest::RunResult r = kittest::run(opts);
-  EXPECT_FALSE(r.timed_out);
-  EXPECT_EQ(r.signal, 0);
-  return r;
-}
-
 // The CMS checker, bin/cms/checker beside the other programs.
 std::string cms_checker() {
   const std::string p = kittest::program_path("ticketjudge");
@@ -126,17 +114,17 @@ TEST(TestlibForm, EveryOutcomeOnStandardErrorAndInTheReport) {
     Folder f(row);
     const std::string line = prefix[row.outcome] + f.reason(row, true);
 
-    kittest::RunResult r = start("ticketjudge", {f.in(), f.out(), f.ans()});
+    kittest::RunResult r = run_to_end("ticketjudge", {f.in(), f.out(), f.ans()});
     EXPECT_EQ(r.status, row.outcome);
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, line + "\r\n");
 
-    r = start("ticketjudge", {f.in(), f.out(), f.ans(), f.dir.sub("report")});
+    r = run_to_end("ticketjudge", {f.in(), f.out(), f.ans(), f.dir.sub("report")});
     EXPECT_EQ(r.status, row.outcome);
     EXPECT_EQ(r.out + r.err, "");
     EXPECT_EQ(f.dir.read("report"), line + "\r\n");
 
-    r = start("ticketjudge", {f.in(), f.out(), f.ans(), f.dir.sub("report.xml"), "-appes"});
+    r = run_to_end("ticketjudge", {f.in(), f.out(), f.ans(), f.dir.sub("report.xml"), "-appes"});
     EXPECT_EQ(r.status, row.outcome);
     EXPECT_EQ(r.out + r.err, "");
     EXPECT_EQ(f.dir.read("report.xml"), std::string("<?xml version=\"1.0\" encoding=\"windows-1251\"?>") +
@@ -152,8 +140,8 @@ TEST(TestlibForm, ReportMessageIsEscaped) {
   dir.write("a&b'c/in", "6 ten 5\r\n");
   dir.write("ans", kJury);
   dir.write("out", kJury);
-  kittest::RunResult r =
-      start("ticketjudge", {dir.sub("a&b'c/in"), dir.sub("out"), dir.sub("ans"), dir.sub("report.xml"), "-appes"});
+  kittest::RunResult r = run_to_end(
+      "ticketjudge", {dir.sub("a&b'c/in"), dir.sub("out"), dir.sub("ans"), dir.sub("report.xml"), "-appes"});
   EXPECT_EQ(r.status, FAIL);
   EXPECT_EQ(dir.read("report.xml"), "<?xml version=\"1.0\" encoding=\"windows-1251\"?><result outcome = \"fail\">case " +
                                         dir.path() + "/a&amp;b&apos;c/in: Invalid input</result>\r\n");
@@ -166,9 +154,9 @@ TEST(KattisForm, EveryOutcomeInTheFeedbackFolder) {
     f.dir.mkdir("feedback");
     // The answer arrives on standard input; a missing one is an empty input.
     const std::string reason = row.out ? f.reason(row, true) : "Invalid input";
-    kittest::RunResult r = start("ticketjudge", {f.in(), f.ans(), f.dir.sub("feedback"), "case_sensitive",
-                                                 "space_change_sensitive"},
-                                 row.out.value_or(""));
+    kittest::RunResult r = run_to_end(
+        "ticketjudge", {f.in(), f.ans(), f.dir.sub("feedback"), "case_sensitive", "space_change_sensitive"},
+        row.out.value_or(""));
     EXPECT_EQ(r.status, row.outcome == OK ? 42 : row.outcome == FAIL ? 3 : 43);
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, row.outcome == FAIL ? "FAIL " + reason + "\r\n" : "");
@@ -187,7 +175,7 @@ TEST(CmsForm, EveryOutcomeAsScoreAndMessage) {
     SCOPED_TRACE(row.what);
     Folder f(row);
     const std::string reason = f.reason(row, false);
-    kittest::RunResult r = start(cms_checker(), {f.in(), f.ans(), f.out()});
+    kittest::RunResult r = run_to_end(cms_checker(), {f.in(), f.ans(), f.out()});
     switch (row.outcome) {
       case OK:
         EXPECT_EQ(r.status, 0);
@@ -215,11 +203,11 @@ TEST(CmsForm, EveryOutcomeAsScoreAndMessage) {
 TEST(CmsForm, TestlibOrderFailsLoudly) {
   Row row = rows()[2];  // a wrong answer
   Folder f(row);
-  kittest::RunResult r = start(cms_checker(), {f.in(), f.out(), f.ans()});
+  kittest::RunResult r = run_to_end(cms_checker(), {f.in(), f.out(), f.ans()});
   EXPECT_EQ(r.status, 3);
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(r.err, lines({"FAIL jury answer: Invalid client number :7"}));
-  r = start("ticketjudge", {f.in(), f.ans(), f.out()});
+  r = run_to_end("ticketjudge", {f.in(), f.ans(), f.out()});
   EXPECT_EQ(r.status, FAIL);
   EXPECT_EQ(r.err, lines({"FAIL jury answer " + f.out() + ": Invalid client number :7"}));
 }
@@ -254,7 +242,7 @@ TEST(ArgumentForms, NotAFileInPlaceOfAFile) {
     }
     std::string line = row.line;
     if (line.find("{dir}") != std::string::npos) line.replace(line.find("{dir}"), 5, dir.path());
-    kittest::RunResult r = start("ticketjudge", {dir.sub("in"), dir.sub("out"), dir.sub("ans")});
+    kittest::RunResult r = run_to_end("ticketjudge", {dir.sub("in"), dir.sub("out"), dir.sub("ans")});
     EXPECT_EQ(r.status, row.status);
     EXPECT_EQ(r.err, line + "\r\n");
   }
@@ -267,14 +255,15 @@ TEST(ArgumentForms, ResultThatCannotBeWrittenIsACheckerFailure) {
   dir.write("in", kCase);
   dir.write("ans", kJury);
   dir.write("out", "50 2\r\n1 3\r\n");
-  kittest::RunResult r = start("ticketjudge", {dir.sub("in"), dir.sub("out"), dir.sub("ans"), dir.sub("no/report")});
+  kittest::RunResult r =
+      run_to_end("ticketjudge", {dir.sub("in"), dir.sub("out"), dir.sub("ans"), dir.sub("no/report")});
   EXPECT_EQ(r.status, 3);
   EXPECT_EQ(r.err, "FAIL report " + dir.sub("no/report") + ": Invalid filename\r\n");
   if (kittest::under_runner()) GTEST_SKIP() << "needs /dev/full and a closed descriptor";
 
   dir.mkdir("feedback");
   ASSERT_EQ(symlink("/dev/full", dir.sub("feedback/judgemessage.txt").c_str()), 0);
-  r = start("ticketjudge", {dir.sub("in"), dir.sub("ans"), dir.sub("feedback")}, "50 2\r\n1 3\r\n");
+  r = run_to_end("ticketjudge", {dir.sub("in"), dir.sub("ans"), dir.sub("feedback")}, "50 2\r\n1 3\r\n");
   EXPECT_EQ(r.status, 3);
   EXPECT_EQ(r.err, "FAIL feedback folder " + dir.sub("feedback") + ": cannot be written\r\n");
 
@@ -300,16 +289,16 @@ TEST(ArgumentForms, LongPathsAreKeptWhole) {
   const std::string p = dir.sub(deep);
   ASSERT_GT(p.size(), 300u);
 
-  kittest::RunResult r = start("ticketjudge", {p + "/in", p + "/out", p + "/ans", p + "/report"});
+  kittest::RunResult r = run_to_end("ticketjudge", {p + "/in", p + "/out", p + "/ans", p + "/report"});
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(dir.read(deep + "/report"), "ok Correct\r\n");
-  r = start("ticketjudge", {p + "/in", p + "/ans", p + "/feedback"}, kAnswer);
+  r = run_to_end("ticketjudge", {p + "/in", p + "/ans", p + "/feedback"}, kAnswer);
   EXPECT_EQ(r.status, 42);
   EXPECT_EQ(dir.read(deep + "/feedback/teammessage.txt"), "Correct\r\n");
-  r = start(cms_checker(), {p + "/in", p + "/ans", p + "/out"});
+  r = run_to_end(cms_checker(), {p + "/in", p + "/ans", p + "/out"});
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out, "1.0\r\n");
-  r = start("ticketjudge", {p + "/no-such-case", p + "/out", p + "/ans"});
+  r = run_to_end("ticketjudge", {p + "/no-such-case", p + "/out", p + "/ans"});
   EXPECT_EQ(r.status, FAIL);
   EXPECT_EQ(r.err, "FAIL case " + p + "/no-such-case: File not found\r\n");
 }
@@ -324,10 +313,10 @@ TEST(ArgumentForms, PathThatIsNotUtf8) {
   dir.write(bad + "/ans", kJury);
   dir.write(bad + "/out", kAnswer);
   const std::string p = dir.sub(bad);
-  kittest::RunResult r = start("ticketjudge", {p + "/in", p + "/out", p + "/ans"});
+  kittest::RunResult r = run_to_end("ticketjudge", {p + "/in", p + "/out", p + "/ans"});
   EXPECT_EQ(r.status, OK);
   EXPECT_EQ(r.err, "ok Correct\r\n");
-  r = start("ticketjudge", {p + "/in", p + "/out", p + "/none"});
+  r = run_to_end("ticketjudge", {p + "/in", p + "/out", p + "/none"});
   EXPECT_EQ(r.status, FAIL);
   EXPECT_EQ(r.err, "FAIL jury answer " + p + "/none: File not found\r\n");
 }
@@ -338,7 +327,7 @@ TEST(ArgumentForms, RelativePaths) {
   dir.write("t/in", kCase);
   dir.write("t/ans", kJury);
   dir.write("t/out", kAnswer);
-  kittest::RunResult r = start("ticketjudge", {"t/in", "t/out", "t/ans"}, "", dir.path());
+  kittest::RunResult r = run_to_end("ticketjudge", {"t/in", "t/out", "t/ans"}, "", dir.path());
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.err, "ok Correct\r\n");
 }
@@ -376,7 +365,7 @@ TEST(ArgumentForms, UsageErrors) {
   };
   for (const Usage& u : usages) {
     SCOPED_TRACE(u.what);
-    kittest::RunResult r = start(u.cms ? cms_checker() : "ticketjudge", u.args, kAnswer);
+    kittest::RunResult r = run_to_end(u.cms ? cms_checker() : "ticketjudge", u.args, kAnswer);
     EXPECT_EQ(r.status, 3);
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, u.err);
@@ -410,9 +399,10 @@ TEST(OutputValidatorFolder, BuildAndRunFromThePackageLayout) {
     std::string teammessage;
   } runs[] = {{kAnswer, 42, "Correct\r\n"}, {"50 2\r\n1 3\r\n", 43, "Client 1 does not have lucky number\r\n"}};
   for (const auto& run : runs) {
-    kittest::RunResult r = start(dir + "/run", {work.sub("data/secret/1.in"), work.sub("data/secret/1.ans"),
-                                                work.sub("feedback") + "/", "case_sensitive"},
-                                 run.team, work.path());
+    kittest::RunResult r = run_to_end(dir + "/run",
+                                      {work.sub("data/secret/1.in"), work.sub("data/secret/1.ans"),
+                                       work.sub("feedback") + "/", "case_sensitive"},
+                                      run.team, work.path());
     EXPECT_EQ(r.status, run.status);
     EXPECT_EQ(r.out + r.err, "");
     EXPECT_EQ(work.read("feedback/teammessage.txt"), run.teammessage);
