@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tests/support/files.h"
+#include "tests/support/fixtures.h"
 #include "tests/support/process.h"
 
 namespace {
@@ -20,11 +21,6 @@ kittest::RunResult run_casegen(const kittest::TempDir& dir, const std::string& i
   opts.cwd = dir.path();
   opts.input = input;
   return kittest::run(opts);
-}
-
-std::string first_line(const std::string& s) {
-  size_t end = s.find("\r\n");
-  return end == std::string::npos ? s : s.substr(0, end + 2);
 }
 
 // Game lines: four counts 1..8, each followed by one blank, then CR LF.
@@ -74,8 +70,7 @@ TEST(CasegenStop, NotANumberStopsAfterThePrompt) {
   dir.write("game.inp", "1\r\n1 1 1 1 \r\n");
   kittest::RunResult r = run_casegen(dir, "ten\n");
   EXPECT_EQ(r.status, 106);
-  std::string line = first_line(r.out);
-  EXPECT_TRUE(std::regex_match(line, std::regex("nhap n: Runtime error 106 at \\$[0-9A-F]{8}\r\n"))) << r.out;
+  EXPECT_TRUE(kittest::starts_with_stop(r.out, 106, PROMPT)) << r.out;
   ASSERT_TRUE(dir.exists("game.inp"));
   EXPECT_EQ(dir.read("game.inp"), "");
 }
@@ -85,11 +80,8 @@ TEST(CasegenStop, FileThatCannotBeCreatedStopsBeforeThePrompt) {
   kittest::TempDir dir;
   dir.mkdir("game.inp");
   kittest::RunResult r = run_casegen(dir, "2\n");
-  std::smatch m;
-  std::string line = first_line(r.out);
-  ASSERT_TRUE(std::regex_match(line, m, std::regex("Runtime error ([0-9]+) at \\$[0-9A-F]{8}\r\n"))) << r.out;
   EXPECT_NE(r.status, 0);
-  EXPECT_EQ(std::to_string(r.status), m[1].str());
+  EXPECT_EQ(kittest::stop_code(r.out), r.status) << r.out;
 }
 
 // Writes that fail (a full disk): 101, at the first full buffer or at CLOSE.
@@ -100,9 +92,7 @@ TEST(CasegenStop, FullDiskStopsWith101) {
     ASSERT_EQ(symlink("/dev/full", dir.sub("game.inp").c_str()), 0);
     kittest::RunResult r = run_casegen(dir, input);
     EXPECT_EQ(r.status, 101) << input;
-    EXPECT_TRUE(
-        std::regex_match(first_line(r.out), std::regex("nhap n: Runtime error 101 at \\$[0-9A-F]{8}\r\n")))
-        << r.out;
+    EXPECT_TRUE(kittest::starts_with_stop(r.out, 101, PROMPT)) << r.out;
   }
 }
 

@@ -1,41 +1,33 @@
-// The three programs under failing surroundings: standard output closed or a
-// full pipe, an empty non-blocking input, a full device, too few descriptors,
-// missing folders, files held by another process, standard input ending
-// early. Every condition is made
-// for real, except the few at the end that only a failing system call can
-// produce; those run a seam driver: the program's main body with one call of
-// the platform layer replaced.
+// The three programs under failing surroundings: standard output closed,
+// without reader or a full pipe, an empty non-blocking input, a full device,
+// too few descriptors, missing folders, files held by another process,
+// standard input ending early. Every condition is made for real, except the
+// few at the end that only a failing system call can produce; those run a
+// seam driver: the program's main body with one call of the platform layer
+// replaced.
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <regex>
 #include <string>
-#include <thread>
 
 #include "tests/support/files.h"
+#include "tests/support/fixtures.h"
 #include "tests/support/process.h"
 
 namespace {
 
-const std::string CASE = "6 10 5\r\n5\r\n3\r\n5\r\n3\r\n7\r\n7\r\n";
-const std::string ANSWER = "50 2\r\n2 4\r\n";
 const std::string FOLDERS = "case\r\nparticipant\r\n";
-const std::string ACCEPTED =
-    "Checking the first line: \r\n  . Answer: 50 2\r\n  . Output: 50 2\r\nChecking lucky clients...\r\n"
-    "Correct\r\n1.0\r\n";
 const std::string NOT_OPEN = "File not open\r\n0.0\r\n";
 const std::string GAMES = "2\r\n1 0 0 1\r\n2 0 0 2\r\n";
 const std::string ANSWERS = "A\r\nB\r\n";
@@ -46,8 +38,8 @@ const std::string PROMPT = "nhap n: ";
 struct Lottery {
   kittest::TempDir dir;
   Lottery() {
-    dir.write("case/LOTTERY.INP", CASE);
-    dir.write("participant/LOTTERY.OUT", ANSWER);
+    dir.write("case/LOTTERY.INP", kittest::example_case());
+    dir.write("participant/LOTTERY.OUT", kittest::example_answer());
   }
 };
 
@@ -59,11 +51,6 @@ kittest::RunOptions options_for(const std::string& program, const kittest::TempD
   return opts;
 }
 
-bool starts_with_stop(const std::string& out, int code, const std::string& before = "") {
-  return std::regex_search(out, std::regex("^" + before + "Runtime error " + std::to_string(code) +
-                                           " at \\$[0-9A-F]{8}\r\n"));
-}
-
 // casegen's game lines: four counts 1..8, each followed by a blank.
 bool is_generated(const std::string& inp, int games) {
   std::string line = "[1-8] [1-8] [1-8] [1-8] \r\n";
@@ -72,189 +59,107 @@ bool is_generated(const std::string& inp, int games) {
   return std::regex_match(inp, std::regex(std::to_string(games) + "\r\n" + lines));
 }
 
+// The run stopped with `code`: the exit status is its low byte, and the
+// output is `before` and then a stop report.
+::testing::AssertionResult stopped_with(const kittest::RunResult& r, int code, const std::string& before = "") {
+  if (r.status == (code & 0xFF) && kittest::starts_with_stop(r.out, code, before)) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "status " << r.status << ", output:\n" << r.out;
+}
+
 #define SKIP_UNDER_RUNNER() \
   if (kittest::under_runner()) GTEST_SKIP() << "needs POSIX descriptors in the started process"
 
-// ---- standard output closed -------------------------------------------------
+// ---- standard output that takes nothing -------------------------------------
 
-TEST(StdoutClosed, CheckerEndsWith217WhenItCannotWriteTheVerdict) {
+// Standard output closed, a pipe whose reader has gone before the program
+// writes, or /dev/full. The checker ends with 217 when it cannot write the
+// verdict, casegen at its prompt with 101 before it makes the case; game,
+// which writes there only a stop report, is unaffected, and a stop keeps its
+// code.
+struct DeadStdout {
+  const char* what;
+  void (*make)(kittest::RunOptions&);
+};
+
+const DeadStdout kDeadStdouts[] = {
+    {"closed", [](kittest::RunOptions& o) { o.close_stdout = true; }},
+    {"a pipe without reader", [](kittest::RunOptions& o) { o.stdout_reader_gone = true; }},
+    {"/dev/full", [](kittest::RunOptions& o) { o.stdout_path = "/dev/full"; }},
+};
+
+TEST(DeadStdout, EachProgramEndsWithItsCode) {
   SKIP_UNDER_RUNNER();
-  Lottery l;
-  kittest::RunOptions opts = options_for("ticketjudge", l.dir, FOLDERS);
-  opts.close_stdout = true;
-  EXPECT_EQ(kittest::run(opts).status, 217);
-}
+  for (const DeadStdout& d : kDeadStdouts) {
+    SCOPED_TRACE(d.what);
+    Lottery l;
+    kittest::RunOptions judge = options_for("ticketjudge", l.dir, FOLDERS);
+    d.make(judge);
+    EXPECT_EQ(kittest::run(judge).status, 217);
 
-TEST(StdoutClosed, GameIsUnaffectedAndAStopKeepsItsCode) {
-  SKIP_UNDER_RUNNER();
-  kittest::TempDir dir;
-  dir.write("game.inp", GAMES);
-  kittest::RunOptions opts = options_for("game", dir, "");
-  opts.close_stdout = true;
-  EXPECT_EQ(kittest::run(opts).status, 0);
-  EXPECT_EQ(dir.read("game.out"), ANSWERS);
+    kittest::TempDir dir;
+    kittest::RunOptions gen = options_for("casegen", dir, "3\r\n");
+    d.make(gen);
+    EXPECT_EQ(kittest::run(gen).status, 101);
+    EXPECT_EQ(dir.read("game.inp"), "");
 
-  dir.write("game.inp", STOPPING_GAMES);
-  EXPECT_EQ(kittest::run(opts).status, 201);
-}
-
-TEST(StdoutClosed, CasegenStopsAtThePromptWith101) {
-  SKIP_UNDER_RUNNER();
-  kittest::TempDir dir;
-  kittest::RunOptions opts = options_for("casegen", dir, "3\r\n");
-  opts.close_stdout = true;
-  EXPECT_EQ(kittest::run(opts).status, 101);
-  EXPECT_EQ(dir.read("game.inp"), "");
-}
-
-// Standard output is a pipe whose reader has gone before the program writes.
-void stdout_to_a_pipe_without_reader() {
-  int p[2];
-  if (pipe(p) != 0) _exit(125);
-  dup2(p[1], 1);
-  close(p[0]);
-  close(p[1]);
-}
-
-TEST(StdoutReaderGone, EachProgramEndsWithItsCode) {
-  SKIP_UNDER_RUNNER();
-  Lottery l;
-  kittest::RunOptions judge = options_for("ticketjudge", l.dir, FOLDERS);
-  judge.in_child = stdout_to_a_pipe_without_reader;
-  EXPECT_EQ(kittest::run(judge).status, 217);
-
-  kittest::TempDir dir;
-  kittest::RunOptions gen = options_for("casegen", dir, "3\r\n");
-  gen.in_child = stdout_to_a_pipe_without_reader;
-  EXPECT_EQ(kittest::run(gen).status, 101);
-  EXPECT_EQ(dir.read("game.inp"), "");
-
-  dir.write("game.inp", STOPPING_GAMES);
-  kittest::RunOptions game = options_for("game", dir, "");
-  game.in_child = stdout_to_a_pipe_without_reader;
-  EXPECT_EQ(kittest::run(game).status, 201);
+    dir.write("game.inp", GAMES);
+    kittest::RunOptions game = options_for("game", dir, "");
+    d.make(game);
+    EXPECT_EQ(kittest::run(game).status, 0);
+    EXPECT_EQ(dir.read("game.out"), ANSWERS);
+    dir.write("game.inp", STOPPING_GAMES);
+    EXPECT_EQ(kittest::run(game).status, 201);
+  }
 }
 
 // ---- non-blocking pipes that are full or empty ------------------------------
 
 // Standard input and output are pipes in non-blocking mode, as some grading
-// systems leave them. With `full_stdout` the output pipe is already full when
-// the program starts; with `late_input` the input arrives only after a while.
-// Either way the reader acts after 300 ms: the program must wait, not fail
-// and not take the empty pipe for the end of its input, and nothing it writes
-// may be lost.
-struct PipeRun {
-  std::string filler, out;
-  int status = -1;
+// systems leave them: either the output pipe is already full when the
+// program starts, or the input arrives only after a while. Either way the
+// reader acts after 300 ms: the program must wait, not fail and not take the
+// empty pipe for the end of its input, and nothing it writes may be lost.
+struct Pipes {
+  bool stdout_full;
+  int input_delay_ms;
 };
 
-PipeRun run_on_pipes(const std::string& program, const std::string& cwd, const std::string& input,
-                     bool full_stdout, bool late_input) {
-  PipeRun r;
-  int out[2], in[2];
-  if (pipe(out) != 0 || pipe(in) != 0) ADD_FAILURE() << "pipe";
-  fcntl(out[1], F_SETFL, O_NONBLOCK);
-  fcntl(in[0], F_SETFL, O_NONBLOCK);
-  std::string block(4096, 'f');
-  while (full_stdout) {
-    ssize_t w = write(out[1], block.data(), block.size());
-    if (w <= 0) break;
-    r.filler.append(block, 0, static_cast<std::size_t>(w));
-  }
-  pid_t pid = fork();
-  if (pid == 0) {
-    dup2(in[0], 0);
-    dup2(out[1], 1);
-    close(in[0]), close(in[1]), close(out[0]), close(out[1]);
-    if (chdir(cwd.c_str()) != 0) _exit(126);
-    std::string path = kittest::program_path(program);
-    execl(path.c_str(), path.c_str(), static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  close(in[0]);
-  close(out[1]);
-  // A program that ended early has closed its input: no signal for the test.
-  signal(SIGPIPE, SIG_IGN);
-  auto send_input = [&] {
-    if (write(in[1], input.data(), input.size()) != static_cast<ssize_t>(input.size()))
-      ADD_FAILURE() << program << " did not take its input";
-    close(in[1]);
-  };
-  if (!late_input) send_input();
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  if (late_input) send_input();
-  std::string all;
-  char buf[65536];
-  for (;;) {
-    ssize_t got = read(out[0], buf, sizeof buf);
-    if (got <= 0) break;
-    all.append(buf, static_cast<std::size_t>(got));
-  }
-  close(out[0]);
-  int wstatus = 0;
-  for (int waited_ms = 0; waitpid(pid, &wstatus, WNOHANG) != pid; waited_ms++) {
-    if (waited_ms > 60000) {
-      ADD_FAILURE() << program << " did not end";
-      kill(pid, SIGKILL);
-      waitpid(pid, &wstatus, 0);
-      break;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
-  if (all.compare(0, r.filler.size(), r.filler) != 0) ADD_FAILURE() << "the filler came back changed";
-  r.out = all.size() >= r.filler.size() ? all.substr(r.filler.size()) : "";
-  return r;
+kittest::RunOptions on_pipes(kittest::RunOptions opts, const Pipes& pipes) {
+  opts.nonblocking_pipes = true;
+  opts.stdout_full = pipes.stdout_full;
+  opts.input_delay_ms = pipes.input_delay_ms;
+  opts.output_delay_ms = 300;
+  return opts;
 }
 
-TEST(StdoutFullPipe, EveryProgramWaitsAndLosesNothing) {
-  SKIP_UNDER_RUNNER();
+void expect_each_program_waits(const Pipes& pipes) {
   Lottery l;
-  PipeRun judge = run_on_pipes("ticketjudge", l.dir.path(), FOLDERS, true, false);
+  kittest::RunResult judge = kittest::run(on_pipes(options_for("ticketjudge", l.dir, FOLDERS), pipes));
   EXPECT_EQ(judge.status, 0);
-  EXPECT_EQ(judge.out, ACCEPTED);
+  EXPECT_EQ(judge.out, kittest::example_accepted());
 
   kittest::TempDir dir;
-  PipeRun gen = run_on_pipes("casegen", dir.path(), "2\r\n", true, false);
+  kittest::RunResult gen = kittest::run(on_pipes(options_for("casegen", dir, "2\r\n"), pipes));
   EXPECT_EQ(gen.status, 0);
   EXPECT_EQ(gen.out, PROMPT);
   EXPECT_TRUE(is_generated(dir.read("game.inp"), 2));
 
   dir.write("game.inp", STOPPING_GAMES);
-  PipeRun game = run_on_pipes("game", dir.path(), "", true, false);
-  EXPECT_EQ(game.status, 201);
-  EXPECT_TRUE(starts_with_stop(game.out, 201)) << game.out;
+  kittest::RunResult game = kittest::run(on_pipes(options_for("game", dir, ""), pipes));
+  EXPECT_TRUE(stopped_with(game, 201));
+}
+
+TEST(StdoutFullPipe, EveryProgramWaitsAndLosesNothing) {
+  SKIP_UNDER_RUNNER();
+  expect_each_program_waits({true, 0});
 }
 
 TEST(StdinEmptyPipe, ProgramsWaitForLateInput) {
   SKIP_UNDER_RUNNER();
-  Lottery l;
-  PipeRun judge = run_on_pipes("ticketjudge", l.dir.path(), FOLDERS, false, true);
-  EXPECT_EQ(judge.status, 0);
-  EXPECT_EQ(judge.out, ACCEPTED);
-
-  kittest::TempDir dir;
-  PipeRun gen = run_on_pipes("casegen", dir.path(), "2\r\n", false, true);
-  EXPECT_EQ(gen.status, 0);
-  EXPECT_EQ(gen.out, PROMPT);
-  EXPECT_TRUE(is_generated(dir.read("game.inp"), 2));
+  expect_each_program_waits({false, 300});
 }
 
-// ---- a full device (/dev/full) ------------------------------------------------
-
-TEST(FullDevice, StandardOutputOnDevFull) {
-  SKIP_UNDER_RUNNER();
-  Lottery l;
-  kittest::RunOptions judge = options_for("ticketjudge", l.dir, FOLDERS);
-  judge.stdout_path = "/dev/full";
-  EXPECT_EQ(kittest::run(judge).status, 217);
-
-  kittest::TempDir dir;
-  kittest::RunOptions gen = options_for("casegen", dir, "3\r\n");
-  gen.stdout_path = "/dev/full";
-  EXPECT_EQ(kittest::run(gen).status, 101);
-  EXPECT_EQ(dir.read("game.inp"), "");
-}
+// ---- output files on a full device or past the size limit -------------------
 
 // The program's own output file is a link to /dev/full: the write-out at
 // CLOSE (or of a full buffer) fails with 101, and the stop report says so.
@@ -264,14 +169,12 @@ TEST(FullDevice, OutputFileOnDevFull) {
   ASSERT_EQ(symlink("/dev/full", dir.sub("game.out").c_str()), 0);
   dir.write("game.inp", GAMES);
   kittest::RunResult game = kittest::run(options_for("game", dir, ""));
-  EXPECT_EQ(game.status, 101);
-  EXPECT_TRUE(starts_with_stop(game.out, 101)) << game.out;
+  EXPECT_TRUE(stopped_with(game, 101));
 
   kittest::TempDir gdir;
   ASSERT_EQ(symlink("/dev/full", gdir.sub("game.inp").c_str()), 0);
   kittest::RunResult gen = kittest::run(options_for("casegen", gdir, "3\r\n"));
-  EXPECT_EQ(gen.status, 101);
-  EXPECT_TRUE(starts_with_stop(gen.out, 101, PROMPT)) << gen.out;
+  EXPECT_TRUE(stopped_with(gen, 101, PROMPT));
 }
 
 // A file size limit, as grading sandboxes set: the write-out that would pass
@@ -291,8 +194,7 @@ TEST(FullDevice, FileSizeLimitStopsWith101) {
   kittest::RunOptions game = options_for("game", dir, "");
   game.in_child = limit_file_size_to_1k;
   kittest::RunResult r = kittest::run(game);
-  EXPECT_EQ(r.status, 101);
-  EXPECT_TRUE(starts_with_stop(r.out, 101)) << r.out;
+  EXPECT_TRUE(stopped_with(r, 101));
   std::string answers;
   for (int i = 0; i < 400; i++) answers += "A\r\n";
   EXPECT_EQ(dir.read("game.out"), answers.substr(0, 1024));
@@ -301,8 +203,7 @@ TEST(FullDevice, FileSizeLimitStopsWith101) {
   kittest::RunOptions gen = options_for("casegen", gdir, "1000\r\n");
   gen.in_child = limit_file_size_to_1k;
   r = kittest::run(gen);
-  EXPECT_EQ(r.status, 101);
-  EXPECT_TRUE(starts_with_stop(r.out, 101, PROMPT)) << r.out;
+  EXPECT_TRUE(stopped_with(r, 101, PROMPT));
   EXPECT_EQ(gdir.read("game.inp").size(), 1024u);
 
   // The checker's standard output is a file that may not grow at all.
@@ -342,8 +243,7 @@ TEST(DescriptorLimit, GameStopsWith4) {
   kittest::RunOptions game = options_for("game", dir, "");
   game.in_child = limit_descriptors_to_4;
   kittest::RunResult r = kittest::run(game);
-  EXPECT_EQ(r.status, 4);
-  EXPECT_TRUE(starts_with_stop(r.out, 4)) << r.out;
+  EXPECT_TRUE(stopped_with(r, 4));
   EXPECT_FALSE(dir.exists("game.out"));
 }
 
@@ -371,11 +271,11 @@ TEST(MissingFolder, CheckerLooksInTheStartingFolder) {
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out, NOT_OPEN);
 
-  dir.write("LOTTERY.INP", CASE);
-  dir.write("LOTTERY.OUT", ANSWER);
+  dir.write("LOTTERY.INP", kittest::example_case());
+  dir.write("LOTTERY.OUT", kittest::example_answer());
   r = kittest::run(options_for("ticketjudge", dir, "no/such/case\r\nno/such/answer\r\n"));
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.out, ACCEPTED);
+  EXPECT_EQ(r.out, kittest::example_accepted());
 }
 
 // The working folder is removed before the program starts: its files cannot
@@ -394,8 +294,7 @@ TEST(MissingFolder, WorkingFolderRemoved) {
       if (rmdir(gone.c_str()) != 0) _exit(125);
     };
     kittest::RunResult r = kittest::run(opts);
-    EXPECT_TRUE(r.status == 3 || r.status == 2) << program << " " << r.status;
-    EXPECT_TRUE(starts_with_stop(r.out, r.status)) << program << " " << r.out;
+    EXPECT_TRUE(stopped_with(r, 3) || stopped_with(r, 2)) << program << " " << r.status << " " << r.out;
   }
 }
 
@@ -418,8 +317,7 @@ TEST(HeldFile, EachProgramIsRefusedWith5AndChangesNothing) {
     dir.write("game.inp", GAMES);
     Held held(dir.sub("game.inp"));
     kittest::RunResult r = kittest::run(options_for("game", dir, ""));
-    EXPECT_EQ(r.status, 5);
-    EXPECT_TRUE(starts_with_stop(r.out, 5)) << r.out;
+    EXPECT_TRUE(stopped_with(r, 5));
     EXPECT_FALSE(dir.exists("game.out"));
   }
   {
@@ -435,8 +333,7 @@ TEST(HeldFile, EachProgramIsRefusedWith5AndChangesNothing) {
     dir.write("game.inp", GAMES);
     Held held(dir.sub("game.inp"));
     kittest::RunResult r = kittest::run(options_for("casegen", dir, "3\r\n"));
-    EXPECT_EQ(r.status, 5);
-    EXPECT_TRUE(starts_with_stop(r.out, 5)) << r.out;  // before the prompt
+    EXPECT_TRUE(stopped_with(r, 5));  // before the prompt
     EXPECT_EQ(dir.read("game.inp"), GAMES);
   }
   for (const char* file : {"case/LOTTERY.INP", "participant/LOTTERY.OUT"}) {
@@ -465,7 +362,7 @@ TEST(HeldFile, AFileThatOthersReadIsReadAndNotWritten) {
   {
     Reading reading(l.dir.sub("case/LOTTERY.INP"));
     kittest::RunResult r = kittest::run(options_for("ticketjudge", l.dir, FOLDERS));
-    EXPECT_EQ(r.out, ACCEPTED);
+    EXPECT_EQ(r.out, kittest::example_accepted());
     EXPECT_EQ(r.status, 0);
   }
   kittest::TempDir dir;
@@ -523,7 +420,7 @@ TEST(NotAFile, CheckerAnswerGetsItsVerdictAtOnce) {
   for (const NotAFile& n : kNotFiles) {
     SCOPED_TRACE(n.what);
     kittest::TempDir dir;
-    dir.write("case/LOTTERY.INP", CASE);
+    dir.write("case/LOTTERY.INP", kittest::example_case());
     dir.mkdir("participant");
     n.make(dir.sub("participant/LOTTERY.OUT"));
     kittest::RunOptions opts = options_for("ticketjudge", dir, FOLDERS);
@@ -547,8 +444,7 @@ TEST(NotAFile, GameInputStopsWith5) {
     kittest::RunResult r = kittest::run(opts);
     const int code = kittest::under_runner() && std::string(n.what) == "a socket" ? 433 : 5;
     EXPECT_FALSE(r.timed_out);
-    EXPECT_EQ(r.status, code & 0xFF);
-    EXPECT_TRUE(starts_with_stop(r.out, code)) << r.out;
+    EXPECT_TRUE(stopped_with(r, code));
     EXPECT_FALSE(dir.exists("game.out"));
   }
 }
@@ -563,8 +459,7 @@ TEST(NotAFile, CasegenWritesAFifoOnlyWhenItHasAReader) {
   opts.timeout_ms = 10000;
   kittest::RunResult r = kittest::run(opts);
   EXPECT_FALSE(r.timed_out);
-  EXPECT_EQ(r.status, 5);
-  EXPECT_TRUE(starts_with_stop(r.out, 5)) << r.out;
+  EXPECT_TRUE(stopped_with(r, 5));
 
   int reader = open(dir.sub("game.inp").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   ASSERT_GE(reader, 0);
@@ -602,8 +497,8 @@ TEST(StdinEndsEarly, MissingLinesReadAsEmptyAndZero) {
   // starting folder.
   Lottery l;
   EXPECT_EQ(kittest::run(options_for("ticketjudge", l.dir, "case")).out, NOT_OPEN);
-  l.dir.write("LOTTERY.OUT", ANSWER);
-  EXPECT_EQ(kittest::run(options_for("ticketjudge", l.dir, "case\r\n")).out, ACCEPTED);
+  l.dir.write("LOTTERY.OUT", kittest::example_answer());
+  EXPECT_EQ(kittest::run(options_for("ticketjudge", l.dir, "case\r\n")).out, kittest::example_accepted());
 }
 
 TEST(StdinClosed, CheckerRejectsCasegenStops) {
@@ -619,8 +514,7 @@ TEST(StdinClosed, CheckerRejectsCasegenStops) {
   kittest::RunOptions gen = options_for("casegen", dir, "");
   gen.close_stdin = true;
   r = kittest::run(gen);
-  EXPECT_EQ(r.status, 6);  // the read fails: invalid handle
-  EXPECT_TRUE(starts_with_stop(r.out, 6, PROMPT)) << r.out;
+  EXPECT_TRUE(stopped_with(r, 6, PROMPT));  // the read fails: invalid handle
   EXPECT_EQ(dir.read("game.inp"), "");
 }
 
@@ -643,8 +537,7 @@ TEST(ReplacedCall, ReadErrorOfTheMedium) {
   kittest::TempDir dir;
   dir.write("game.inp", GAMES);
   kittest::RunResult game = run_with_fault("game", dir, "", "read-eio:game.inp");
-  EXPECT_EQ(game.status, 161);  // read fault
-  EXPECT_TRUE(starts_with_stop(game.out, 161)) << game.out;
+  EXPECT_TRUE(stopped_with(game, 161));  // read fault
   EXPECT_EQ(dir.read("game.out"), "");
 
   // The checker reads the folder lines and the case and fails on the answer:
@@ -659,8 +552,7 @@ TEST(ReplacedCall, CasegenOutOfDescriptors) {
   SKIP_UNDER_RUNNER();
   kittest::TempDir dir;
   kittest::RunResult r = run_with_fault("casegen", dir, "3\r\n", "open-emfile");
-  EXPECT_EQ(r.status, 4);
-  EXPECT_TRUE(starts_with_stop(r.out, 4)) << r.out;  // before the prompt
+  EXPECT_TRUE(stopped_with(r, 4));  // before the prompt
   EXPECT_FALSE(dir.exists("game.inp"));
 }
 

@@ -3,24 +3,15 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <regex>
 #include <string>
 #include <vector>
 
 #include "tests/game/game_values.h"
 #include "tests/support/files.h"
+#include "tests/support/fixtures.h"
 #include "tests/support/process.h"
 
 namespace {
-
-std::string first_line(const std::string& s) {
-  size_t end = s.find("\r\n");
-  return end == std::string::npos ? s : s.substr(0, end + 2);
-}
-
-std::string report_line(int code) {
-  return "Runtime error " + std::to_string(code) + " at \\$[0-9A-F]{8}\r\n";
-}
 
 kittest::RunResult run_game(const kittest::TempDir& dir) {
   kittest::RunOptions opts;
@@ -87,7 +78,7 @@ TEST_P(GameRun, WritesExactAnswers) {
   if (c.status == 0)
     EXPECT_EQ(r.out, "");
   else
-    EXPECT_TRUE(std::regex_match(first_line(r.out), std::regex(report_line(c.status)))) << r.out;
+    EXPECT_TRUE(kittest::starts_with_stop(r.out, c.status)) << r.out;
 }
 
 INSTANTIATE_TEST_SUITE_P(Game, GameRun, ::testing::ValuesIn(cases),
@@ -100,7 +91,7 @@ TEST(GameFiles, MissingInputLeavesOutputUntouched) {
   dir.write("game.out", "keep\r\n");
   kittest::RunResult r = run_game(dir);
   EXPECT_EQ(r.status, 2);
-  EXPECT_TRUE(std::regex_match(first_line(r.out), std::regex(report_line(2)))) << r.out;
+  EXPECT_TRUE(kittest::starts_with_stop(r.out, 2)) << r.out;
   EXPECT_EQ(dir.read("game.out"), "keep\r\n");
 }
 
@@ -117,11 +108,8 @@ TEST(GameFiles, OutputThatCannotBeCreatedStops) {
   dir.write("game.inp", "1\r\n1 0 0 1\r\n");
   dir.mkdir("game.out");
   kittest::RunResult r = run_game(dir);
-  std::smatch m;
-  std::string line = first_line(r.out);
-  ASSERT_TRUE(std::regex_match(line, m, std::regex("Runtime error ([0-9]+) at \\$[0-9A-F]{8}\r\n"))) << r.out;
   EXPECT_NE(r.status, 0);
-  EXPECT_EQ(std::to_string(r.status), m[1].str());
+  EXPECT_EQ(kittest::stop_code(r.out), r.status) << r.out;
 }
 
 // Options never touch game.inp or game.out, whether they exist or not.
@@ -174,7 +162,7 @@ TEST(GameFiles, FullDiskStopsWith101) {
   ASSERT_EQ(symlink("/dev/full", dir.sub("game.out").c_str()), 0);
   kittest::RunResult r = run_game(dir);
   EXPECT_EQ(r.status, 101);
-  EXPECT_TRUE(std::regex_match(first_line(r.out), std::regex(report_line(101)))) << r.out;
+  EXPECT_TRUE(kittest::starts_with_stop(r.out, 101)) << r.out;
 }
 
 TEST(GameBatch, BundledExample) {

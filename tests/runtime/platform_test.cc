@@ -9,7 +9,6 @@
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -160,29 +159,25 @@ TEST_F(Platform, AFileInUseIs5AndIsLeftUntouched) {
   IORESULT();
   dir_.write("held.txt", "contents");
 
-  // Read by another process.
-  int ready[2], done[2];
-  ASSERT_EQ(pipe(ready), 0);
-  ASSERT_EQ(pipe(done), 0);
-  pid_t pid = fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
+  // Read by another process, which says that it holds the file open and
+  // then waits for its input.
+  kittest::RunOptions reader;
+  reader.input = "x";
+  reader.body = [&] {
     TextFile f;
     ASSIGN(f, name);
     RESET(f);
     char c = IORESULT() == 0 ? 'y' : 'n';
-    if (write(ready[1], &c, 1) != 1 || read(done[0], &c, 1) < 0) _exit(1);
-    _exit(0);
-  }
+    return write(1, &c, 1) == 1 && read(0, &c, 1) == 1 ? 0 : 1;
+  };
+  kittest::Started held = kittest::start(reader);
   char c = 0;
-  ASSERT_EQ(read(ready[0], &c, 1), 1);
+  EXPECT_EQ(read(held.out_fd, &c, 1), 1);
   EXPECT_EQ(c, 'y');
   EXPECT_EQ(open_code(name, false), 0);
   EXPECT_EQ(open_code(name, true), 5);
   EXPECT_EQ(dir_.read("held.txt"), "contents");
-  ASSERT_EQ(write(done[1], "x", 1), 1);
-  waitpid(pid, nullptr, 0);
-  for (int fd : {ready[0], ready[1], done[0], done[1]}) close(fd);
+  EXPECT_EQ(kittest::finish(held, reader).status, 0);
   EXPECT_EQ(open_code(name, true), 0);
 }
 

@@ -6,14 +6,15 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <fstream>
 #include <ostream>
 #include <regex>
+#include <sstream>
 #include <string>
 
 #include "runtime/faults.h"
 #include "runtime/rterror.h"
 #include "tests/support/files.h"
+#include "tests/support/fixtures.h"
 #include "tests/support/process.h"
 
 namespace {
@@ -167,8 +168,7 @@ TEST_P(StopTest, WritesTheReportAfterTheOutputAndExitsWithTheCode) {
   ASSERT_EQ(r.out.substr(0, c.before.size()), c.before);
   std::string report = r.out.substr(c.before.size());
   std::smatch m;
-  std::regex form("Runtime error " + std::to_string(c.status) +
-                  " at \\$([0-9A-F]{8})\r\n  \\$\\1\r\n((  \\$[0-9A-F]{8}\r\n)*)\r\n");
+  std::regex form(kittest::stop_report_pattern(c.status));
   ASSERT_TRUE(std::regex_match(report, m, form)) << report;
   int chain = static_cast<int>(m[2].length()) / 13;
   EXPECT_GE(chain, c.min_chain) << report;
@@ -254,21 +254,19 @@ TEST_F(Probe, FaultDuringTheExitSequenceStillEndsWithACode) {
 // ---- locations resolve to source lines -------------------------------------
 
 int marker_line(const std::string& marker) {
-  std::ifstream src(RTE_PROBE_SOURCE);
+  std::istringstream src(kittest::read_file(RTE_PROBE_SOURCE));
   std::string line;
   for (int n = 1; std::getline(src, line); n++)
     if (line.find("// " + marker) != std::string::npos) return n;
   return -1;
 }
 
+// What a shell command writes to its standard output.
 std::string command_output(const std::string& cmd) {
-  std::string out;
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return out;
-  char buf[512];
-  while (std::fgets(buf, sizeof buf, p)) out += buf;
-  pclose(p);
-  return out;
+  kittest::RunOptions opts;
+  opts.program = "/bin/sh";
+  opts.args = {"-c", cmd};
+  return kittest::run(opts).out;
 }
 
 // The rule the README gives: the location of a failed check (IOCHECK,
@@ -291,8 +289,7 @@ TEST_F(Probe, LocationResolvesWithAddr2lineToTheSourceLine) {
     if (c.fault && !FAULTS_HANDLED) continue;
     kittest::RunResult r = run(c.scenario);
     std::smatch m;
-    std::regex first_line("^Runtime error [0-9]+ at \\$([0-9A-F]{8})");
-    ASSERT_TRUE(std::regex_search(r.out, m, first_line)) << r.out;
+    ASSERT_TRUE(std::regex_search(r.out, m, std::regex("^" + kittest::stop_report_pattern(-1)))) << r.out;
     char address[32];
     std::snprintf(address, sizeof address, "0x%lx", std::stoul(m[1].str(), nullptr, 16) - c.less);
     std::string where = command_output(std::string("addr2line -e '") + RTE_PROBE + "' " + address);

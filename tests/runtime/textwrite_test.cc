@@ -190,40 +190,31 @@ TEST(StandardHandles, OutputReachesItsDestinationAtEveryStatement) {
 }
 
 TEST(StandardHandles, APromptIsVisibleBeforeTheReadBlocks) {
-  int in[2], out[2];
-  ASSERT_EQ(pipe(in), 0);
-  ASSERT_EQ(pipe(out), 0);
-  pid_t pid = fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    dup2(in[0], 0);
-    dup2(out[1], 1);
-    close(in[1]);
-    close(out[0]);
+  kittest::RunOptions opts;
+  opts.input = "21\n";
+  opts.body = [] {
     rt::start();
     WRITESTR(OUTPUT, "n: ");
     WRITEEND(OUTPUT);
     std::int32_t n = READINT(INPUT);
     WRITEINT(OUTPUT, n * 2);
     ENDLINE(OUTPUT);
-    _exit(0);
+    return 0;
+  };
+  kittest::Started child = kittest::start(opts);
+  // The prompt comes while the child waits on its input, which finish()
+  // writes only afterwards.
+  std::string prompt;
+  struct pollfd p = {child.out_fd, POLLIN, 0};
+  if (poll(&p, 1, 20000) == 1) {
+    char buf[64];
+    ssize_t n = read(child.out_fd, buf, sizeof buf);
+    prompt.assign(buf, n > 0 ? static_cast<size_t>(n) : 0);
   }
-  close(in[0]);
-  close(out[1]);
-  // The prompt comes while the child waits on its input.
-  struct pollfd p = {out[0], POLLIN, 0};
-  ASSERT_EQ(poll(&p, 1, 20000), 1);
-  char buf[64];
-  ssize_t n = read(out[0], buf, sizeof buf);
-  EXPECT_EQ(std::string(buf, n > 0 ? static_cast<size_t>(n) : 0), "n: ");
-  ASSERT_EQ(write(in[1], "21\n", 3), 3);
-  close(in[1]);
-  std::string rest;
-  while ((n = read(out[0], buf, sizeof buf)) > 0) rest.append(buf, static_cast<size_t>(n));
-  close(out[0]);
-  int ws = 0;
-  waitpid(pid, &ws, 0);
-  EXPECT_EQ(rest, "42\r\n");
+  EXPECT_EQ(prompt, "n: ");
+  kittest::RunResult r = kittest::finish(child, opts);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "42\r\n");
 }
 
 TEST(StandardHandles, AStopLosesOnlyTheNamedFilesBuffer) {

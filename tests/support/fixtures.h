@@ -29,5 +29,8 @@ std::string stop_report_pattern(int code);
 bool starts_with_stop(const std::string& out, int code, const std::string& before = "");
 // out is one whole stop report and nothing else.
 bool is_stop_report(const std::string& out, int code);
+// The code named by the stop report that follows `before` at the start of
+// out; -1 when out does not start so.
+int stop_code(const std::string& out, const std::string& before = "");
 
 }  // namespace kittest

@@ -13,6 +13,7 @@
 #include "runtime/rterror.h"
 #include "tests/support/child.h"
 #include "tests/support/files.h"
+#include "tests/support/fixtures.h"
 #include "tests/support/process.h"
 #include "ticketjudge/checker.h"
 
@@ -63,7 +64,17 @@ kittest::RunResult run_in_child(const kittest::TempDir& dir, const std::string& 
   });
 }
 
-const std::string kCase = "6 10 5\r\n5\r\n3\r\n5\r\n3\r\n7\r\n7\r\n";
+const std::string& kCase = kittest::example_case();
+const std::string& kAnswer = kittest::example_answer();
+
+// The example's case and accepted answer in the working folder, and nothing
+// on standard input.
+kittest::RunResult run_on_example(void (*setup)()) {
+  kittest::TempDir dir;
+  dir.write("LOTTERY.INP", kCase);
+  dir.write("LOTTERY.OUT", kAnswer);
+  return run_in_child(dir, "", setup);
+}
 
 TEST(MainBody, FailureOfTheHandlerEndsWithTheLastChanceReport) {
   kittest::TempDir dir;  // neither file exists: "File not open" is to be written
@@ -81,10 +92,7 @@ TEST(MainBody, FailureOfTheHandlerEndsWithTheLastChanceReport) {
 }
 
 TEST(MainBody, OtherFailureOfAFileOperationFollowsWhatWasWritten) {
-  kittest::TempDir dir;
-  dir.write("LOTTERY.INP", kCase);
-  dir.write("LOTTERY.OUT", "50 2\r\n2 4\r\n");
-  kittest::RunResult r = run_in_child(dir, "", [] {
+  kittest::RunResult r = run_on_example([] {
     g_failing_write = 3;  // the third commentary line
     plat::set_syscall("write", reinterpret_cast<plat::SyscallPtr>(&write_failing_once));
   });
@@ -95,10 +103,7 @@ TEST(MainBody, OtherFailureOfAFileOperationFollowsWhatWasWritten) {
 TEST(MainBody, OpenFailureWithoutTextOfItsOwnIsReplacedByFileNotOpen) {
   // Opening the case fails with a code that has no text ("Unknown Run-Time
   // error : 150"); closing the unopened file fails next and replaces it.
-  kittest::TempDir dir;
-  dir.write("LOTTERY.INP", kCase);
-  dir.write("LOTTERY.OUT", "50 2\r\n2 4\r\n");
-  kittest::RunResult r = run_in_child(dir, "", [] {
+  kittest::RunResult r = run_on_example([] {
     plat::set_syscall("open", reinterpret_cast<plat::SyscallPtr>(&open_case_on_read_only_medium));
   });
   EXPECT_EQ(r.status, 0);
@@ -128,10 +133,7 @@ TEST(MainBody, DiagnosticsGoToTheSinkBeforeTheVerdict) {
 // An operating-system error without a row in the platform's table is no
 // "Out of memory".
 TEST(MainBody, UnknownSystemErrorKeepsItsCode) {
-  kittest::TempDir dir;
-  dir.write("LOTTERY.INP", kCase);
-  dir.write("LOTTERY.OUT", "50 2\r\n2 4\r\n");
-  kittest::RunResult r = run_in_child(dir, "", [] {
+  kittest::RunResult r = run_on_example([] {
     plat::set_syscall("read", reinterpret_cast<plat::SyscallPtr>(&read_of_a_file_stale));
   });
   EXPECT_EQ(r.status, 0);
@@ -142,14 +144,13 @@ TEST(MainBody, StartingFolderThatCannotBeNamedIsReturnedTo) {
   kittest::TempDir dir;
   dir.write("c/LOTTERY.INP", kCase);
   dir.write("p/LOTTERY.OUT", "50 2\r\n1 3\r\n");
-  dir.write("c/p/LOTTERY.OUT", "50 2\r\n2 4\r\n");
+  dir.write("c/p/LOTTERY.OUT", kAnswer);
   kittest::RunResult r = run_in_child(dir, "c\np\n", [] {
     plat::set_syscall("getcwd", reinterpret_cast<plat::SyscallPtr>(&getcwd_failing));
   });
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out,
-            "Checking the first line: \r\n  . Answer: 50 2\r\n  . Output: 50 2\r\nChecking lucky clients...\r\n"
-            "Client 1 does not have lucky number\r\n0.0\r\n");
+            kittest::example_clients() + "Client 1 does not have lucky number\r\n0.0\r\n");
 }
 
 int open_refusing_the_start_folder(const char* path, int flags, mode_t mode) {
@@ -165,18 +166,16 @@ int open_refusing_the_start_folder(const char* path, int flags, mode_t mode) {
 TEST(MainBody, StartingFolderThatCannotBeHeld) {
   kittest::TempDir dir;
   dir.write("c/LOTTERY.INP", kCase);
-  dir.write("p/LOTTERY.OUT", "50 2\r\n2 4\r\n");
-  dir.write("c/p/LOTTERY.OUT", "50 2\r\n2 4\r\n");
-  dir.write("c/LOTTERY.OUT", "50 2\r\n2 4\r\n");
+  dir.write("p/LOTTERY.OUT", kAnswer);
+  dir.write("c/p/LOTTERY.OUT", kAnswer);
+  dir.write("c/LOTTERY.OUT", kAnswer);
   const struct {
     std::string input, out;
   } cases[] = {
       {"c\np\n", "File not open\r\n0.0\r\n"},
       {"c\n\n", "File not open\r\n0.0\r\n"},
       {"c\n" + dir.sub("missing") + "\n", "File not open\r\n0.0\r\n"},
-      {"c\n" + dir.sub("p") + "\n",
-       "Checking the first line: \r\n  . Answer: 50 2\r\n  . Output: 50 2\r\nChecking lucky clients...\r\n"
-       "Correct\r\n1.0\r\n"},
+      {"c\n" + dir.sub("p") + "\n", kittest::example_accepted()},
   };
   for (const auto& c : cases) {
     kittest::RunResult r = run_in_child(dir, c.input, [] {

@@ -1,7 +1,6 @@
 // The real checker on small case and answer folders: exact standard output
 // bytes and exit status.
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,52 +13,46 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <initializer_list>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "tests/support/files.h"
+#include "tests/support/fixtures.h"
 #include "tests/support/process.h"
+#include "tests/ticketjudge/run_to_end.h"
 
 namespace {
 
 using namespace std::string_literals;
+using kittest::lines;
 
-// The parent feeds standard input through a pipe that the checker may stop
-// reading; the write must fail, not kill the test.
-const bool kSigpipeIgnored = signal(SIGPIPE, SIG_IGN) != SIG_ERR;
-
-std::string lines(std::initializer_list<std::string> ls) {
-  std::string out;
-  for (const std::string& l : ls) out += l + "\r\n";
-  return out;
-}
-
-const std::string kCase = "6 10 5\r\n5\r\n3\r\n5\r\n3\r\n7\r\n7\r\n";
-const std::string kFirst = lines({"Checking the first line: ", "  . Answer: 50 2", "  . Output: 50 2"});
-const std::string kClients = kFirst + lines({"Checking lucky clients..."});
-const std::string kAccepted = kClients + lines({"Correct", "1.0"});
+const std::string& kCase = kittest::example_case();
+const std::string& kAnswer = kittest::example_answer();
+const std::string& kClients = kittest::example_clients();
+const std::string& kAccepted = kittest::example_accepted();
 
 std::string rejected(const std::string& before, const std::string& message) {
   return before + lines({message, "0.0"});
 }
 
+// What the checker wrote to standard output, and its exit status.
 struct Result {
   std::string out;
   int status;
+  bool operator==(const Result& o) const { return out == o.out && status == o.status; }
 };
 
+void PrintTo(const Result& r, std::ostream* os) {
+  *os << "status " << r.status << ", output " << ::testing::PrintToString(r.out);
+}
+
+// A verdict: the whole of standard output, and status 0.
+Result verdict(const std::string& out) { return {out, 0}; }
+Result result_of(const kittest::RunResult& r) { return {r.out, r.status}; }
+
 Result run_checker(const std::string& cwd, const std::string& input) {
-  kittest::RunOptions opts;
-  opts.program = "ticketjudge";
-  opts.cwd = cwd;
-  opts.input = input;
-  opts.timeout_ms = 30000;
-  kittest::RunResult r = kittest::run(opts);
-  EXPECT_FALSE(r.timed_out);
-  EXPECT_EQ(r.signal, 0);
-  return {r.out, r.status};
+  return result_of(tjtest::run_to_end("ticketjudge", {}, input, cwd));
 }
 
 // A case folder and a participant's folder in a fresh temporary folder;
@@ -82,10 +75,17 @@ struct Row {
   std::string expected;
 };
 
+void expect_verdicts(const std::vector<Row>& rows) {
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    EXPECT_EQ(judge(row.inp, row.out), verdict(row.expected));
+  }
+}
+
 TEST(TicketjudgeE2E, AnswersToTheExampleCase) {
   const std::string big_digits(3 << 20, '7');
-  const std::vector<Row> rows = {
-      {"accepted", kCase, "50 2\r\n2 4\r\n", kAccepted},
+  expect_verdicts({
+      {"accepted", kCase, kAnswer, kAccepted},
       {"accepted in another order", kCase, "50 2\r\n4 2\r\n", kAccepted},
       {"numbers after the winners are not read", kCase, "50 2\r\n2 4 9 9\r\n", kAccepted},
       {"winners on lines of their own, no final line break", kCase, "50\n2\r\n\r\n2\r4", kAccepted},
@@ -113,34 +113,28 @@ TEST(TicketjudgeE2E, AnswersToTheExampleCase) {
       {"number of winners not a number", kCase, "50 two\r\n", rejected("", "Invalid input")},
       {"numbers in other bases", kCase, "$32 0x2\r\n%10 &4\r\n", kAccepted},
       {"Ctrl-Z ends the answer", kCase, "50 2\r\n2\x1a 4\r\n", rejected(kClients, "Invalid client number :0")},
-      {"Ctrl-Z before the profit", kCase, "\x1a" "50 2\r\n2 4\r\n", rejected("", "Invalid input")},
+      {"Ctrl-Z before the profit", kCase, "\x1a" + kAnswer, rejected("", "Invalid input")},
       {"NUL bytes are blanks", kCase, "50\0 2\r\n2\0\0004\r\n"s, kAccepted},
       {"binary garbage", kCase, "\x89PNG\r\n\x1a\n\0\0\0\rIHDR"s, rejected("", "Invalid input")},
       {"megabytes of digits as the profit", kCase, big_digits, rejected("", "Invalid input")},
       {"megabytes of digits as a client", kCase, "50 2\r\n" + big_digits, rejected(kClients, "Invalid input")},
       {"megabytes of blanks before the winners", kCase, "50 2\r\n" + std::string(3 << 20, ' ') + "4 2",
        kAccepted},
-  };
-  for (const Row& row : rows) {
-    SCOPED_TRACE(row.what);
-    Result r = judge(row.inp, row.out);
-    EXPECT_EQ(r.out, row.expected);
-    EXPECT_EQ(r.status, 0);
-  }
+  });
 }
 
 TEST(TicketjudgeE2E, Cases) {
   std::string all_named = "0 100000\r\n";
   for (int j = 100000; j >= 1; j--) all_named += std::to_string(j) + (j % 10 == 0 ? "\r\n" : " ");
-  const std::vector<Row> rows = {
+  expect_verdicts({
       {"numbers after BETA are skipped with its line", "6 10 5 5 3 5\r\n5\r\n3\r\n5\r\n3\r\n7\r\n7\r\n",
-       "50 2\r\n2 4\r\n", kAccepted},
+       kAnswer, kAccepted},
       {"all tickets on one line, LF line ends", "6 10 5\n5 3 5 3 7 7", "50 2\n4 2\n", kAccepted},
-      {"numbers after the last ticket are not read", kCase + "junk 12x\r\n", "50 2\r\n2 4\r\n", kAccepted},
+      {"numbers after the last ticket are not read", kCase + "junk 12x\r\n", kAnswer, kAccepted},
       {"ticket not a number", "3 1 1\r\n1\r\n12x\r\n3\r\n", "2 1\r\n1\r\n", rejected("", "Invalid input")},
       {"ticket above the 32-bit range", "2 1 1\r\n2147483648\r\n1\r\n", "1 1\r\n2\r\n",
        rejected("", "Invalid input")},
-      {"header not a number", "6 ten 5\r\n", "50 2\r\n2 4\r\n", rejected("", "Invalid input")},
+      {"header not a number", "6 ten 5\r\n", kAnswer, rejected("", "Invalid input")},
       {"missing tickets read as 0", "3 10 1\r\n5\r\n", "29 1\r\n1\r\n",
        lines({"Checking the first line: ", "  . Answer: 29 1", "  . Output: 29 1", "Checking lucky clients...",
               "Correct", "1.0"})},
@@ -164,49 +158,38 @@ TEST(TicketjudgeE2E, Cases) {
       {"more clients than the arrays hold", "100001 1 1\r\n1\r\n", "100000 1\r\n1\r\n",
        rejected("", "Too many clients: 100001")},
       {"far more clients", "2147483647 1 1\r\n", "", rejected("", "Too many clients: 2147483647")},
-      {"byte-order mark at the start of the case", "\xEF\xBB\xBF" + kCase, "50 2\r\n2 4\r\n", kAccepted},
-      {"byte-order mark after the first byte", " \xEF\xBB\xBF" + kCase, "50 2\r\n2 4\r\n",
+      {"byte-order mark at the start of the case", "\xEF\xBB\xBF" + kCase, kAnswer, kAccepted},
+      {"byte-order mark after the first byte", " \xEF\xBB\xBF" + kCase, kAnswer,
        rejected("", "Invalid input")},
-      {"byte-order mark in the answer stays invalid", kCase, "\xEF\xBB\xBF" "50 2\r\n2 4\r\n",
+      {"byte-order mark in the answer stays invalid", kCase, "\xEF\xBB\xBF" + kAnswer,
        rejected("", "Invalid input")},
-  };
-  for (const Row& row : rows) {
-    SCOPED_TRACE(row.what);
-    Result r = judge(row.inp, row.out);
-    EXPECT_EQ(r.out, row.expected);
-    EXPECT_EQ(r.status, 0);
-  }
+  });
 }
 
 // A failure to open either file or to read the folder lines is always
 // reported as "File not open": closing the file that is not open fails
 // afterwards, and that failure replaces the first one.
 TEST(TicketjudgeE2E, FilesThatCannotBeOpened) {
-  const std::string answer = "50 2\r\n2 4\r\n";
   const std::string not_open = rejected("", "File not open");
-  EXPECT_EQ(judge(nullptr, &answer).out, not_open);
+  EXPECT_EQ(judge(nullptr, &kAnswer).out, not_open);
   EXPECT_EQ(judge(&kCase, nullptr).out, not_open);
   EXPECT_EQ(judge(nullptr, nullptr).out, not_open);
 
   kittest::TempDir dir;
   dir.write("case/LOTTERY.INP/x", "");  // a folder in place of the case file
-  dir.write("part/LOTTERY.OUT", answer);
-  Result r = run_checker(dir.path(), dir.sub("case") + "\n" + dir.sub("part") + "\n");
-  EXPECT_EQ(r.out, not_open);
-  EXPECT_EQ(r.status, 0);
+  dir.write("part/LOTTERY.OUT", kAnswer);
+  EXPECT_EQ(run_checker(dir.path(), dir.sub("case") + "\n" + dir.sub("part") + "\n"), verdict(not_open));
 }
 
 TEST(TicketjudgeE2E, StandardInputThatCannotBeRead) {
   kittest::TempDir dir;
   dir.write("LOTTERY.INP", kCase);
-  dir.write("LOTTERY.OUT", "50 2\r\n2 4\r\n");
+  dir.write("LOTTERY.OUT", kAnswer);
   kittest::RunOptions opts;
   opts.program = "ticketjudge";
   opts.cwd = dir.path();
   opts.close_stdin = true;
-  kittest::RunResult r = kittest::run(opts);
-  EXPECT_EQ(r.out, rejected("", "File not open"));
-  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(result_of(kittest::run(opts)), verdict(rejected("", "File not open")));
 }
 
 TEST(TicketjudgeE2E, ReadFailureOfTheAnswerKeepsItsOwnText) {
@@ -218,16 +201,12 @@ TEST(TicketjudgeE2E, ReadFailureOfTheAnswerKeepsItsOwnText) {
   dir.write("case/LOTTERY.INP", kCase);
   dir.mkdir("part");
   ASSERT_EQ(symlink("/proc/self/mem", dir.sub("part/LOTTERY.OUT").c_str()), 0);
-  Result r = run_checker(dir.path(), "case\npart\n");
-  EXPECT_EQ(r.out, rejected("", "Unknown Run-Time error : 161"));
-  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(run_checker(dir.path(), "case\npart\n"), verdict(rejected("", "Unknown Run-Time error : 161")));
 }
 
 TEST(TicketjudgeE2E, BundledExample) {
   const std::string root = KIT_SOURCE_DIR "/examples/lottery";
-  Result r = run_checker(root, root + "/case\n" + root + "/participant\n");
-  EXPECT_EQ(r.out, kAccepted);
-  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(run_checker(root, root + "/case\n" + root + "/participant\n"), verdict(kAccepted));
 }
 
 // Where the two folder lines lead: relative paths against the starting
@@ -237,7 +216,7 @@ TEST(TicketjudgeE2E, FolderLines) {
   kittest::TempDir dir;
   const std::string wrong = "50 2\r\n1 3\r\n";
   dir.write("c/LOTTERY.INP", kCase);
-  dir.write("p/LOTTERY.OUT", "50 2\r\n2 4\r\n");
+  dir.write("p/LOTTERY.OUT", kAnswer);
   dir.write("c/p/LOTTERY.OUT", wrong);  // where p would lead if resolved inside c
   dir.write("LOTTERY.INP", "1 1 1\r\n5\r\n");
   dir.write("LOTTERY.OUT", "0 1\r\n1\r\n");
@@ -277,9 +256,7 @@ TEST(TicketjudgeE2E, FolderLines) {
   for (const Lines& c : cases) {
     if (c.posix_only && kittest::under_runner()) continue;
     SCOPED_TRACE(c.what);
-    Result r = run_checker(dir.path(), c.input);
-    EXPECT_EQ(r.out, c.expected);
-    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(run_checker(dir.path(), c.input), verdict(c.expected));
   }
 }
 
@@ -289,12 +266,10 @@ TEST(TicketjudgeE2E, DeepStartingFolderIsReturnedTo) {
   std::string deep;
   for (int i = 0; i < 12; i++) deep += (i ? "/" : "") + std::string(40, static_cast<char>('a' + i));
   dir.write(deep + "/c/LOTTERY.INP", kCase);
-  dir.write(deep + "/p/LOTTERY.OUT", "50 2\r\n2 4\r\n");
+  dir.write(deep + "/p/LOTTERY.OUT", kAnswer);
   dir.write(deep + "/c/p/LOTTERY.OUT", "50 2\r\n1 3\r\n");
   ASSERT_GT(dir.sub(deep).size(), 300u);
-  Result r = run_checker(dir.sub(deep), "c\np\n");
-  EXPECT_EQ(r.out, kAccepted);
-  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(run_checker(dir.sub(deep), "c\np\n"), verdict(kAccepted));
 }
 
 // Standard output that cannot take the verdict: the handler's own write
@@ -303,7 +278,7 @@ TEST(TicketjudgeE2E, DeepStartingFolderIsReturnedTo) {
 TEST(TicketjudgeE2E, StandardOutputThatFailsEndsWith217) {
   kittest::TempDir dir;
   dir.write("c/LOTTERY.INP", kCase);
-  dir.write("p/LOTTERY.OUT", "50 2\r\n2 4\r\n");
+  dir.write("p/LOTTERY.OUT", kAnswer);
   dir.write("q/LOTTERY.OUT", "60 2\r\n");
   for (const char* part : {"p", "q", "nosuch"}) {
     SCOPED_TRACE(part);
@@ -327,15 +302,15 @@ TEST(TicketjudgeE2E, StandardOutputThatFailsEndsWith217) {
 }
 
 TEST(TicketjudgeE2E, PipeThatTakesNothingEndsWith217) {
-  if (kittest::under_runner()) GTEST_SKIP() << "sets up standard output in the child before exec";
   kittest::TempDir dir;
   dir.write("c/LOTTERY.INP", kCase);
-  dir.write("p/LOTTERY.OUT", "50 2\r\n2 4\r\n");
+  dir.write("p/LOTTERY.OUT", kAnswer);
   struct Setup {
     const char* what;
-    void (*in_child)();
+    bool reader_gone;    // a pipe whose reading end nobody holds
+    void (*in_child)();  // or standard output set up in the child before exec
   } setups[] = {
-      {"full pipe whose reader goes away",
+      {"full pipe whose reader goes away", false,
        [] {
          // The pipe is filled before the checker starts; its reader holds it
          // full for a while, then leaves without reading.
@@ -355,20 +330,16 @@ TEST(TicketjudgeE2E, PipeThatTakesNothingEndsWith217) {
          close(p[0]);
          dup2(p[1], 1);
        }},
-      {"broken pipe",
-       [] {
-         int p[2];
-         if (pipe(p) != 0) _exit(125);
-         close(p[0]);
-         dup2(p[1], 1);
-       }},
+      {"broken pipe", true, nullptr},
   };
   for (const Setup& s : setups) {
+    if (s.in_child && kittest::under_runner()) continue;  // set up in the child before exec: not under Wine
     SCOPED_TRACE(s.what);
     kittest::RunOptions opts;
     opts.program = "ticketjudge";
     opts.cwd = dir.path();
     opts.input = "c\np\n";
+    opts.stdout_reader_gone = s.reader_gone;
     opts.in_child = s.in_child;
     opts.timeout_ms = 30000;
     kittest::RunResult r = kittest::run(opts);
@@ -396,8 +367,7 @@ TEST(TicketjudgeE2E, FolderLineLargerThanMemory) {
   };
   kittest::RunResult r = kittest::run(opts);
   EXPECT_EQ(r.signal, 0);
-  EXPECT_EQ(r.out, rejected("", "File not open"));
-  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(result_of(r), verdict(rejected("", "File not open")));
 }
 
 // Whatever the answer holds, the run ends with the accepted output or with a
@@ -481,7 +451,7 @@ TEST(TicketjudgeE2E, ManyCheckersOfOneCaseAtOnce) {
       {"N = 100000", big, "99999 1\r\n1\r\n",
        lines({"Checking the first line: ", "  . Answer: 99999 1", "  . Output: 99999 1",
               "Checking lucky clients...", "Correct", "1.0"})},
-      {"the example case", kCase, "50 2\r\n2 4\r\n", kAccepted},
+      {"the example case", kCase, kAnswer, kAccepted},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -560,7 +530,7 @@ struct Decoy {
   kittest::TempDir dir;
   Decoy() {
     dir.write("case/LOTTERY.INP", kCase);
-    dir.write("case/part/LOTTERY.OUT", "50 2\r\n2 4\r\n");
+    dir.write("case/part/LOTTERY.OUT", kAnswer);
   }
 };
 const std::string kOwnWrongAnswer = "50 2\r\n1 3\r\n";
@@ -579,9 +549,7 @@ TEST(TicketjudgeE2E, StartFolderBeyondTheSystemLimitIsReturnedTo) {
   opts.cwd = d.dir.path();
   opts.input = d.dir.sub("case") + "\npart\n";
   opts.in_child = [deep] { enter_by_names(deep); };
-  kittest::RunResult r = kittest::run(opts);
-  EXPECT_EQ(r.out, kOwnJudged);
-  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(result_of(kittest::run(opts)), verdict(kOwnJudged));
 }
 
 // A removed start folder is returned to as well; a relative participant
@@ -589,7 +557,7 @@ TEST(TicketjudgeE2E, StartFolderBeyondTheSystemLimitIsReturnedTo) {
 TEST(TicketjudgeE2E, RemovedStartFolder) {
   if (kittest::under_runner()) GTEST_SKIP() << "removes the folder in the child before exec";
   Decoy d;
-  d.dir.write("elsewhere/LOTTERY.OUT", "50 2\r\n2 4\r\n");
+  d.dir.write("elsewhere/LOTTERY.OUT", kAnswer);
   d.dir.mkdir("gone");
   const std::string gone = d.dir.sub("gone");
   const struct {
@@ -609,9 +577,7 @@ TEST(TicketjudgeE2E, RemovedStartFolder) {
     opts.in_child = [gone] {
       if (rmdir(gone.c_str()) != 0) _exit(125);
     };
-    kittest::RunResult r = kittest::run(opts);
-    EXPECT_EQ(r.out, c.out);
-    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(result_of(kittest::run(opts)), verdict(c.out));
   }
 }
 
@@ -626,11 +592,9 @@ TEST(TicketjudgeE2E, ParticipantFolderLineBeyondTheSystemLimit) {
   const int names = kittest::under_runner() ? 15 : 30;
   for (int i = 0; i < names; i++) deep += (i ? "/" : "") + std::string(200, static_cast<char>('a' + i % 26));
   ASSERT_GT(deep.size(), kittest::under_runner() ? 3000u : 6000u);
-  write_deep(dir.path(), deep, "LOTTERY.OUT", "50 2\r\n2 4\r\n");
+  write_deep(dir.path(), deep, "LOTTERY.OUT", kAnswer);
   for (const std::string& part : {deep, dir.sub(deep)}) {
-    Result r = run_checker(dir.path(), "case\n" + part + "\n");
-    EXPECT_EQ(r.out, kAccepted) << part.substr(0, 40);
-    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(run_checker(dir.path(), "case\n" + part + "\n"), verdict(kAccepted)) << part.substr(0, 40);
   }
 }
 
@@ -642,7 +606,7 @@ TEST(TicketjudgeE2E, DiagnosticsNameThePathAndTheReason) {
   if (kittest::under_runner()) GTEST_SKIP() << "the texts are the POSIX ones; tests/wine checks the Windows form";
   kittest::TempDir dir;
   dir.write("c/LOTTERY.INP", kCase);
-  dir.write("p/LOTTERY.OUT", "50 2\r\n2 4\r\n");
+  dir.write("p/LOTTERY.OUT", kAnswer);
   dir.mkdir("empty");
   dir.mkdir("fifo");
   ASSERT_EQ(mkfifo(dir.sub("fifo/LOTTERY.OUT").c_str(), 0644), 0);
@@ -672,9 +636,7 @@ TEST(TicketjudgeE2E, DiagnosticsNameThePathAndTheReason) {
     opts.input = c.input;
     kittest::TempDir errdir;
     opts.stderr_path = errdir.sub("err");
-    kittest::RunResult r = kittest::run(opts);
-    EXPECT_EQ(r.out, c.out);
-    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(result_of(kittest::run(opts)), verdict(c.out));
     EXPECT_EQ(errdir.read("err"), c.err);
   }
 
@@ -687,17 +649,12 @@ TEST(TicketjudgeE2E, DiagnosticsNameThePathAndTheReason) {
   opts.in_child = [] { dup2(1, 2); };
   EXPECT_EQ(kittest::run(opts).out,
             "ticketjudge: cannot open " + d + "/empty/LOTTERY.OUT" + enoent + rejected("", "File not open"));
-  opts.in_child = [] {
-    int fd = open("/dev/full", O_WRONLY);
-    dup2(fd, 2);
-  };
-  kittest::RunResult r = kittest::run(opts);
-  EXPECT_EQ(r.out, rejected("", "File not open"));
-  EXPECT_EQ(r.status, 0);
+  opts.in_child = nullptr;
+  opts.stderr_path = "/dev/full";
+  EXPECT_EQ(result_of(kittest::run(opts)), verdict(rejected("", "File not open")));
+  opts.stderr_path.clear();
   opts.in_child = [] { close(2); };
-  r = kittest::run(opts);
-  EXPECT_EQ(r.out, rejected("", "File not open"));
-  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(result_of(kittest::run(opts)), verdict(rejected("", "File not open")));
 }
 
 }  // namespace

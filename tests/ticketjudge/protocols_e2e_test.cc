@@ -3,35 +3,30 @@
 // status, standard output, standard error and the files written, exactly.
 #include <gtest/gtest.h>
 
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
-#include <initializer_list>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "tests/support/files.h"
+#include "tests/support/fixtures.h"
 #include "tests/support/process.h"
+#include "tests/ticketjudge/run_to_end.h"
 
 namespace {
 
 using Text = std::optional<std::string>;
+using kittest::lines;
+using tjtest::run_to_end;
 
-const bool kSigpipeIgnored = signal(SIGPIPE, SIG_IGN) != SIG_ERR;
-
-std::string lines(std::initializer_list<std::string> ls) {
-  std::string out;
-  for (const std::string& l : ls) out += l + "\r\n";
-  return out;
-}
-
-const std::string kCase = "6 10 5\r\n5\r\n3\r\n5\r\n3\r\n7\r\n7\r\n";
-const std::string kJury = "50 2\r\n2 4\r\n";
-const std::string kFirst = lines({"Checking the first line: ", "  . Answer: 50 2", "  . Output: 50 2"});
-const std::string kClients = kFirst + lines({"Checking lucky clients..."});
+const std::string& kCase = kittest::example_case();
+// The example's accepted answer, which is also the jury's answer.
+const std::string& kAnswer = kittest::example_answer();
+const std::string& kJury = kAnswer;
+const std::string& kClients = kittest::example_clients();
 
 enum Outcome { OK, WA, PE, FAIL };
 
@@ -74,9 +69,9 @@ const std::vector<Row>& rows() {
       {"files swapped, the participant's wrong", kCase, "50 2\r\n2 2\r\n", kJury, FAIL,
        "jury answer{ans}: Duplicated client number: 2", ""},
       // A byte-order mark is passed over at the start of the case only.
-      {"case with a byte-order mark", "\xEF\xBB\xBF" + kCase, kJury, "50 2\r\n2 4\r\n", OK, "Correct",
+      {"case with a byte-order mark", "\xEF\xBB\xBF" + kCase, kJury, kAnswer, OK, "Correct",
        kClients + lines({"Correct"})},
-      {"answer with a byte-order mark", kCase, kJury, "\xEF\xBB\xBF" "50 2\r\n2 4\r\n", PE, "Invalid input", ""},
+      {"answer with a byte-order mark", kCase, kJury, "\xEF\xBB\xBF" + kAnswer, PE, "Invalid input", ""},
       {"jury answer with a byte-order mark", kCase, "\xEF\xBB\xBF" + kJury, kJury, FAIL,
        "jury answer{ans}: Invalid input", ""},
   };
@@ -104,20 +99,6 @@ struct Folder {
   }
 };
 
-kittest::RunResult start(const std::string& program, const std::vector<std::string>& args,
-                         const std::string& input = "", const std::string& cwd = "") {
-  kittest::RunOptions opts;
-  opts.program = program;
-  opts.args = args;
-  opts.input = input;
-  opts.cwd = cwd;
-  opts.timeout_ms = 30000;
-  kittest::RunResult r = kittest::run(opts);
-  EXPECT_FALSE(r.timed_out);
-  EXPECT_EQ(r.signal, 0);
-  return r;
-}
-
 // The CMS checker, bin/cms/checker beside the other programs.
 std::string cms_checker() {
   const std::string p = kittest::program_path("ticketjudge");
@@ -133,17 +114,17 @@ TEST(TestlibForm, EveryOutcomeOnStandardErrorAndInTheReport) {
     Folder f(row);
     const std::string line = prefix[row.outcome] + f.reason(row, true);
 
-    kittest::RunResult r = start("ticketjudge", {f.in(), f.out(), f.ans()});
+    kittest::RunResult r = run_to_end("ticketjudge", {f.in(), f.out(), f.ans()});
     EXPECT_EQ(r.status, row.outcome);
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, line + "\r\n");
 
-    r = start("ticketjudge", {f.in(), f.out(), f.ans(), f.dir.sub("report")});
+    r = run_to_end("ticketjudge", {f.in(), f.out(), f.ans(), f.dir.sub("report")});
     EXPECT_EQ(r.status, row.outcome);
     EXPECT_EQ(r.out + r.err, "");
     EXPECT_EQ(f.dir.read("report"), line + "\r\n");
 
-    r = start("ticketjudge", {f.in(), f.out(), f.ans(), f.dir.sub("report.xml"), "-appes"});
+    r = run_to_end("ticketjudge", {f.in(), f.out(), f.ans(), f.dir.sub("report.xml"), "-appes"});
     EXPECT_EQ(r.status, row.outcome);
     EXPECT_EQ(r.out + r.err, "");
     EXPECT_EQ(f.dir.read("report.xml"), std::string("<?xml version=\"1.0\" encoding=\"windows-1251\"?>") +
@@ -159,8 +140,8 @@ TEST(TestlibForm, ReportMessageIsEscaped) {
   dir.write("a&b'c/in", "6 ten 5\r\n");
   dir.write("ans", kJury);
   dir.write("out", kJury);
-  kittest::RunResult r =
-      start("ticketjudge", {dir.sub("a&b'c/in"), dir.sub("out"), dir.sub("ans"), dir.sub("report.xml"), "-appes"});
+  kittest::RunResult r = run_to_end(
+      "ticketjudge", {dir.sub("a&b'c/in"), dir.sub("out"), dir.sub("ans"), dir.sub("report.xml"), "-appes"});
   EXPECT_EQ(r.status, FAIL);
   EXPECT_EQ(dir.read("report.xml"), "<?xml version=\"1.0\" encoding=\"windows-1251\"?><result outcome = \"fail\">case " +
                                         dir.path() + "/a&amp;b&apos;c/in: Invalid input</result>\r\n");
@@ -173,9 +154,9 @@ TEST(KattisForm, EveryOutcomeInTheFeedbackFolder) {
     f.dir.mkdir("feedback");
     // The answer arrives on standard input; a missing one is an empty input.
     const std::string reason = row.out ? f.reason(row, true) : "Invalid input";
-    kittest::RunResult r = start("ticketjudge", {f.in(), f.ans(), f.dir.sub("feedback"), "case_sensitive",
-                                                 "space_change_sensitive"},
-                                 row.out.value_or(""));
+    kittest::RunResult r = run_to_end(
+        "ticketjudge", {f.in(), f.ans(), f.dir.sub("feedback"), "case_sensitive", "space_change_sensitive"},
+        row.out.value_or(""));
     EXPECT_EQ(r.status, row.outcome == OK ? 42 : row.outcome == FAIL ? 3 : 43);
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, row.outcome == FAIL ? "FAIL " + reason + "\r\n" : "");
@@ -194,7 +175,7 @@ TEST(CmsForm, EveryOutcomeAsScoreAndMessage) {
     SCOPED_TRACE(row.what);
     Folder f(row);
     const std::string reason = f.reason(row, false);
-    kittest::RunResult r = start(cms_checker(), {f.in(), f.ans(), f.out()});
+    kittest::RunResult r = run_to_end(cms_checker(), {f.in(), f.ans(), f.out()});
     switch (row.outcome) {
       case OK:
         EXPECT_EQ(r.status, 0);
@@ -222,11 +203,11 @@ TEST(CmsForm, EveryOutcomeAsScoreAndMessage) {
 TEST(CmsForm, TestlibOrderFailsLoudly) {
   Row row = rows()[2];  // a wrong answer
   Folder f(row);
-  kittest::RunResult r = start(cms_checker(), {f.in(), f.out(), f.ans()});
+  kittest::RunResult r = run_to_end(cms_checker(), {f.in(), f.out(), f.ans()});
   EXPECT_EQ(r.status, 3);
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(r.err, lines({"FAIL jury answer: Invalid client number :7"}));
-  r = start("ticketjudge", {f.in(), f.ans(), f.out()});
+  r = run_to_end("ticketjudge", {f.in(), f.ans(), f.out()});
   EXPECT_EQ(r.status, FAIL);
   EXPECT_EQ(r.err, lines({"FAIL jury answer " + f.out() + ": Invalid client number :7"}));
 }
@@ -261,7 +242,7 @@ TEST(ArgumentForms, NotAFileInPlaceOfAFile) {
     }
     std::string line = row.line;
     if (line.find("{dir}") != std::string::npos) line.replace(line.find("{dir}"), 5, dir.path());
-    kittest::RunResult r = start("ticketjudge", {dir.sub("in"), dir.sub("out"), dir.sub("ans")});
+    kittest::RunResult r = run_to_end("ticketjudge", {dir.sub("in"), dir.sub("out"), dir.sub("ans")});
     EXPECT_EQ(r.status, row.status);
     EXPECT_EQ(r.err, line + "\r\n");
   }
@@ -274,14 +255,15 @@ TEST(ArgumentForms, ResultThatCannotBeWrittenIsACheckerFailure) {
   dir.write("in", kCase);
   dir.write("ans", kJury);
   dir.write("out", "50 2\r\n1 3\r\n");
-  kittest::RunResult r = start("ticketjudge", {dir.sub("in"), dir.sub("out"), dir.sub("ans"), dir.sub("no/report")});
+  kittest::RunResult r =
+      run_to_end("ticketjudge", {dir.sub("in"), dir.sub("out"), dir.sub("ans"), dir.sub("no/report")});
   EXPECT_EQ(r.status, 3);
   EXPECT_EQ(r.err, "FAIL report " + dir.sub("no/report") + ": Invalid filename\r\n");
   if (kittest::under_runner()) GTEST_SKIP() << "needs /dev/full and a closed descriptor";
 
   dir.mkdir("feedback");
   ASSERT_EQ(symlink("/dev/full", dir.sub("feedback/judgemessage.txt").c_str()), 0);
-  r = start("ticketjudge", {dir.sub("in"), dir.sub("ans"), dir.sub("feedback")}, "50 2\r\n1 3\r\n");
+  r = run_to_end("ticketjudge", {dir.sub("in"), dir.sub("ans"), dir.sub("feedback")}, "50 2\r\n1 3\r\n");
   EXPECT_EQ(r.status, 3);
   EXPECT_EQ(r.err, "FAIL feedback folder " + dir.sub("feedback") + ": cannot be written\r\n");
 
@@ -302,21 +284,21 @@ TEST(ArgumentForms, LongPathsAreKeptWhole) {
   for (int k = 0; k < 6; k++) deep += "/" + std::string(60, static_cast<char>('a' + k));
   dir.write(deep + "/in", kCase);
   dir.write(deep + "/ans", kJury);
-  dir.write(deep + "/out", "50 2\r\n2 4\r\n");
+  dir.write(deep + "/out", kAnswer);
   dir.mkdir(deep + "/feedback");
   const std::string p = dir.sub(deep);
   ASSERT_GT(p.size(), 300u);
 
-  kittest::RunResult r = start("ticketjudge", {p + "/in", p + "/out", p + "/ans", p + "/report"});
+  kittest::RunResult r = run_to_end("ticketjudge", {p + "/in", p + "/out", p + "/ans", p + "/report"});
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(dir.read(deep + "/report"), "ok Correct\r\n");
-  r = start("ticketjudge", {p + "/in", p + "/ans", p + "/feedback"}, "50 2\r\n2 4\r\n");
+  r = run_to_end("ticketjudge", {p + "/in", p + "/ans", p + "/feedback"}, kAnswer);
   EXPECT_EQ(r.status, 42);
   EXPECT_EQ(dir.read(deep + "/feedback/teammessage.txt"), "Correct\r\n");
-  r = start(cms_checker(), {p + "/in", p + "/ans", p + "/out"});
+  r = run_to_end(cms_checker(), {p + "/in", p + "/ans", p + "/out"});
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out, "1.0\r\n");
-  r = start("ticketjudge", {p + "/no-such-case", p + "/out", p + "/ans"});
+  r = run_to_end("ticketjudge", {p + "/no-such-case", p + "/out", p + "/ans"});
   EXPECT_EQ(r.status, FAIL);
   EXPECT_EQ(r.err, "FAIL case " + p + "/no-such-case: File not found\r\n");
 }
@@ -329,12 +311,12 @@ TEST(ArgumentForms, PathThatIsNotUtf8) {
   const std::string bad = "x\xff\xc3(";
   dir.write(bad + "/in", kCase);
   dir.write(bad + "/ans", kJury);
-  dir.write(bad + "/out", "50 2\r\n2 4\r\n");
+  dir.write(bad + "/out", kAnswer);
   const std::string p = dir.sub(bad);
-  kittest::RunResult r = start("ticketjudge", {p + "/in", p + "/out", p + "/ans"});
+  kittest::RunResult r = run_to_end("ticketjudge", {p + "/in", p + "/out", p + "/ans"});
   EXPECT_EQ(r.status, OK);
   EXPECT_EQ(r.err, "ok Correct\r\n");
-  r = start("ticketjudge", {p + "/in", p + "/out", p + "/none"});
+  r = run_to_end("ticketjudge", {p + "/in", p + "/out", p + "/none"});
   EXPECT_EQ(r.status, FAIL);
   EXPECT_EQ(r.err, "FAIL jury answer " + p + "/none: File not found\r\n");
 }
@@ -344,8 +326,8 @@ TEST(ArgumentForms, RelativePaths) {
   kittest::TempDir dir;
   dir.write("t/in", kCase);
   dir.write("t/ans", kJury);
-  dir.write("t/out", "50 2\r\n2 4\r\n");
-  kittest::RunResult r = start("ticketjudge", {"t/in", "t/out", "t/ans"}, "", dir.path());
+  dir.write("t/out", kAnswer);
+  kittest::RunResult r = run_to_end("ticketjudge", {"t/in", "t/out", "t/ans"}, "", dir.path());
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.err, "ok Correct\r\n");
 }
@@ -383,7 +365,7 @@ TEST(ArgumentForms, UsageErrors) {
   };
   for (const Usage& u : usages) {
     SCOPED_TRACE(u.what);
-    kittest::RunResult r = start(u.cms ? cms_checker() : "ticketjudge", u.args, "50 2\r\n2 4\r\n");
+    kittest::RunResult r = run_to_end(u.cms ? cms_checker() : "ticketjudge", u.args, kAnswer);
     EXPECT_EQ(r.status, 3);
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, u.err);
@@ -415,11 +397,12 @@ TEST(OutputValidatorFolder, BuildAndRunFromThePackageLayout) {
     std::string team;
     int status;
     std::string teammessage;
-  } runs[] = {{"50 2\r\n2 4\r\n", 42, "Correct\r\n"}, {"50 2\r\n1 3\r\n", 43, "Client 1 does not have lucky number\r\n"}};
+  } runs[] = {{kAnswer, 42, "Correct\r\n"}, {"50 2\r\n1 3\r\n", 43, "Client 1 does not have lucky number\r\n"}};
   for (const auto& run : runs) {
-    kittest::RunResult r = start(dir + "/run", {work.sub("data/secret/1.in"), work.sub("data/secret/1.ans"),
-                                                work.sub("feedback") + "/", "case_sensitive"},
-                                 run.team, work.path());
+    kittest::RunResult r = run_to_end(dir + "/run",
+                                      {work.sub("data/secret/1.in"), work.sub("data/secret/1.ans"),
+                                       work.sub("feedback") + "/", "case_sensitive"},
+                                      run.team, work.path());
     EXPECT_EQ(r.status, run.status);
     EXPECT_EQ(r.out + r.err, "");
     EXPECT_EQ(work.read("feedback/teammessage.txt"), run.teammessage);

@@ -56,14 +56,19 @@ Fake g;
 
 DWORD WINAPI fake_GetLastError() { return g.last_error; }
 
-HANDLE WINAPI fake_CreateFileA(LPCSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES, DWORD disposition,
-                               DWORD attributes, HANDLE) {
-  g.opened = name;
+// Both stand-ins for CreateFile keep the modes they were given.
+HANDLE opened_with(DWORD access, DWORD share, DWORD disposition, DWORD attributes) {
   g.access = access;
   g.share = share;
   g.disposition = disposition;
   g.attributes = attributes;
   return g.open_result;
+}
+
+HANDLE WINAPI fake_CreateFileA(LPCSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES, DWORD disposition,
+                               DWORD attributes, HANDLE) {
+  g.opened = name;
+  return opened_with(access, share, disposition, attributes);
 }
 
 BOOL WINAPI fake_ReadFile(HANDLE, LPVOID buf, DWORD n, LPDWORD got, LPOVERLAPPED) {
@@ -95,11 +100,7 @@ DWORD WINAPI fake_GetFileType(HANDLE) { return g.file_type; }
 HANDLE WINAPI fake_CreateFileW(LPCWSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES, DWORD disposition,
                                DWORD attributes, HANDLE) {
   g.opened_wide = name;
-  g.access = access;
-  g.share = share;
-  g.disposition = disposition;
-  g.attributes = attributes;
-  return g.open_result;
+  return opened_with(access, share, disposition, attributes);
 }
 
 // Long folders exist when listed; every other path has no attributes.

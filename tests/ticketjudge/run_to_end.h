@@ -1,0 +1,29 @@
+// Starting the checker's programs in an end-to-end test.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/support/process.h"
+
+namespace tjtest {
+
+// Runs `program` with `args`, `input` on standard input, in `cwd` (empty:
+// here). The run must end by itself: within 30 seconds, not by a signal.
+inline kittest::RunResult run_to_end(const std::string& program, const std::vector<std::string>& args,
+                                     const std::string& input = "", const std::string& cwd = "") {
+  kittest::RunOptions opts;
+  opts.program = program;
+  opts.args = args;
+  opts.input = input;
+  opts.cwd = cwd;
+  opts.timeout_ms = 30000;
+  kittest::RunResult r = kittest::run(opts);
+  EXPECT_FALSE(r.timed_out);
+  EXPECT_EQ(r.signal, 0);
+  return r;
+}
+
+}  // namespace tjtest
