@@ -76,7 +76,7 @@ bool is_stop_report(const std::string& out, int code) {
 int stop_code(const std::string& out, const std::string& before) {
   std::smatch m;
   const std::string rest = out.compare(0, before.size(), before) == 0 ? out.substr(before.size()) : "";
-  if (!std::regex_search(rest, m, std::regex("^" + stop_line_pattern(-1))) || m[1].length() > 9) return -1;
+  if (!std::regex_search(rest, m, compiled("^" + stop_line_pattern(-1))) || m[1].length() > 9) return -1;
   return std::stoi(m[1].str());
 }
 
