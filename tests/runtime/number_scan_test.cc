@@ -1,0 +1,67 @@
+// The number scanner on bytes in memory: the fast path for plain decimals
+// must read every token it takes exactly as the full scanner reads it.
+#include "runtime/number_scan.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+using rt::scan::Limits;
+using rt::scan::Scan;
+
+// Tokens near the places where the fast path decides: one digit, 8 and 16
+// digits (its word boundaries), 19 and 20 digits (its limit), the limits of
+// both widths, signs, leading zeros and bytes that are not digits.
+std::string random_token(std::mt19937& gen) {
+  static const std::string alphabet = "0123456789012345678901234567899999+-$x%&aF:/\x1a";
+  static const int lengths[] = {1, 2, 7, 8, 9, 10, 11, 15, 16, 17, 18, 19, 20, 21};
+  std::string t;
+  const int len = lengths[gen() % (sizeof lengths / sizeof lengths[0])];
+  for (int i = 0; i < len; i++) t += alphabet[gen() % alphabet.size()];
+  if (gen() % 3 == 0) t[0] = "+-"[gen() % 2];
+  return t;
+}
+
+TEST(NumberScan, FastPathReadsAsTheFullScanner) {
+  const std::vector<std::string> fixed = {
+      "0", "-0", "+7", "2147483647", "2147483648", "-2147483648", "-2147483649", "4294967295",
+      "9223372036854775807", "9223372036854775808", "-9223372036854775808", "-9223372036854775809",
+      "18446744073709551615", "18446744073709551616", "99999999999999999999", "1234567812345678",
+      "12345678123456789", "00", "01", "-", "+", "1-", "12:"};
+  std::mt19937 gen(20261221);
+  std::vector<std::string> tokens = fixed;
+  for (int i = 0; i < 200000; i++) tokens.push_back(random_token(gen));
+  int taken = 0;
+  for (const std::string& t : tokens) {
+    for (const Limits* lim : {&rt::scan::LIMITS_32, &rt::scan::LIMITS_64}) {
+      // The token, its ending blank, then more bytes of the buffer (which
+      // the fast path may look at but must not take).
+      std::vector<std::uint8_t> buf(t.begin(), t.end());
+      buf.push_back(' ');
+      buf.resize(buf.size() + gen() % 24, '7');
+      const std::uint8_t* p = buf.data();
+      const std::uint8_t* end = p + t.size() + 1;
+      const Scan plain = rt::scan::scan_plain(p, end, p + buf.size(), *lim);
+      if (plain.end == nullptr) continue;
+      taken++;
+      const Scan full = rt::scan::scan_number(p, end, *lim);
+      ASSERT_EQ(plain.end - p, full.end - p) << t;
+      ASSERT_EQ(plain.ok, full.ok) << t;
+      if (full.ok) {
+        ASSERT_EQ(plain.value, full.value) << t;
+      }
+      // A token that reaches the end of what was read may go on after the
+      // next refill, even when a stale blank follows it in the buffer.
+      EXPECT_EQ(rt::scan::scan_plain(p, end - 1, p + buf.size(), *lim).end, nullptr) << t;
+    }
+  }
+  // The fast path must have taken a real share of the tokens.
+  EXPECT_GT(taken, 20000);
+}
+
+}  // namespace
