@@ -57,7 +57,7 @@ TEST(NumberScan, FastPathReadsAsTheFullScanner) {
       }
       // A token that reaches the end of what was read may go on after the
       // next refill, even when a stale blank follows it in the buffer.
-      EXPECT_EQ(rt::scan::scan_plain(p, end - 1, p + buf.size(), *lim).end, nullptr) << t;
+      EXPECT_EQ(rt::scan::scan_plain(p, full.end, p + buf.size(), *lim).end, nullptr) << t;
     }
   }
   // The fast path must have taken a real share of the tokens.
