@@ -1,6 +1,5 @@
 #include "runtime/win32/calls.h"
 
-
 #include "runtime/codes.h"
 
 namespace plat {

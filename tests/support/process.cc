@@ -90,10 +90,8 @@ Started start(const RunOptions& opts) {
   make_pipe(err);
 
   Started s;
-  if (opts.nonblocking_pipes || opts.stdout_full) {
-    if (stdin_pipe) fcntl(in[0], F_SETFL, O_NONBLOCK);
-    if (stdout_pipe) fcntl(out[1], F_SETFL, O_NONBLOCK);
-  }
+  if (opts.nonblocking_pipes && stdin_pipe) fcntl(in[0], F_SETFL, O_NONBLOCK);
+  if ((opts.nonblocking_pipes || opts.stdout_full) && stdout_pipe) fcntl(out[1], F_SETFL, O_NONBLOCK);
   if (opts.stdout_full && stdout_pipe) {
     std::string block(4096, 'f');
     ssize_t w;
@@ -194,6 +192,10 @@ RunResult finish(Started& s, const RunOptions& opts) {
   int wstatus = 0;
   struct rusage usage = {};
   if (result.timed_out) kill(s.pid, SIGKILL);
+  // The child's end of standard error closes when it exits, which wakes the
+  // wait at once; a process that it leaves behind (Wine's) may hold that end,
+  // so the child is also looked at after pauses that grow to 10 ms.
+  int pause_us = 100;
   for (;;) {
     pid_t w = wait4(s.pid, &wstatus, WNOHANG, &usage);
     if (w == s.pid) break;
@@ -204,8 +206,16 @@ RunResult finish(Started& s, const RunOptions& opts) {
       wait4(s.pid, &wstatus, 0, &usage);
       break;
     }
-    drain_now(s.err_fd, result.err);
-    usleep(200);
+    if (s.err_fd >= 0) {
+      struct pollfd p = {s.err_fd, POLLIN, 0};
+      if (poll(&p, 1, std::max(1, pause_us / 1000)) > 0 && !drain(s.err_fd, result.err)) {
+        close_fd(s.err_fd);
+        pause_us = 50;
+      }
+    } else {
+      usleep(static_cast<useconds_t>(pause_us));
+    }
+    pause_us = std::min(pause_us * 2, 10000);
   }
   drain_now(s.err_fd, result.err);
   close_fd(s.err_fd);
