@@ -15,11 +15,9 @@ std::int32_t N, I;
 std::int32_t A, B, C, D;
 
 void game_main() {
-  ASSIGN(F, FI);
-  RESET(F);
+  open_batch_input(F, FI);
   IOCHECK();
-  ASSIGN(G, FO);
-  REWRITE(G);
+  open_batch_output(G, FO);
   IOCHECK();
   SKIPBOM(F);
   IOCHECK();

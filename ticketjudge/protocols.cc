@@ -8,6 +8,7 @@
 #include "ticketjudge/checker.h"
 #include "ticketjudge/failures.h"
 #include "ticketjudge/lottery.h"
+#include "ticketjudge/tools.h"
 #include "ticketjudge/utf8.h"
 #include "runtime/textread.h"
 #include "runtime/textwrite.h"
@@ -249,6 +250,16 @@ const char* const HELP[] = {
     "      output, the message on standard error; exit status 3 on a checker failure.",
     "",
     "The jury's answer must pass the check itself, or the run is a checker failure.",
+    "For the problem setter:",
+    "  ticketjudge --answer INPUT [ANSWER]",
+    "      the jury's answer of the case INPUT (- for standard input) into ANSWER, or standard",
+    "      output: PROFIT M, then the M winners in ascending order; LF line ends. A broken case:",
+    "      one FAIL line on standard error, exit status 3, nothing written.",
+    "  ticketjudge --validate [INPUT]",
+    "  ticketjudge --validate --kattis [FLAGS...]",
+    "      the input validator: exit status 0 for a valid case, 1 for an invalid one, with one",
+    "      line naming its line and column on standard error; with --kattis the case is read on",
+    "      standard input, the flags are ignored, and the statuses are 42 and 43.",
     "  --help     this text",
     "  --version  the version",
 };
@@ -298,6 +309,8 @@ void ticketjudge_with_arguments(const std::vector<std::u16string>& args, Starter
       put_line(OUTPUT, std::string(program_name(starter)) + " " + KIT_VERSION);
       HALT(0);
     }
+    if (starter == Starter::TICKETJUDGE && args[0] == u"--answer") run_answer(args);
+    if (starter == Starter::TICKETJUDGE && args[0] == u"--validate") run_validate(args);
     // Options may stand only where no file is named; beyond the third
     // argument the forms give them their own meaning.
     for (std::size_t k = 0; k < args.size() && k < 3; k++)
