@@ -81,6 +81,39 @@ TEST_P(GameRun, WritesExactAnswers) {
     EXPECT_TRUE(kittest::starts_with_stop(r.out, c.status)) << r.out;
 }
 
+// The same answers, stops and codes from named files and from the standard
+// streams. On standard output the answers come in whole 256-byte blocks, so
+// a stop loses the same answers as in a file, and its report goes to
+// standard error.
+TEST_P(GameRun, SameThroughNamedFilesAndStreams) {
+  const Case& c = GetParam();
+  kittest::TempDir dir;
+  dir.write("in.txt", c.inp);
+  dir.write("out.txt", "old contents\r\n");
+  kittest::RunOptions opts;
+  opts.program = "game";
+  opts.cwd = dir.path();
+  opts.args = {"--input", dir.sub("in.txt"), "--output=" + dir.sub("out.txt")};
+  kittest::RunResult r = kittest::run(opts);
+  EXPECT_EQ(r.status, c.status);
+  EXPECT_EQ(dir.read("out.txt"), c.out);
+  if (c.status == 0)
+    EXPECT_EQ(r.out, "");
+  else
+    EXPECT_TRUE(kittest::starts_with_stop(r.out, c.status)) << r.out;
+
+  opts.args = {"--input", "-", "--output", "-"};
+  opts.input = c.inp;
+  r = kittest::run(opts);
+  EXPECT_EQ(r.status, c.status);
+  EXPECT_EQ(r.out, c.out);
+  if (c.status == 0)
+    EXPECT_EQ(r.err, "");
+  else
+    EXPECT_TRUE(kittest::is_stop_report(r.err, c.status)) << r.err;
+  EXPECT_FALSE(dir.exists("game.out"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Game, GameRun, ::testing::ValuesIn(cases),
                          [](const ::testing::TestParamInfo<Case>& info) {
                            return std::string(info.param.name) + (info.param.status ? "Stops" : "");
@@ -122,6 +155,8 @@ TEST(GameOptions, HelpVersionAndUnknownOptions) {
   };
   const std::vector<Option> options = {
       {{"--help"}, 0, false, "Reads game.inp in the working folder and writes game.out there", ""},
+      {{"--help"}, 0, false, "--input FILE", ""},
+      {{"--help"}, 0, false, "--validate --kattis", ""},
       {{"--version"}, 0, true, std::string("game ") + KIT_VERSION + "\r\n", ""},
       {{"--frobnicate"}, 64, true, "", "game: unknown option --frobnicate (game --help shows the usage)\r\n"},
       {{"game.inp"}, 64, true, "", "game: unknown option game.inp (game --help shows the usage)\r\n"},
@@ -152,6 +187,172 @@ TEST(GameOptions, HelpVersionAndUnknownOptions) {
       }
     }
   }
+}
+
+// The one line of a diagnostic without its line end (LF or CR LF).
+std::string one_line(const std::string& err) {
+  std::string s = err;
+  if (!s.empty() && s.back() == '\n') s.pop_back();
+  if (!s.empty() && s.back() == '\r') s.pop_back();
+  EXPECT_EQ(s.find('\n'), std::string::npos) << err;
+  return s;
+}
+
+// Bad --input / --output options: status 64, and neither file touched.
+TEST(GameOptions, StreamOptionErrorsTouchNoFile) {
+  struct Row {
+    std::vector<std::string> args;
+    std::string problem;
+  };
+  const std::vector<Row> rows = {
+      {{"--input"}, "--input needs a file (- for the standard stream)"},
+      {{"--output="}, "--output needs a file (- for the standard stream)"},
+      {{"--input", "game.inp", "--input=-"}, "--input given twice"},
+      {{"--output", "out.txt", "--stdout"}, "unknown option --stdout"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.args[0]);
+    kittest::TempDir dir;
+    dir.write("game.inp", "1\r\n1 0 0 1\r\n");
+    dir.write("game.out", "keep\r\n");
+    kittest::RunOptions opts;
+    opts.program = "game";
+    opts.cwd = dir.path();
+    opts.args = row.args;
+    kittest::RunResult r = kittest::run(opts);
+    EXPECT_EQ(r.status, 64);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(one_line(r.err), "game: " + row.problem + " (game --help shows the usage)");
+    EXPECT_EQ(dir.read("game.out"), "keep\r\n");
+    EXPECT_FALSE(dir.exists("out.txt"));
+  }
+}
+
+// A missing input: the named output is neither created nor changed.
+TEST(GameFiles, MissingNamedInputLeavesNamedOutputUntouched) {
+  kittest::TempDir dir;
+  dir.write("out.txt", "keep\r\n");
+  kittest::RunOptions opts;
+  opts.program = "game";
+  opts.args = {"--input", dir.sub("none.txt"), "--output", dir.sub("out.txt")};
+  kittest::RunResult r = kittest::run(opts);
+  EXPECT_EQ(r.status, 2);
+  EXPECT_TRUE(kittest::starts_with_stop(r.out, 2)) << r.out;
+  EXPECT_EQ(dir.read("out.txt"), "keep\r\n");
+  // With the answers on standard output, the report goes to standard error.
+  opts.args = {"--input", dir.sub("none.txt"), "--output", "-"};
+  r = kittest::run(opts);
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.out, "");
+  EXPECT_TRUE(kittest::is_stop_report(r.err, 2)) << r.err;
+}
+
+// ---- the validator --------------------------------------------------------------
+
+TEST(GameValidate, InvalidCasesNameTheirLineAndColumn) {
+  struct Row {
+    const char* rule;
+    std::vector<std::string> options;
+    std::string text;
+    std::string message;  // after "standard input: "
+  };
+  const std::vector<Row> rows = {
+      {"empty file", {}, "", "line 1, column 1: expected the number of games (0..1000000), found the end of the file"},
+      {"byte-order mark", {}, "\xEF\xBB\xBF" "0\r\n",
+       "line 1, column 1: expected the number of games (0..1000000), found a byte-order mark"},
+      {"too many games", {}, "1000001\n",
+       "line 1, column 1: expected the number of games (0..1000000), found '1000001' (out of range)"},
+      {"above the bound given", {"--max-games", "2"}, "3\n1 1 1 1\n1 1 1 1\n1 1 1 1\n",
+       "line 1, column 1: expected the number of games (0..2), found '3' (out of range)"},
+      {"a negative count of games", {}, "-1\n", "line 1, column 1: expected the number of games (0..1000000), found '-1' (not negative)"},
+      {"more on the first line", {}, "1 game\n1 0 0 1\n",
+       "line 1, column 2: expected a line end after the number of games, found a blank"},
+      {"a count above 9", {}, "1\n10 0 0 0\n",
+       "line 2, column 1: expected the count A of game 1 (0..9), found '10' (out of range)"},
+      {"a leading zero", {}, "1\n1 0 00 1\n",
+       "line 2, column 5: expected the count C of game 1 (0..9), found '00' (a leading zero)"},
+      {"a plus sign", {}, "1\n1 +0 0 1\n", "line 2, column 3: expected the count B of game 1 (0..9), found '+0' (no '+' sign)"},
+      {"a key above 9000", {}, "2\n1 0 0 1\n9 0 0 1\n",
+       "line 3, column 1: game 2 has the key A*1000+B*100+C*10+D = 9001, above 9000"},
+      {"two blanks between counts", {}, "1\n1  0 0 1\n", "line 2, column 3: expected the count B of game 1 (0..9), found a blank"},
+      {"two blanks after the counts", {}, "1\n1 0 0 1  \n", "line 2, column 9: expected a line end after game 1, found a blank"},
+      {"three counts", {}, "1\n1 0 0\n", "line 2, column 6: expected one blank after the count C of game 1, found a line end (LF)"},
+      {"five counts", {}, "1\n1 0 0 1 2\n", "line 2, column 9: expected a line end after game 1, found '2'"},
+      {"a game over two lines", {}, "1\n1 0\n0 1\n",
+       "line 2, column 4: expected one blank after the count B of game 1, found a line end (LF)"},
+      {"too few games", {}, "2\r\n1 0 0 1 \r\n",
+       "line 3, column 1: expected the count A of game 2 (0..9), found the end of the file"},
+      {"too many games", {}, "1\n1 0 0 1\n1 0 0 1\n",
+       "line 3, column 1: expected the end of the file after the last line end, found '1'"},
+      {"mixed line ends", {}, "1\r\n1 0 0 1\n",
+       "line 2, column 8: expected a line end after game 1 in the style of the first line (CR LF), found LF"},
+      {"a lone CR", {}, "1\r1 0 0 1\r", "line 1, column 2: expected a line end after the number of games, found a lone CR"},
+      {"no last line end", {}, "1\n1 0 0 1", "line 2, column 8: expected a line end after game 1, found the end of the file"},
+      {"byte 26 at the end", {}, "0\r\n\x1A",
+       "line 2, column 1: expected the end of the file after the last line end, found byte 26 (Ctrl-Z)"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.rule);
+    for (bool kattis : {false, true}) {
+      kittest::RunOptions opts;
+      opts.program = "game";
+      opts.args = {"--validate"};
+      if (kattis) opts.args.insert(opts.args.end(), {"--kattis", "flag"});
+      opts.args.insert(opts.args.end(), row.options.begin(), row.options.end());
+      opts.input = row.text;
+      kittest::RunResult r = kittest::run(opts);
+      EXPECT_EQ(r.status, kattis ? 43 : 1);
+      EXPECT_EQ(r.out, "");
+      EXPECT_EQ(one_line(r.err), "standard input: " + row.message);
+    }
+  }
+}
+
+TEST(GameValidate, ValidCasesAndTheirStatuses) {
+  const std::vector<std::string> valid = {
+      "0\n",
+      "0\r\n",
+      "2\r\n4 8 6 8 \r\n9 0 0 0 \r\n",  // as casegen writes them
+      "2\n0 0 0 0\n8 9 9 9\n",
+      kittest::read_file(KIT_SOURCE_DIR "/examples/game/game.inp"),
+  };
+  for (const std::string& text : valid) {
+    SCOPED_TRACE(text);
+    kittest::TempDir dir;
+    dir.write("case.in", text);
+    kittest::RunOptions opts;
+    opts.program = "game";
+    opts.args = {"--validate", dir.sub("case.in")};
+    kittest::RunResult r = kittest::run(opts);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out + r.err, "");
+    opts.args = {"--validate", "--kattis", "--max-games=6", "flag"};
+    opts.input = text;
+    r = kittest::run(opts);
+    EXPECT_EQ(r.status, 42);
+    EXPECT_EQ(r.out + r.err, "");
+  }
+}
+
+TEST(GameValidate, BadOptionsAndAnUnreadableCase) {
+  kittest::TempDir dir;
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+           {"--validate", "--max-games"}, {"--validate", "--max-games", "-1"}, {"--validate", "--max-games", "x"},
+           {"--validate", "--max-games", "1", "--max-games=2"}, {"--validate", "a", "b"}, {"--validate", "--strict"}}) {
+    SCOPED_TRACE(::testing::PrintToString(args));
+    kittest::RunOptions opts;
+    opts.program = "game";
+    opts.args = args;
+    kittest::RunResult r = kittest::run(opts);
+    EXPECT_EQ(r.status, 64);
+    EXPECT_EQ(one_line(r.err).rfind("game: ", 0), 0u) << r.err;
+  }
+  kittest::RunOptions opts;
+  opts.program = "game";
+  opts.args = {"--validate", dir.sub("missing.in")};
+  kittest::RunResult r = kittest::run(opts);
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(one_line(r.err), "game: cannot read " + dir.sub("missing.in") + " (I/O error 2)");
 }
 
 // A write that fails (a full disk): 101 at CLOSE.
