@@ -2,7 +2,7 @@
 #include <vector>
 
 #include "game/game.h"
-#include "runtime/platform.h"
+#include "runtime/args.h"
 #include "runtime/start.h"
 #include "runtime/textfile.h"
 #include "runtime/textwrite.h"
@@ -78,25 +78,15 @@ void options(const std::vector<std::u16string>& args) {
 
 }  // namespace
 
+// The arguments as wide paths (on Windows in UTF-16, -municode): file names
+// of any characters.
 #ifdef _WIN32
-// The arguments in UTF-16, as Windows holds them (-municode): file names of
-// any characters.
 int wmain(int argc, wchar_t** argv) {
-  rt::start();
-  std::vector<std::u16string> args;
-  for (int k = 1; k < argc; k++) {
-    const std::wstring a(argv[k]);
-    args.emplace_back(a.begin(), a.end());
-  }
-  if (!args.empty()) options(args);
-  game_main();
-}
 #else
 int main(int argc, char** argv) {
+#endif
   rt::start();
-  std::vector<std::u16string> args;
-  for (int k = 1; k < argc; k++) args.push_back(plat::arg_path(argv[k]));
+  const std::vector<std::u16string> args = rt::wide_arguments(argc, argv);
   if (!args.empty()) options(args);
   game_main();
 }
-#endif

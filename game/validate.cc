@@ -17,8 +17,6 @@ namespace {
 enum : int { VALID = 0, INVALID = 1, USAGE = 64, KATTIS_VALID = 42, KATTIS_INVALID = 43 };
 const std::int64_t DEFAULT_MAX_GAMES = 1000000;
 
-TextFile CASEFILE;
-
 [[noreturn]] void usage(const std::string& problem) {
   rt::write_error_line("game: " + problem + " (game --help shows the usage)");
   HALT(USAGE);
@@ -94,26 +92,15 @@ void game_validate(const std::vector<std::u16string>& args) {
     }
   }
   const bool from_stdin = input == nullptr || *input == u"-";
-  if (from_stdin) {
-    ASSIGN(CASEFILE, "");
-    RESET(CASEFILE);
-  } else {
-    RESETPATH(CASEFILE, *input);
-  }
-  std::uint16_t code = IORESULT();
-  CaseScanner s(CASEFILE);
-  if (code == 0) {
-    check_game(s, max_games);
-    code = IORESULT();
-  }
   const std::string name = from_stdin ? "standard input" : arg_text(*input);
-  if (code != 0) {
+  const CaseScan scan = scan_case(input, [max_games](CaseScanner& s) { check_game(s, max_games); });
+  if (scan.io_code != 0) {
     // Neither valid nor invalid: the I/O code is the exit status, as for a stop.
-    rt::write_error_line("game: cannot read " + name + " (I/O error " + std::to_string(code) + ")");
-    HALT(code);
+    rt::write_error_line("game: cannot read " + name + " (I/O error " + std::to_string(scan.io_code) + ")");
+    HALT(scan.io_code);
   }
-  if (s.failed()) {
-    rt::write_error_line(name + ": " + s.message());
+  if (!scan.message.empty()) {
+    rt::write_error_line(name + ": " + scan.message);
     HALT(kattis ? KATTIS_INVALID : INVALID);
   }
   HALT(kattis ? KATTIS_VALID : VALID);

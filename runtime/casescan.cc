@@ -199,3 +199,23 @@ bool CaseScanner::end(const std::string& after) {
   // A read that failed reads as the end: that is no valid end.
   return rt::pending_io_code == 0;
 }
+
+CaseScan scan_case(const std::u16string* input, const std::function<void(CaseScanner&)>& check) {
+  static TextFile CASEFILE;
+  if (input == nullptr || *input == u"-") {
+    ASSIGN(CASEFILE, "");
+    RESET(CASEFILE);
+  } else {
+    RESETPATH(CASEFILE, *input);
+  }
+  CaseScan result;
+  result.io_code = IORESULT();
+  if (result.io_code != 0) return result;
+  CaseScanner s(CASEFILE);
+  check(s);
+  result.io_code = IORESULT();
+  if (result.io_code == 0) result.message = s.message();
+  CLOSE(CASEFILE);
+  IORESULT();
+  return result;
+}

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "runtime/textfile.h"
@@ -58,6 +59,16 @@ class CaseScanner {
   int style_ = 0;      // 0 no line end seen yet, 1 LF, 2 CR LF
   std::string message_;
 };
+
+// A validator's run: the case from `input` (standard input when it is null
+// or "-") through `check`. io_code: the code of a failed open or read (the
+// case is then neither valid nor invalid); else message: the deviation, empty
+// for a valid case.
+struct CaseScan {
+  std::uint16_t io_code = 0;
+  std::string message;
+};
+CaseScan scan_case(const std::u16string* input, const std::function<void(CaseScanner&)>& check);
 
 // The next byte of f as it stands, without the Ctrl-Z rule: 0..255, or -1
 // at the end of the file or when f cannot be read (its code then pending).

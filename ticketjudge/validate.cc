@@ -18,8 +18,6 @@ namespace {
 
 enum : int { VALID = 0, INVALID = 1, FAIL_STATUS = 3, KATTIS_VALID = 42, KATTIS_INVALID = 43 };
 
-TextFile CASEFILE;
-
 void check_lottery(CaseScanner& s) {
   std::int64_t n = 0, v = 0;
   s.number(1, MAX, "the number of clients N", &n);
@@ -59,26 +57,15 @@ void run_validate(const std::vector<std::u16string>& args) {
   }
   const bool from_stdin = input == nullptr || *input == u"-";
   const std::string name = from_stdin ? "standard input" : wide_to_utf8(*input);
-  if (from_stdin) {
-    ASSIGN(CASEFILE, "");
-    RESET(CASEFILE);
-  } else {
-    RESETPATH(CASEFILE, *input);
-  }
-  std::uint16_t code = IORESULT();
-  CaseScanner s(CASEFILE);
-  if (code == 0) {
-    check_lottery(s);
-    code = IORESULT();
-  }
-  if (code != 0) {
-    Exception* e = failure_for_code(code);
+  const CaseScan scan = scan_case(input, check_lottery);
+  if (scan.io_code != 0) {
+    Exception* e = failure_for_code(scan.io_code);
     rt::write_error_line("FAIL case " + name + ": " + e->Message);
     drop_failure(e);
     HALT(FAIL_STATUS);
   }
-  if (s.failed()) {
-    rt::write_error_line(name + ": " + s.message());
+  if (!scan.message.empty()) {
+    rt::write_error_line(name + ": " + scan.message);
     HALT(kattis ? KATTIS_INVALID : INVALID);
   }
   HALT(kattis ? KATTIS_VALID : VALID);

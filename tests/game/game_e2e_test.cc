@@ -189,15 +189,6 @@ TEST(GameOptions, HelpVersionAndUnknownOptions) {
   }
 }
 
-// The one line of a diagnostic without its line end (LF or CR LF).
-std::string one_line(const std::string& err) {
-  std::string s = err;
-  if (!s.empty() && s.back() == '\n') s.pop_back();
-  if (!s.empty() && s.back() == '\r') s.pop_back();
-  EXPECT_EQ(s.find('\n'), std::string::npos) << err;
-  return s;
-}
-
 // Bad --input / --output options: status 64, and neither file touched.
 TEST(GameOptions, StreamOptionErrorsTouchNoFile) {
   struct Row {
@@ -222,7 +213,7 @@ TEST(GameOptions, StreamOptionErrorsTouchNoFile) {
     kittest::RunResult r = kittest::run(opts);
     EXPECT_EQ(r.status, 64);
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(one_line(r.err), "game: " + row.problem + " (game --help shows the usage)");
+    EXPECT_EQ(kittest::diagnostic_line(r.err), "game: " + row.problem + " (game --help shows the usage)");
     EXPECT_EQ(dir.read("game.out"), "keep\r\n");
     EXPECT_FALSE(dir.exists("out.txt"));
   }
@@ -303,7 +294,7 @@ TEST(GameValidate, InvalidCasesNameTheirLineAndColumn) {
       kittest::RunResult r = kittest::run(opts);
       EXPECT_EQ(r.status, kattis ? 43 : 1);
       EXPECT_EQ(r.out, "");
-      EXPECT_EQ(one_line(r.err), "standard input: " + row.message);
+      EXPECT_EQ(kittest::diagnostic_line(r.err), "standard input: " + row.message);
     }
   }
 }
@@ -345,14 +336,14 @@ TEST(GameValidate, BadOptionsAndAnUnreadableCase) {
     opts.args = args;
     kittest::RunResult r = kittest::run(opts);
     EXPECT_EQ(r.status, 64);
-    EXPECT_EQ(one_line(r.err).rfind("game: ", 0), 0u) << r.err;
+    EXPECT_EQ(kittest::diagnostic_line(r.err).rfind("game: ", 0), 0u) << r.err;
   }
   kittest::RunOptions opts;
   opts.program = "game";
   opts.args = {"--validate", dir.sub("missing.in")};
   kittest::RunResult r = kittest::run(opts);
   EXPECT_EQ(r.status, 2);
-  EXPECT_EQ(one_line(r.err), "game: cannot read " + dir.sub("missing.in") + " (I/O error 2)");
+  EXPECT_EQ(kittest::diagnostic_line(r.err), "game: cannot read " + dir.sub("missing.in") + " (I/O error 2)");
 }
 
 // A write that fails (a full disk): 101 at CLOSE.

@@ -11,6 +11,13 @@
 
 namespace kittest {
 
+std::string diagnostic_line(const std::string& err) {
+  std::string s = err;
+  if (!s.empty() && s.back() == '\n') s.pop_back();
+  if (!s.empty() && s.back() == '\r') s.pop_back();
+  return s;
+}
+
 std::string lines(std::initializer_list<std::string> ls) {
   std::string out;
   for (const std::string& l : ls) out += l + "\r\n";

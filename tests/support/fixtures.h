@@ -10,6 +10,10 @@ namespace kittest {
 // Each line followed by CR LF.
 std::string lines(std::initializer_list<std::string> ls);
 
+// A diagnostic without its line end, LF or CR LF (whichever the platform
+// writes); a diagnostic of more lines keeps its inner line ends.
+std::string diagnostic_line(const std::string& err);
+
 // The example: its case (case/LOTTERY.INP) and accepted answer
 // (participant/LOTTERY.OUT), read once from examples/lottery/.
 const std::string& example_case();

@@ -19,15 +19,6 @@ namespace {
 
 using tjtest::run_to_end;
 
-// The one line of a diagnostic without its line end (LF or CR LF).
-std::string one_line(const std::string& err) {
-  std::string s = err;
-  if (!s.empty() && s.back() == '\n') s.pop_back();
-  if (!s.empty() && s.back() == '\r') s.pop_back();
-  EXPECT_EQ(s.find('\n'), std::string::npos) << err;
-  return s;
-}
-
 // The reference answer worked out here: the ticket held by the fewest
 // clients, the smallest on a tie; its holders in ascending order.
 std::string model_answer(const std::string& text) {
@@ -135,7 +126,7 @@ TEST(Answer, BrokenCasesFailAndWriteNothing) {
     kittest::RunResult r = run_to_end("ticketjudge", {"--answer", dir.sub("in"), dir.sub("ans")});
     EXPECT_EQ(r.status, 3);
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(one_line(r.err), "FAIL case " + dir.sub("in") + ": " + row.reason);
+    EXPECT_EQ(kittest::diagnostic_line(r.err), "FAIL case " + dir.sub("in") + ": " + row.reason);
     EXPECT_FALSE(dir.exists("ans"));
   }
 }
@@ -146,12 +137,12 @@ TEST(Answer, UsageAndUnwritableAnswer) {
   dir.mkdir("folder");
   kittest::RunResult r = run_to_end("ticketjudge", {"--answer", dir.sub("in"), dir.sub("folder")});
   EXPECT_EQ(r.status, 3);
-  EXPECT_EQ(one_line(r.err).rfind("FAIL answer " + dir.sub("folder") + ": ", 0), 0u) << r.err;
+  EXPECT_EQ(kittest::diagnostic_line(r.err).rfind("FAIL answer " + dir.sub("folder") + ": ", 0), 0u) << r.err;
   for (const std::vector<std::string>& args :
        std::vector<std::vector<std::string>>{{"--answer"}, {"--answer", dir.sub("in"), dir.sub("a"), dir.sub("b")}}) {
     r = run_to_end("ticketjudge", args);
     EXPECT_EQ(r.status, 3);
-    EXPECT_EQ(one_line(r.err).rfind("FAIL --answer expects INPUT [ANSWER]", 0), 0u) << r.err;
+    EXPECT_EQ(kittest::diagnostic_line(r.err).rfind("FAIL --answer expects INPUT [ANSWER]", 0), 0u) << r.err;
     EXPECT_FALSE(dir.exists("a"));
   }
 }
@@ -218,7 +209,7 @@ TEST(Validate, InvalidCasesNameTheirLineAndColumn) {
     kittest::RunResult r = run_to_end("ticketjudge", {"--validate"}, row.text);
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(one_line(r.err), "standard input: " + row.message);
+    EXPECT_EQ(kittest::diagnostic_line(r.err), "standard input: " + row.message);
     r = run_to_end("ticketjudge", {"--validate", "--kattis", "n_max=5"}, row.text);
     EXPECT_EQ(r.status, 43);
   }
@@ -253,11 +244,11 @@ TEST(Validate, AFileNamedInTheMessageAndOneThatCannotBeRead) {
   dir.write("case.in", "1 1 1\n5");
   kittest::RunResult r = run_to_end("ticketjudge", {"--validate", dir.sub("case.in")});
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(one_line(r.err),
+  EXPECT_EQ(kittest::diagnostic_line(r.err),
             dir.sub("case.in") + ": line 2, column 2: expected a line end after the last ticket, found the end of the file");
   r = run_to_end("ticketjudge", {"--validate", dir.sub("missing.in")});
   EXPECT_EQ(r.status, 3);
-  EXPECT_EQ(one_line(r.err), "FAIL case " + dir.sub("missing.in") + ": File not found");
+  EXPECT_EQ(kittest::diagnostic_line(r.err), "FAIL case " + dir.sub("missing.in") + ": File not found");
   r = run_to_end("ticketjudge", {"--validate", dir.sub("case.in"), dir.sub("case.in")});
   EXPECT_EQ(r.status, 3);
 }
