@@ -129,7 +129,18 @@ TEST(ValidatorFolders, BuildAndRunAsAnUnprivilegedUserWhoOwnsNoFile) {
       unpack(layout.shipped, dir, through_zip, pkg.path());
       set_mode(dir, 0777);
 
-      kittest::RunResult r = host.run(dir + "/build", {}, dir);
+      // Not built yet, the program cannot start: a checker failure that
+      // says what to do, not the shell's "Permission denied".
+      const std::string feedback0 = pkg.sub("feedback-0");
+      kittest::make_dirs(feedback0);
+      set_mode(feedback0, 0777);
+      kittest::RunResult r = host.run(dir + "/run", {work.sub("data/secret/1.in"), work.sub("data/secret/1.ans"),
+                                                     feedback0 + "/"},
+                                      work.path(), kittest::example_answer());
+      EXPECT_EQ(r.status, 3);
+      EXPECT_EQ(r.err.rfind("FAIL ", 0), 0u) << r.err;
+
+      r = host.run(dir + "/build", {}, dir);
       ASSERT_EQ(r.status, 0) << r.out << r.err;
 
       const struct {
