@@ -29,8 +29,9 @@ else()
 endif()
 
 # kit_program(<target>): links the executable <target> as every program of
-# the kit is linked (see above). Programs that the packages ship and test-only
-# programs whose stop reports the tests read both use it.
+# the kit is linked (see above). The root CMakeLists.txt applies it to every
+# executable of the program folders; a test-only program whose stop reports
+# the tests read calls it itself.
 function(kit_program target)
   if(KIT_STATIC_PROGRAMS)
     target_link_options(${target} PRIVATE -static-pie)
