@@ -77,12 +77,29 @@ void close_open_file(TextFile& f) {
   f.flush_each_statement = false;
 }
 
-bool is_open(const TextFile& f) {
-  return f.state == FileState::INPUT_OPEN || f.state == FileState::OUTPUT_OPEN;
+bool is_open_state(FileState s) { return s == FileState::INPUT_OPEN || s == FileState::OUTPUT_OPEN; }
+
+bool is_open(const TextFile& f) { return is_open_state(f.state); }
+
+// How open_file reaches the file.
+enum class Opening { PLAIN, NOFOLLOW, TEMP };
+
+// The file of REWRITETEMP that is not yet renamed or erased, removed at the
+// end of the program.
+TextFile* g_temp = nullptr;
+
+void remove_temp_at_exit() {
+  TextFile* f = g_temp;
+  if (f == nullptr) return;
+  g_temp = nullptr;
+  // Windows removes no file that is still open.
+  if (is_open_state(f->state) && !plat::is_std_handle(f->handle)) plat::close(f->handle);
+  plat::remove_file(f->name);
 }
 
 // `path`, when given, names the file in place of f's name.
-void open_file(TextFile& f, bool for_output, const std::u16string* path = nullptr) {
+void open_file(TextFile& f, bool for_output, const std::u16string* path = nullptr,
+               Opening how = Opening::PLAIN, const std::string* prefix = nullptr) {
   if (rt::pending_io_code != 0) return;
   if (f.state == FileState::UNASSIGNED) {
     fail(IO_NOT_ASSIGNED);
@@ -98,8 +115,24 @@ void open_file(TextFile& f, bool for_output, const std::u16string* path = nullpt
   f.end = 0;
   f.flush_each_statement = false;
   plat::Handle h = plat::INVALID_HANDLE;
-  if (path != nullptr) {
-    std::uint16_t err = for_output ? plat::open_write_path(*path, &h) : plat::open_read_path(*path, &h);
+  const bool nofollow = how == Opening::NOFOLLOW;
+  if (how == Opening::TEMP) {
+    std::string name;
+    std::uint16_t err = plat::create_temp(prefix->c_str(), &name, &h);
+    if (err != 0) {
+      fail(err);
+      f.state = FileState::CLOSED;
+      f.handle = plat::INVALID_HANDLE;
+      return;
+    }
+    std::memcpy(f.name, name.data(), name.size() + 1);
+    f.name_len = static_cast<std::uint8_t>(name.size());
+    g_temp = &f;
+    rt::set_exit_cleanup(remove_temp_at_exit);
+  } else if (path != nullptr) {
+    std::uint16_t err = for_output ? plat::open_write_path(*path, &h)
+                        : nofollow ? plat::open_read_path_nofollow(*path, &h)
+                                   : plat::open_read_path(*path, &h);
     if (err != 0) {
       fail(err);
       f.state = FileState::CLOSED;
@@ -109,7 +142,9 @@ void open_file(TextFile& f, bool for_output, const std::u16string* path = nullpt
   } else if (f.name_len == 0) {
     h = plat::std_handle(for_output ? plat::STD_OUT : plat::STD_IN);
   } else {
-    std::uint16_t err = for_output ? plat::open_write(f.name, &h) : plat::open_read(f.name, &h);
+    std::uint16_t err = for_output ? plat::open_write(f.name, &h)
+                        : nofollow ? plat::open_read_nofollow(f.name, &h)
+                                   : plat::open_read(f.name, &h);
     if (err != 0) {
       fail(err);
       f.state = FileState::CLOSED;
@@ -154,6 +189,64 @@ void RESETPATH(TextFile& f, const std::u16string& path) {
 void REWRITEPATH(TextFile& f, const std::u16string& path) {
   ASSIGN(f, "");
   open_file(f, true, &path);
+}
+
+void RESETNOFOLLOW(TextFile& f) { open_file(f, false, nullptr, Opening::NOFOLLOW); }
+
+void RESETPATHNOFOLLOW(TextFile& f, const std::u16string& path) {
+  ASSIGN(f, "");
+  open_file(f, false, &path, Opening::NOFOLLOW);
+}
+
+// A prefix too long for f's name cannot be held: it names no file (3).
+void REWRITETEMP(TextFile& f, const std::string& prefix) {
+  ASSIGN(f, "");
+  if (rt::pending_io_code != 0) return;
+  if (prefix.empty() || prefix.size() + 6 > std::size_t{TEXTFILE_NAMESIZE}) {
+    fail(IO_PATH_NOT_FOUND);
+    return;
+  }
+  open_file(f, true, nullptr, Opening::TEMP, &prefix);
+}
+
+namespace {
+
+// A closed, named f, or the code that RENAME and ERASE leave.
+bool closed_and_named(const TextFile& f) {
+  if (rt::pending_io_code != 0) return false;
+  if (f.state == FileState::UNASSIGNED) {
+    fail(IO_NOT_ASSIGNED);
+    return false;
+  }
+  if (is_open(f) || f.name_len == 0) {
+    fail(IO_ACCESS_DENIED);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void RENAME(TextFile& f, const std::string& name) {
+  if (!closed_and_named(f)) return;
+  if (name.empty() || name.size() > std::size_t{TEXTFILE_NAMESIZE}) {
+    fail(IO_PATH_NOT_FOUND);
+    return;
+  }
+  if (std::uint16_t err = plat::replace_file(f.name, name.c_str())) {
+    fail(err);
+    return;
+  }
+  if (g_temp == &f) g_temp = nullptr;
+  std::memcpy(f.name, name.data(), name.size());
+  f.name[name.size()] = '\0';
+  f.name_len = static_cast<std::uint8_t>(name.size());
+}
+
+void ERASE(TextFile& f) {
+  if (!closed_and_named(f)) return;
+  if (g_temp == &f) g_temp = nullptr;
+  if (std::uint16_t err = plat::remove_file(f.name)) fail(err);
 }
 
 void CLOSE(TextFile& f) {
