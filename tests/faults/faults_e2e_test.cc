@@ -265,7 +265,10 @@ TEST(DescriptorLimit, CheckerRejects) {
 
 // ---- missing folders ---------------------------------------------------------
 
-TEST(MissingFolder, CheckerLooksInTheStartingFolder) {
+// A folder line that names no folder is never replaced by the starting
+// folder, even when that holds both files: a missing participant would be
+// judged by a stray answer. Empty lines keep meaning the starting folder.
+TEST(MissingFolder, CheckerNeverFallsBackToTheStartingFolder) {
   kittest::TempDir dir;
   kittest::RunResult r = kittest::run(options_for("ticketjudge", dir, "no/such/case\r\nno/such/answer\r\n"));
   EXPECT_EQ(r.status, 0);
@@ -273,7 +276,14 @@ TEST(MissingFolder, CheckerLooksInTheStartingFolder) {
 
   dir.write("LOTTERY.INP", kittest::example_case());
   dir.write("LOTTERY.OUT", kittest::example_answer());
-  r = kittest::run(options_for("ticketjudge", dir, "no/such/case\r\nno/such/answer\r\n"));
+  dir.write("case/LOTTERY.INP", kittest::example_case());
+  for (const char* input : {"no/such/case\r\nno/such/answer\r\n", "case\r\nno/such/answer\r\n",
+                            "no/such/case\r\n\r\n"}) {
+    r = kittest::run(options_for("ticketjudge", dir, input));
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, NOT_OPEN) << input;
+  }
+  r = kittest::run(options_for("ticketjudge", dir, "\r\n\r\n"));
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out, kittest::example_accepted());
 }

@@ -33,5 +33,9 @@ std::string read_file(const std::string& path);
 long long file_size(const std::string& path);
 // Creates the folders on the way.
 void make_dirs(const std::string& path);
+// Makes the folders of `rel` below `base` and, unless `file` is empty,
+// writes `file` in the last one, one name at a time: `rel` may be longer
+// than the system takes in one path.
+void write_deep(const std::string& base, const std::string& rel, const std::string& file, const std::string& bytes);
 
 }  // namespace kittest
