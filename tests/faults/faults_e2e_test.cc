@@ -218,6 +218,28 @@ TEST(FullDevice, FileSizeLimitStopsWith101) {
   EXPECT_EQ(l.dir.read("verdict.txt"), "");
 }
 
+// casegen --count stopped by the limit part-way: game.inp is the earlier one,
+// byte for byte, or absent, never a case whose first line promises games that
+// do not follow; and no file of the run is left behind.
+TEST(FullDevice, CasegenCountStoppedPartWayLeavesNoPartialCase) {
+  SKIP_UNDER_RUNNER();
+  for (const bool earlier : {false, true}) {
+    SCOPED_TRACE(earlier ? "over an earlier game.inp" : "no game.inp before");
+    kittest::TempDir dir;
+    const std::string old = "1\r\n1 0 0 0\r\n";
+    if (earlier) dir.write("game.inp", old);
+    kittest::RunOptions gen = options_for("casegen", dir, "");
+    gen.args = {"--seed", "7", "--count", "5000"};
+    gen.in_child = limit_file_size_to_1k;
+    kittest::RunResult r = kittest::run(gen);
+    EXPECT_TRUE(stopped_with(r, 101)) << r.out;
+    EXPECT_EQ(dir.list(), earlier ? std::vector<std::string>{"game.inp"} : std::vector<std::string>{});
+    if (earlier) {
+      EXPECT_EQ(dir.read("game.inp"), old);
+    }
+  }
+}
+
 // ---- too few descriptors -----------------------------------------------------
 
 // With descriptors 0..3 allowed, the program starts (the loader's descriptor

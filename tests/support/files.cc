@@ -1,9 +1,11 @@
 #include "tests/support/files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -52,6 +54,20 @@ bool TempDir::exists(const std::string& rel) const {
 }
 
 void TempDir::mkdir(const std::string& rel) const { make_dirs(sub(rel)); }
+
+std::vector<std::string> TempDir::list(const std::string& rel) const {
+  const std::string folder = rel.empty() ? path_ : sub(rel);
+  DIR* d = opendir(folder.c_str());
+  if (d == nullptr) throw std::runtime_error("opendir " + folder + ": " + std::strerror(errno));
+  std::vector<std::string> names;
+  while (struct dirent* e = readdir(d)) {
+    const std::string name = e->d_name;
+    if (name != "." && name != "..") names.push_back(name);
+  }
+  closedir(d);
+  std::sort(names.begin(), names.end());
+  return names;
+}
 
 void make_dirs(const std::string& path) {
   for (size_t i = 1; i <= path.size(); i++) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace kittest {
 
@@ -22,6 +23,8 @@ class TempDir {
   std::string read(const std::string& rel) const;
   bool exists(const std::string& rel) const;
   void mkdir(const std::string& rel) const;
+  // The names in the folder `rel` ("" for this one), sorted, without . and ..
+  std::vector<std::string> list(const std::string& rel = "") const;
 
  private:
   std::string path_;
