@@ -84,17 +84,48 @@ bool is_open(const TextFile& f) { return is_open_state(f.state); }
 // How open_file reaches the file.
 enum class Opening { PLAIN, NOFOLLOW, TEMP };
 
-// The file of REWRITETEMP that is not yet renamed or erased, removed at the
-// end of the program.
-TextFile* g_temp = nullptr;
+// The files of REWRITETEMP that are not yet renamed or erased, removed at
+// the end of the program; beyond this many at once the oldest is no longer
+// removed.
+enum { TEMP_FILES = 8 };
+TextFile* g_temps[TEMP_FILES] = {};
 
-void remove_temp_at_exit() {
-  TextFile* f = g_temp;
-  if (f == nullptr) return;
-  g_temp = nullptr;
-  // Windows removes no file that is still open.
-  if (is_open_state(f->state) && !plat::is_std_handle(f->handle)) plat::close(f->handle);
-  plat::remove_file(f->name);
+void forget_temp(const TextFile* f) {
+  for (TextFile*& t : g_temps)
+    if (t == f) t = nullptr;
+}
+
+void remember_temp(TextFile* f) {
+  forget_temp(f);
+  for (int k = TEMP_FILES - 1; k > 0; k--) g_temps[k] = g_temps[k - 1];
+  g_temps[0] = f;
+}
+
+bool is_temp(const TextFile* f) {
+  for (const TextFile* t : g_temps)
+    if (t == f) return true;
+  return false;
+}
+
+// A file of REWRITETEMP that f is about to stop naming is removed, unwritten.
+void drop_temp(TextFile& f) {
+  if (!is_temp(&f)) return;
+  forget_temp(&f);
+  if (is_open_state(f.state) && !plat::is_std_handle(f.handle)) plat::close(f.handle);
+  f.handle = plat::INVALID_HANDLE;
+  f.state = FileState::CLOSED;
+  plat::remove_file(f.name);
+}
+
+void remove_temps_at_exit() {
+  for (TextFile*& t : g_temps) {
+    TextFile* f = t;
+    t = nullptr;
+    if (f == nullptr) continue;
+    // Windows removes no file that is still open.
+    if (is_open_state(f->state) && !plat::is_std_handle(f->handle)) plat::close(f->handle);
+    plat::remove_file(f->name);
+  }
 }
 
 // `path`, when given, names the file in place of f's name.
@@ -127,8 +158,8 @@ void open_file(TextFile& f, bool for_output, const std::u16string* path = nullpt
     }
     std::memcpy(f.name, name.data(), name.size() + 1);
     f.name_len = static_cast<std::uint8_t>(name.size());
-    g_temp = &f;
-    rt::set_exit_cleanup(remove_temp_at_exit);
+    remember_temp(&f);
+    rt::set_exit_cleanup(remove_temps_at_exit);
   } else if (path != nullptr) {
     std::uint16_t err = for_output ? plat::open_write_path(*path, &h)
                         : nofollow ? plat::open_read_path_nofollow(*path, &h)
@@ -164,6 +195,7 @@ void open_file(TextFile& f, bool for_output, const std::u16string* path = nullpt
 // of that output leaves 101 like CLOSE does. A name longer than 255 bytes is
 // cut to its first 255.
 void ASSIGN(TextFile& f, const std::string& name) {
+  drop_temp(f);
   if (is_open(f)) close_open_file(f);
   std::size_t n = name.size() < std::size_t{TEXTFILE_NAMESIZE} ? name.size() : std::size_t{TEXTFILE_NAMESIZE};
   std::memcpy(f.name, name.data(), n);
@@ -237,7 +269,7 @@ void RENAME(TextFile& f, const std::string& name) {
     fail(err);
     return;
   }
-  if (g_temp == &f) g_temp = nullptr;
+  forget_temp(&f);
   std::memcpy(f.name, name.data(), name.size());
   f.name[name.size()] = '\0';
   f.name_len = static_cast<std::uint8_t>(name.size());
@@ -245,7 +277,7 @@ void RENAME(TextFile& f, const std::string& name) {
 
 void ERASE(TextFile& f) {
   if (!closed_and_named(f)) return;
-  if (g_temp == &f) g_temp = nullptr;
+  forget_temp(&f);
   if (std::uint16_t err = plat::remove_file(f.name)) fail(err);
 }
 

@@ -54,7 +54,8 @@ void RESETPATHNOFOLLOW(TextFile& f, const std::u16string& path);
 // closed f over `name` (platform.h, replace_file), and f is then bound to
 // `name`; ERASE removes f's closed file. Until it is renamed or erased, a
 // file made by REWRITETEMP is removed at the end of the program, whatever
-// ends it, so a stop never leaves it behind. RENAME and ERASE need a closed
+// ends it, so a stop never leaves it behind, and so is one whose f is
+// assigned again (its bytes unwritten). RENAME and ERASE need a closed
 // f: 102 when it is unassigned, 5 when it is open.
 void REWRITETEMP(TextFile& f, const std::string& prefix);
 void RENAME(TextFile& f, const std::string& name);
