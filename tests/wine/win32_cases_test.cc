@@ -341,6 +341,27 @@ WCASE(CasegenCountNeverReplacesAHeldFile) {
   WCHECK_EQ(names_starting(dir, L"game.inp").size(), 1u);
 }
 
+// A symbolic link as the participant's answer, where the system can make
+// one (Windows with the right to make links; not Wine 8, whose
+// CreateSymbolicLinkW reports success and makes nothing): refused, never
+// followed to the other participant's answer.
+WCASE(SymbolicLinkAsTheAnswerIsRefused) {
+  TempDir dir;
+  dir.mkdir(L"case");
+  dir.write(L"case\\LOTTERY.INP", kCase);
+  dir.mkdir(L"alice");
+  dir.write(L"alice\\LOTTERY.OUT", kAnswer);
+  dir.mkdir(L"mallory");
+  const std::wstring link = dir.sub(L"mallory\\LOTTERY.OUT");
+  CreateSymbolicLinkW(link.c_str(), L"..\\alice\\LOTTERY.OUT", SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE);
+  const DWORD attributes = GetFileAttributesW(link.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_REPARSE_POINT))
+    WSKIP("this system makes no symbolic link");
+  RunResult r = run(program("ticketjudge"), dir.path(), "case\r\nmallory\r\n");
+  WCHECK_EQ(r.out, std::string(kNotOpen));
+  WCHECK_EQ(r.err, "ticketjudge: cannot open " + narrow(link) + ": A symbolic link\r\n");
+}
+
 WCASE(CheckerWithAHeldFileRejectsWithFileNotOpen) {
   TempDir dir;
   dir.write(L"LOTTERY.INP", kCase);
