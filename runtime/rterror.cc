@@ -73,6 +73,7 @@ void on_processor_fault(std::uint16_t code, std::uintptr_t location, std::uintpt
 void set_exit_writer(void (*writer)()) { g_exit_writer = writer; }
 
 void report_on_stderr(bool on) { g_report_stream = on ? plat::STD_ERR : plat::STD_OUT; }
+
 void set_exit_cleanup(void (*cleanup)()) { g_exit_cleanup = cleanup; }
 
 std::uintptr_t caller_frame(void* own_frame) {
