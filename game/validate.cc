@@ -28,12 +28,11 @@ void check_game(CaseScanner& s, std::int64_t max_games) {
   s.line_end("the number of games");
   static const char* const LETTER[] = {"A", "B", "C", "D"};
   for (std::int64_t g = 1; g <= games && !s.failed(); g++) {
-    const std::string game = " of game " + std::to_string(g);
     const long line = s.line();
     std::int64_t key = 0;
     for (int k = 0; k < 4; k++) {
       std::int64_t count = 0;
-      const std::string what = std::string("the count ") + LETTER[k] + game;
+      const auto what = [k, g] { return std::string("the count ") + LETTER[k] + " of game " + std::to_string(g); };
       s.number(0, 9, what, &count);
       key = key * 10 + count;
       if (k < 3 || s.peek() == ' ') s.blank(what);
@@ -41,7 +40,7 @@ void check_game(CaseScanner& s, std::int64_t max_games) {
     if (!s.failed() && key > 9000)
       s.fail_at(line, 1, "game " + std::to_string(g) + " has the key A*1000+B*100+C*10+D = " + std::to_string(key) +
                              ", above 9000");
-    s.line_end("game " + std::to_string(g));
+    s.line_end([g] { return "game " + std::to_string(g); });
   }
   s.end("the last line end");
 }

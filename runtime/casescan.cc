@@ -38,20 +38,7 @@ int READBYTE(TextFile& f) {
   return b;
 }
 
-int CaseScanner::peek() { return failed() ? -1 : PEEKBYTE(f_); }
-
-int CaseScanner::get() {
-  int b = READBYTE(f_);
-  if (b < 0) return b;
-  start_ = false;
-  if (b == '\n') {
-    line_++;
-    column_ = 1;
-  } else {
-    column_++;
-  }
-  return b;
-}
+int CaseScanner::peek_slow() { return failed() ? -1 : PEEKBYTE(f_); }
 
 bool CaseScanner::fail_at(long line, long column, const std::string& message) {
   if (!failed())
@@ -66,14 +53,14 @@ std::string CaseScanner::found() {
   if (b == '\t') return "a TAB";
   if (b == '\n') return "a line end (LF)";
   if (b == '\r') {
-    get();
+    take();
     return PEEKBYTE(f_) == '\n' ? "a line end (CR LF)" : "a lone CR";
   }
   if (b == 26) return "byte 26 (Ctrl-Z)";
   if (b == 0xEF && start_) {
-    get();
+    take();
     if (PEEKBYTE(f_) == 0xBB) {
-      get();
+      take();
       if (PEEKBYTE(f_) == 0xBF) return "a byte-order mark";
     }
     return "byte 239 (0xEF)";
@@ -96,108 +83,104 @@ std::string CaseScanner::found() {
       shown += HEX[b >> 4];
       shown += HEX[b & 15];
     }
-    get();
+    take();
   }
   return "'" + shown + "'";
 }
 
-bool CaseScanner::expected(const std::string& what, const std::string& reason) {
+bool CaseScanner::expected(const std::string& what) {
   if (failed()) return false;
   const long line = line_, column = column_;
-  std::string message = "expected " + what + ", found " + found();
-  if (!reason.empty()) message += " (" + reason + ")";
-  return fail_at(line, column, message);
+  return fail_at(line, column, "expected " + what + ", found " + found());
 }
 
-bool CaseScanner::number(std::int64_t lo, std::int64_t hi, const std::string& what, std::int64_t* out) {
+bool CaseScanner::read_number(std::int64_t lo, std::int64_t hi, std::int64_t* out) {
   if (failed()) return false;
-  const std::string range = what + " (" + std::to_string(lo) + ".." + std::to_string(hi) + ")";
+  token_line_ = line_;
+  token_column_ = column_;
+  digits_.clear();
+  digit_count_ = 0;
   int b = peek();
-  const bool negative = b == '-';
-  if (b == '+') return expected(range, "no '+' sign");
-  if (negative && lo >= 0) return expected(range, "not negative");
-  // The token is taken here, so a message builds on what was read.
-  const long line = line_, column = column_;
-  std::string digits;
-  std::size_t count = 0;  // digits read; beyond 20 only counted
-  if (negative) get();
-  while (is_digit(peek())) {
-    const char c = static_cast<char>(get());
-    if (count++ < 20) digits += c;
+  negative_ = b == '-';
+  if (b == '+') return (refusal_ = PLUS, false);
+  if (negative_) {
+    if (lo >= 0) return (refusal_ = MINUS, false);
+    take();
+    b = peek();
   }
-  const int next = peek();
-  const bool ends = next <= 32 || next == 127;
-  auto refuse = [&](const std::string& reason) {
-    const std::string token = (negative ? "-" : "") + digits + (count > 20 ? "..." : "");
-    std::string shown;
-    if (token.empty()) {
-      shown = found();
-    } else if (ends) {
-      shown = "'" + token + "'";
-    } else {
-      const std::string rest = found();  // the rest of the token, quoted
-      shown = "'" + token + rest.substr(1);
-    }
-    return fail_at(line, column,
-                   "expected " + range + ", found " + shown + (reason.empty() ? "" : " (" + reason + ")"));
-  };
-  if (digits.empty()) return refuse("");
-  if (!ends) return refuse("not a plain decimal number");
-  if (digits.size() > 1 && digits[0] == '0') return refuse("a leading zero");
-  if (negative && digits == "0") return refuse("-0");
-  if (count > 18) return refuse("out of range");
-  std::uint64_t v = 0;
-  for (char c : digits) v = v * 10 + static_cast<std::uint64_t>(c - '0');
-  const std::int64_t value = negative ? -static_cast<std::int64_t>(v) : static_cast<std::int64_t>(v);
-  if (value < lo || value > hi) return refuse("out of range");
-  *out = value;
+  // The value is built as the digits come; beyond 18 digits only counted.
+  std::int64_t v = 0;
+  while (is_digit(b)) {
+    if (digit_count_ < 20) digits_ += static_cast<char>(b);
+    if (digit_count_ < 18) v = v * 10 + (b - '0');
+    digit_count_++;
+    take();
+    b = peek();
+  }
+  if (b > 32 && b != 127 && (digit_count_ > 0 || negative_)) return (refusal_ = NOT_DECIMAL, false);
+  if (digit_count_ == 0) return (refusal_ = NO_DIGITS, false);
+  if (digit_count_ > 1 && digits_[0] == '0') return (refusal_ = LEADING_ZERO, false);
+  if (negative_ && v == 0) return (refusal_ = MINUS_ZERO, false);
+  if (digit_count_ > 18) return (refusal_ = RANGE, false);
+  if (negative_) v = -v;
+  if (v < lo || v > hi) return (refusal_ = RANGE, false);
+  *out = v;
   return true;
 }
 
-bool CaseScanner::blank(const std::string& after) {
+bool CaseScanner::refuse_number(std::int64_t lo, std::int64_t hi, const std::string& what) {
   if (failed()) return false;
-  if (peek() != ' ') return expected("one blank after " + after);
-  get();
-  return true;
+  static const char* const REASON[] = {"", "no '+' sign", "not negative", "", "not a plain decimal number",
+                                       "a leading zero", "-0", "out of range"};
+  const std::string token = (negative_ ? "-" : "") + digits_ + (digit_count_ > 20 ? "..." : "");
+  std::string shown;
+  if (refusal_ == NOT_DECIMAL) {
+    shown = "'" + token + found().substr(1);  // the rest of the token, quoted
+  } else if (token.empty() || refusal_ == PLUS || refusal_ == MINUS) {
+    shown = found();  // what stands there (a '+' or '-' token included)
+  } else {
+    shown = "'" + token + "'";
+  }
+  const std::string reason = REASON[refusal_];
+  return fail_at(token_line_, token_column_,
+                 "expected " + what + " (" + std::to_string(lo) + ".." + std::to_string(hi) + "), found " + shown +
+                     (reason.empty() ? "" : " (" + reason + ")"));
 }
 
-bool CaseScanner::separator(const std::string& after) {
+bool CaseScanner::read_line_end() {
   if (failed()) return false;
-  const int b = peek();
-  if (b == ' ') return blank(after);
-  if (b == '\n' || b == '\r') return line_end(after);
-  return expected("one blank or a line end after " + after);
-}
-
-bool CaseScanner::line_end(const std::string& after) {
-  if (failed()) return false;
-  const long line = line_, column = column_;
-  const int b = peek();
+  token_line_ = line_;
+  token_column_ = column_;
+  int b = peek();
   int style = 0;
   if (b == '\n') {
     style = 1;
-    get();
+    take();
   } else if (b == '\r') {
-    get();
-    if (peek() != '\n') return fail_at(line, column, "expected a line end after " + after + ", found a lone CR");
-    get();
+    take();
+    if (peek() != '\n') return (line_refusal_ = LONE_CR, false);
+    take();
     style = 2;
   } else {
-    return expected("a line end after " + after);
+    return (line_refusal_ = NOT_LINE_END, false);
   }
   if (style_ == 0) style_ = style;
-  if (style != style_)
-    return fail_at(line, column,
-                   std::string("expected a line end after ") + after + " in the style of the first line (" +
-                       (style_ == 1 ? "LF" : "CR LF") + "), found " + (style == 1 ? "LF" : "CR LF"));
+  if (style != style_) return (line_refusal_ = OTHER_STYLE, found_style_ = style, false);
   return true;
 }
 
-bool CaseScanner::end(const std::string& after) {
+bool CaseScanner::refuse_line_end(const std::string& after) {
   if (failed()) return false;
-  if (peek() >= 0) return expected("the end of the file after " + after);
-  // A read that failed reads as the end: that is no valid end.
-  return rt::pending_io_code == 0;
+  switch (line_refusal_) {
+    case LONE_CR:
+      return fail_at(token_line_, token_column_, "expected a line end after " + after + ", found a lone CR");
+    case OTHER_STYLE:
+      return fail_at(token_line_, token_column_,
+                     "expected a line end after " + after + " in the style of the first line (" +
+                         (style_ == 1 ? "LF" : "CR LF") + "), found " + (found_style_ == 1 ? "LF" : "CR LF"));
+    default:
+      return expected("a line end after " + after);
+  }
 }
 
 CaseScan scan_case(const std::u16string* input, const std::function<void(CaseScanner&)>& check) {

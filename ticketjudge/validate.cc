@@ -26,9 +26,8 @@ void check_lottery(CaseScanner& s) {
   s.blank("ALPHA");
   s.number(INT32_MIN, INT32_MAX, "BETA", &v);
   s.line_end("BETA");
-  const std::string of = " of " + std::to_string(n);
   for (std::int64_t i = 1; i <= n && !s.failed(); i++) {
-    const std::string ticket = "ticket " + std::to_string(i) + of;
+    const auto ticket = [i, n] { return "ticket " + std::to_string(i) + " of " + std::to_string(n); };
     s.number(0, INT32_MAX, ticket, &v);
     if (i < n) s.separator(ticket);
   }
