@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -323,6 +325,74 @@ TEST(GameValidate, ValidCasesAndTheirStatuses) {
     EXPECT_EQ(r.status, 42);
     EXPECT_EQ(r.out + r.err, "");
   }
+}
+
+// The form of a valid case as regular expressions over its lines, worked
+// out apart from the validator: the validator must agree with it on every
+// case, here small valid cases changed in one byte.
+bool model_valid(const std::string& text) {
+  if (text.empty() || text.back() != '\n') return false;
+  const bool crlf = text.find('\n') > 0 && text[text.find('\n') - 1] == '\r';
+  std::vector<std::string> lines;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    std::size_t end = text.find('\n', at);
+    std::string line = text.substr(at, end - at);
+    if (crlf) {
+      if (line.empty() || line.back() != '\r') return false;
+      line.pop_back();
+    }
+    if (line.find('\r') != std::string::npos) return false;
+    lines.push_back(line);
+    at = end + 1;
+  }
+  static const std::regex count("0|[1-9][0-9]{0,6}");
+  static const std::regex game("([0-9]) ([0-9]) ([0-9]) ([0-9]) ?");
+  if (!std::regex_match(lines[0], count) || std::stol(lines[0]) > 1000000) return false;
+  if (static_cast<long>(lines.size()) != 1 + std::stol(lines[0])) return false;
+  for (std::size_t k = 1; k < lines.size(); k++) {
+    std::smatch m;
+    if (!std::regex_match(lines[k], m, game)) return false;
+    if (std::stoi(m[1]) * 1000 + std::stoi(m[2]) * 100 + std::stoi(m[3]) * 10 + std::stoi(m[4]) > 9000) return false;
+  }
+  return true;
+}
+
+TEST(GameValidate, AgreesWithAModelOnChangedCases) {
+  const std::vector<std::string> bases = {"2\r\n4 8 6 8 \r\n9 0 0 0 \r\n", "3\n0 0 0 0\n8 9 9 9\n1 2 3 4\n", "0\n",
+                                          "1\r\n9 0 0 0\r\n"};
+  const char alphabet[] = "0123456789 -+\r\n\tx\x1A\xEF";
+  std::uint32_t x = 88172645u;
+  auto next = [&x] {
+    x ^= x << 13;
+    x ^= x >> 17;
+    x ^= x << 5;
+    return x;
+  };
+  int valid = 0;
+  for (int round = 0; round < 240; round++) {
+    std::string text = bases[next() % bases.size()];
+    const std::size_t at = next() % text.size();
+    const char c = alphabet[next() % (sizeof alphabet - 1)];
+    switch (next() % 3) {
+      case 0: text[at] = c; break;
+      case 1: text.insert(text.begin() + static_cast<long>(at), c); break;
+      default: text.erase(at, 1); break;
+    }
+    SCOPED_TRACE(::testing::PrintToString(text));
+    const bool expected = model_valid(text);
+    valid += expected;
+    kittest::RunOptions opts;
+    opts.program = "game";
+    opts.args = {"--validate"};
+    opts.input = text;
+    kittest::RunResult r = kittest::run(opts);
+    EXPECT_EQ(r.status, expected ? 0 : 1) << r.err;
+    EXPECT_EQ(r.err.empty(), expected);
+  }
+  // Both verdicts were met.
+  EXPECT_GT(valid, 0);
+  EXPECT_LT(valid, 240);
 }
 
 TEST(GameValidate, BadOptionsAndAnUnreadableCase) {
