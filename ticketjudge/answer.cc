@@ -21,9 +21,9 @@ const int FAIL_STATUS = 3;
 
 TextFile ANSWERFILE;
 
-[[noreturn]] void fail(const std::string& reason) {
+int fail(const std::string& reason) {
   rt::write_error_line("FAIL " + reason);
-  HALT(FAIL_STATUS);
+  return FAIL_STATUS;
 }
 
 std::string io_text(std::uint16_t code) {
@@ -66,10 +66,9 @@ void write_answer() {
 
 }  // namespace
 
-void run_answer(const std::vector<std::u16string>& args) {
+int run_answer(const std::vector<std::u16string>& args) {
   if (args.size() < 2 || args.size() > 3) {
-    rt::write_error_line("FAIL --answer expects INPUT [ANSWER] (ticketjudge --help shows the forms)");
-    HALT(FAIL_STATUS);
+    return fail("--answer expects INPUT [ANSWER] (ticketjudge --help shows the forms)");
   }
   const std::u16string& input = args[1];
   const bool to_stdout = args.size() == 2 || args[2] == u"-";
@@ -90,7 +89,7 @@ void run_answer(const std::vector<std::u16string>& args) {
   }
   CLOSE(FI);
   IORESULT();
-  if (!failure.empty()) fail("case " + input_name + ": " + failure);
+  if (!failure.empty()) return fail("case " + input_name + ": " + failure);
   QUICKSORT(1, N);
   SOLVE();
 
@@ -110,6 +109,6 @@ void run_answer(const std::vector<std::u16string>& args) {
     CLOSE(ANSWERFILE);
     code = IORESULT();
   }
-  if (code != 0) fail("answer " + answer_name + ": " + io_text(code));
-  HALT(0);
+  if (code != 0) return fail("answer " + answer_name + ": " + io_text(code));
+  return 0;
 }

@@ -309,8 +309,8 @@ void ticketjudge_with_arguments(const std::vector<std::u16string>& args, Starter
       put_line(OUTPUT, std::string(program_name(starter)) + " " + KIT_VERSION);
       HALT(0);
     }
-    if (starter == Starter::TICKETJUDGE && args[0] == u"--answer") run_answer(args);
-    if (starter == Starter::TICKETJUDGE && args[0] == u"--validate") run_validate(args);
+    if (starter == Starter::TICKETJUDGE && args[0] == u"--answer") HALT(run_answer(args));
+    if (starter == Starter::TICKETJUDGE && args[0] == u"--validate") HALT(run_validate(args));
     // Options may stand only where no file is named; beyond the third
     // argument the forms give them their own meaning.
     for (std::size_t k = 0; k < args.size() && k < 3; k++)

@@ -37,7 +37,7 @@ void check_lottery(CaseScanner& s) {
 
 }  // namespace
 
-void run_validate(const std::vector<std::u16string>& args) {
+int run_validate(const std::vector<std::u16string>& args) {
   bool kattis = false;
   for (std::size_t k = 1; k < args.size(); k++)
     if (args[k] == u"--kattis") kattis = true;
@@ -49,7 +49,7 @@ void run_validate(const std::vector<std::u16string>& args) {
       if (input != nullptr || (args[k].size() > 1 && args[k][0] == u'-')) {
         rt::write_error_line("FAIL --validate expects [--kattis] [INPUT], not " + wide_to_utf8(args[k]) +
                              " (ticketjudge --help shows the forms)");
-        HALT(FAIL_STATUS);
+        return FAIL_STATUS;
       }
       input = &args[k];
     }
@@ -61,11 +61,11 @@ void run_validate(const std::vector<std::u16string>& args) {
     Exception* e = failure_for_code(scan.io_code);
     rt::write_error_line("FAIL case " + name + ": " + e->Message);
     drop_failure(e);
-    HALT(FAIL_STATUS);
+    return FAIL_STATUS;
   }
   if (!scan.message.empty()) {
     rt::write_error_line(name + ": " + scan.message);
-    HALT(kattis ? KATTIS_INVALID : INVALID);
+    return kattis ? KATTIS_INVALID : INVALID;
   }
-  HALT(kattis ? KATTIS_VALID : VALID);
+  return kattis ? KATTIS_VALID : VALID;
 }

@@ -116,7 +116,7 @@ TEST(Answer, BrokenCasesFailAndWriteNothing) {
       {"negative N", "-2 10 5\r\n", "N is -2, so no answer could be accepted"},
       {"too many clients", "100001 1 1\r\n", "Too many clients: 100001"},
       {"ends early", "6 10 5\r\n5 3 5\r\n", "the file ends after 3 of its 6 tickets"},
-      {"negative ticket", "3 10 5\r\n4 -7 4\r\n", "client 2 holds the negative ticket -7"},
+      {"negative ticket", "3 10 5\r\n4 -7 4\r\n", "ticket -7 of client 2 is negative"},
       {"invalid number", "6 ten 5\r\n", "Invalid input"},
       {"missing file", nullptr, "File not found"},
   };
