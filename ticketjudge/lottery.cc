@@ -33,6 +33,10 @@ void enter_case(bool whole) {
   if (whole && N <= 0) GENERR("N is %d, so no answer could be accepted", {N});
   const std::int32_t count = N;
   for (std::int32_t I = 1; I <= count; I++) {
+    // The plain tickets that the buffer holds, in one go; they are read as
+    // the lines below would read them, and SEEKEOF would find each.
+    I += READINTS(FI, A + I, count - I + 1);
+    if (I > count) break;
     if (whole) {
       const bool ended = SEEKEOF(FI);
       IOCHECK();
