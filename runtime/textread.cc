@@ -199,7 +199,8 @@ namespace {
 // last one goes to *stop, so that what follows it, blanks and line breaks
 // included, stays as READINT would leave it. The position stays in a
 // register: the buffer is only read, and out never overlaps it.
-std::int32_t plain_run(const TextFile& f, std::int32_t* out, std::int32_t n, std::uint32_t* stop) {
+__attribute__((always_inline)) inline std::int32_t plain_run(const TextFile& f, std::int32_t* out, std::int32_t n,
+                                                             std::uint32_t* stop) {
   const std::uint8_t* const buf = f.buf;
   const std::uint8_t* const end = buf + f.end;
   const std::uint8_t* const buf_end = buf + TEXTFILE_BUFSIZE;
@@ -209,6 +210,12 @@ std::int32_t plain_run(const TextFile& f, std::int32_t* out, std::int32_t n, std
   while (k < n) {
     while (p < end && *p <= 32 && *p != CTRL_Z) p++;
     if (p >= end || *p <= 32) break;
+    const unsigned first = static_cast<unsigned>(*p) - '0';
+    if (first <= 9 && p + 1 < end && p[1] <= 32) {  // one digit, the commonest token
+      out[k++] = static_cast<std::int32_t>(first);
+      p = last = p + 1;
+      continue;
+    }
     if (SWAR_WORDS && buf_end - p >= 8) {
       // The common token, 1 to 7 digits without a sign, in one word: a
       // first digit 1..9 or a lone 0, and a blank after it that the buffer
