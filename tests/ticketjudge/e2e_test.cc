@@ -98,6 +98,10 @@ TEST(TicketjudgeE2E, AnswersToTheExampleCase) {
       {"client number above N", kCase, "50 2\r\n7 2\r\n", rejected(kClients, "Invalid client number :7")},
       {"negative client number", kCase, "50 2\r\n-1\r\n", rejected(kClients, "Invalid client number :-1")},
       {"client number not a number", kCase, "50 2\r\n2 4x\r\n", rejected(kClients, "Invalid input")},
+      // Read in one run, the clients are still judged one by one before
+      // anything after them is read.
+      {"a wrong client before an invalid number", kCase, "50 2\r\n7 4x\r\n",
+       rejected(kClients, "Invalid client number :7")},
       {"client number out of range", kCase, "50 2\r\n2147483648\r\n", rejected(kClients, "Invalid input")},
       {"wrong profit", kCase, "60 2\r\n",
        rejected(lines({"Checking the first line: ", "  . Answer: 50 2", "  . Output: 60 2"}), "Sai ket qua")},
