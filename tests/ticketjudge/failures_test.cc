@@ -8,7 +8,7 @@
 #include "runtime/rterror.h"
 #include "runtime/textfile.h"
 #include "ticketjudge/checker.h"
-#include "ticketjudge/protocols.h"
+#include "ticketjudge/forms.h"
 
 namespace {
 
