@@ -99,7 +99,7 @@ bool is_option(const std::u16string& a) { return a.size() > 1 && a[0] == u'-'; }
 
 void refuse_options(const Args& args, std::size_t count) {
   for (std::size_t k = 0; k < args.size() && k < count; k++)
-    if (is_option(args[k])) throw UsageError{"unknown option " + text_of(args[k])};
+    if (is_option(args[k])) throw UsageError{"unknown option " + rt::visible(text_of(args[k]))};
 }
 
 void ticketjudge_with_arguments(const Args& args, Starter starter) {
@@ -109,6 +109,8 @@ void ticketjudge_with_arguments(const Args& args, Starter starter) {
   // for CMS, a message the participant may see); the Kattis form gives them
   // to judgemessage.txt. (These forms name the failing file in their reason.)
   set_diagnostic_sink(drop_diagnostic);
+  // No written rule fixes what these forms write: the host's line end.
+  rt::use_platform_line_end(OUTPUT);
   int status = STATUS_FAIL;
   try {
     try {

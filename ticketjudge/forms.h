@@ -34,6 +34,9 @@ struct Form {
 int run_testlib(const Args& args, Starter starter);
 int run_kattis(const Args& args, Starter starter);
 bool kattis_selected(const Args& args, Starter starter);
+// True when the arguments hold testlib's "--testset" or "--group": only a
+// testlib-style judge passes them.
+bool names_testlib_option(const Args& args);
 int run_cms(const Args& args, Starter starter);
 
 // The name the program goes by in messages.
@@ -47,6 +50,8 @@ void refuse_options(const Args& args, std::size_t count);
 // ends the process with its status. Must follow rt::start().
 [[noreturn]] void ticketjudge_with_arguments(const Args& args, Starter starter);
 
-// "&", "<", ">", '"' and "'" as character references; a byte below 32 other
-// than TAB, LF and CR, which XML 1.0 cannot hold, becomes "?".
+// The message of an XML report: "&", "<", ">" and '"' as character
+// references, "'" as it is, each byte 0..31 as ".", each valid UTF-8
+// sequence above ASCII as the numeric reference of its code point ("&#x118;"),
+// any other byte as "?". The result is pure ASCII and well-formed XML.
 std::string xml_escape(const std::string& s);

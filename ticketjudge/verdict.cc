@@ -80,6 +80,15 @@ std::string io_text(std::uint16_t code) {
 
 std::string text_of(const std::u16string& s) { return wide_to_utf8(s); }
 
+std::uint16_t open_result(TextFile& f, const std::u16string& path, bool fresh) {
+  plat::Handle h = plat::INVALID_HANDLE;
+  const std::uint16_t code = fresh ? plat::create_new_path(path, &h) : plat::open_result_path(path, &h);
+  if (code != 0) return code;
+  REWRITEHANDLE(f, h);
+  rt::use_platform_line_end(f);
+  return 0;
+}
+
 int fail_line(const std::string& reason) {
   rt::write_error_line("FAIL " + reason);
   return STATUS_FAIL;
@@ -99,6 +108,12 @@ Verdict check(const CheckFiles& s) {
       &f);
   close_file(FI);
   if (!case_read) return {Outcome::FAIL, "case" + where(s, *s.input) + ": " + f.message};
+  // Tickets are numbers from 0; the lucky-client check takes a negative one
+  // for a client named already, so every answer, the jury's too, would fail.
+  for (std::int32_t J = 1; J <= N; J++)
+    if (A[J] < 0)
+      return {Outcome::FAIL, "case" + where(s, *s.input) + ": ticket " + std::to_string(A[J]) + " of client " +
+                                 std::to_string(J) + " is negative"};
   QUICKSORT(1, N);
   SOLVE();
 

@@ -38,12 +38,13 @@ inline char* real_getcwd(char* buf, size_t n) { return ::getcwd(buf, n); }
 inline int real_chdir(const char* path) { return ::chdir(path); }
 inline int real_fchdir(int fd) { return ::fchdir(fd); }
 inline int real_openat(int dirfd, const char* path, int flags, mode_t mode) { return ::openat(dirfd, path, flags, mode); }
+inline int real_unlink(const char* path) { return ::unlink(path); }
 
 // The list of calls: the table and its index are both made from it, so that
 // they cannot disagree.
 #define KIT_SYSCALLS(X)                                                                        \
   X(open) X(read) X(write) X(close) X(fstat) X(stat) X(flock) X(ftruncate) X(fcntl) X(dup2) \
-  X(poll) X(clock_gettime) X(getcwd) X(chdir) X(fchdir) X(openat)
+  X(poll) X(clock_gettime) X(getcwd) X(chdir) X(fchdir) X(openat) X(unlink)
 
 #define KIT_SYSCALL_INDEX(fn) CALL_##fn,
 enum SyscallIndex { KIT_SYSCALLS(KIT_SYSCALL_INDEX) CALL_COUNT };

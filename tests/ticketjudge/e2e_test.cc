@@ -611,7 +611,7 @@ TEST(TicketjudgeE2E, DiagnosticsNameThePathAndTheReason) {
   dir.mkdir("fifo");
   ASSERT_EQ(mkfifo(dir.sub("fifo/LOTTERY.OUT").c_str(), 0644), 0);
   const std::string d = dir.path();
-  const std::string enoent = ": No such file or directory\r\n";
+  const std::string enoent = ": No such file or directory\n";
   const struct {
     std::string input, out, err;
   } cases[] = {
@@ -623,9 +623,9 @@ TEST(TicketjudgeE2E, DiagnosticsNameThePathAndTheReason) {
        "ticketjudge: cannot enter " + d + "/no/such" + enoent + "ticketjudge: cannot open " + d + "/LOTTERY.OUT" +
            enoent},
       {"c\nfifo\n", rejected("", "File not open"),
-       "ticketjudge: cannot open " + d + "/fifo/LOTTERY.OUT: Not a regular file\r\n"},
+       "ticketjudge: cannot open " + d + "/fifo/LOTTERY.OUT: Not a regular file\n"},
       {"c\n" + d + "/c/LOTTERY.INP\n", rejected("", "File not open"),
-       "ticketjudge: cannot enter " + d + "/c/LOTTERY.INP: Not a directory\r\n" + "ticketjudge: cannot open " + d +
+       "ticketjudge: cannot enter " + d + "/c/LOTTERY.INP: Not a directory\n" + "ticketjudge: cannot open " + d +
            "/LOTTERY.OUT" + enoent},
   };
   for (const auto& c : cases) {

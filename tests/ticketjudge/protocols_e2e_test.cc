@@ -3,6 +3,7 @@
 // status, standard output, standard error and the files written, exactly.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,6 +20,8 @@
 namespace {
 
 using Text = std::optional<std::string>;
+using kittest::eol;
+using kittest::eol_lines;
 using kittest::lines;
 using tjtest::run_to_end;
 
@@ -59,6 +62,10 @@ const std::vector<Row>& rows() {
       {"case that ends early", "6 10 5\r\n5 3 5\r\n", kJury, kJury, FAIL,
        "case{in}: the file ends after 3 of its 6 tickets", ""},
       {"case with too many clients", "100001 1 1\r\n", kJury, kJury, FAIL, "case{in}: Too many clients: 100001", ""},
+      // A negative ticket would make every answer, the jury's too, a client
+      // named twice: the case is to blame.
+      {"case with a negative ticket", "3 10 5\r\n1 1 -5\r\n", "25 1\r\n3\r\n", "25 1\r\n3\r\n", FAIL,
+       "case{in}: ticket -5 of client 3 is negative", ""},
       {"jury answer that disagrees", kCase, "50 2\r\n1 3\r\n", kJury, FAIL,
        "jury answer{ans}: Client 1 does not have lucky number", ""},
       {"jury answer cut short", kCase, "50 2\r\n2\r\n", kJury, FAIL, "jury answer{ans}: Invalid client number :0",
@@ -117,19 +124,22 @@ TEST(TestlibForm, EveryOutcomeOnStandardErrorAndInTheReport) {
     kittest::RunResult r = run_to_end("ticketjudge", {f.in(), f.out(), f.ans()});
     EXPECT_EQ(r.status, row.outcome);
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, line + "\r\n");
+    EXPECT_EQ(r.err, line + eol());
 
+    // With a report, as testlib writes it: the message alone, and standard
+    // error pointing at the file.
     r = run_to_end("ticketjudge", {f.in(), f.out(), f.ans(), f.dir.sub("report")});
     EXPECT_EQ(r.status, row.outcome);
-    EXPECT_EQ(r.out + r.err, "");
-    EXPECT_EQ(f.dir.read("report"), line + "\r\n");
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, eol_lines({"", "See file to check exit message"}));
+    EXPECT_EQ(f.dir.read("report"), f.reason(row, true));
 
     r = run_to_end("ticketjudge", {f.in(), f.out(), f.ans(), f.dir.sub("report.xml"), "-appes"});
     EXPECT_EQ(r.status, row.outcome);
-    EXPECT_EQ(r.out + r.err, "");
+    EXPECT_EQ(r.err, eol_lines({"", "See file to check exit message"}));
     EXPECT_EQ(f.dir.read("report.xml"), std::string("<?xml version=\"1.0\" encoding=\"windows-1251\"?>") +
                                             "<result outcome = \"" + outcome[row.outcome] + "\">" +
-                                            f.reason(row, true) + "</result>\r\n");
+                                            f.reason(row, true) + "</result>" + eol());
   }
 }
 
@@ -144,7 +154,7 @@ TEST(TestlibForm, ReportMessageIsEscaped) {
       "ticketjudge", {dir.sub("a&b'c/in"), dir.sub("out"), dir.sub("ans"), dir.sub("report.xml"), "-appes"});
   EXPECT_EQ(r.status, FAIL);
   EXPECT_EQ(dir.read("report.xml"), "<?xml version=\"1.0\" encoding=\"windows-1251\"?><result outcome = \"fail\">case " +
-                                        dir.path() + "/a&amp;b&apos;c/in: Invalid input</result>\r\n");
+                                        dir.path() + "/a&amp;b'c/in: Invalid input</result>" + eol());
 }
 
 TEST(KattisForm, EveryOutcomeInTheFeedbackFolder) {
@@ -159,13 +169,17 @@ TEST(KattisForm, EveryOutcomeInTheFeedbackFolder) {
         row.out.value_or(""));
     EXPECT_EQ(r.status, row.outcome == OK ? 42 : row.outcome == FAIL ? 3 : 43);
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, row.outcome == FAIL ? "FAIL " + reason + "\r\n" : "");
-    EXPECT_EQ(f.dir.read("feedback/judgemessage.txt"),
-              row.commentary + (row.outcome == OK ? "" : reason + "\r\n"));
+    // DOMjudge appends standard error to judgemessage.txt: the failure is
+    // told once, in the file.
+    EXPECT_EQ(r.err, "");
+    std::string judge = row.commentary;
+    for (std::size_t at; (at = judge.find("\r\n")) != std::string::npos;) judge.replace(at, 2, eol());
+    if (row.outcome != OK) judge += (row.outcome == FAIL ? "FAIL " : "") + reason + eol();
+    EXPECT_EQ(f.dir.read("feedback/judgemessage.txt"), judge);
     if (row.outcome == FAIL) {
       EXPECT_FALSE(f.dir.exists("feedback/teammessage.txt"));
     } else {
-      EXPECT_EQ(f.dir.read("feedback/teammessage.txt"), reason + "\r\n");
+      EXPECT_EQ(f.dir.read("feedback/teammessage.txt"), reason + eol());
     }
   }
 }
@@ -179,19 +193,19 @@ TEST(CmsForm, EveryOutcomeAsScoreAndMessage) {
     switch (row.outcome) {
       case OK:
         EXPECT_EQ(r.status, 0);
-        EXPECT_EQ(r.out, "1.0\r\n");
-        EXPECT_EQ(r.err, lines({"translate:success", "Correct"}));
+        EXPECT_EQ(r.out, "1.0" + eol());
+        EXPECT_EQ(r.err, eol_lines({"translate:success", "ADMIN_MESSAGE: Correct"}));
         break;
       case WA:
       case PE:
         EXPECT_EQ(r.status, 0);
-        EXPECT_EQ(r.out, "0.0\r\n");
-        EXPECT_EQ(r.err, lines({"translate:wrong", reason}));
+        EXPECT_EQ(r.out, "0.0" + eol());
+        EXPECT_EQ(r.err, eol_lines({"translate:wrong", "ADMIN_MESSAGE: " + reason}));
         break;
       case FAIL:
         EXPECT_EQ(r.status, 3);
         EXPECT_EQ(r.out, "");
-        EXPECT_EQ(r.err, lines({"FAIL " + reason}));
+        EXPECT_EQ(r.err, eol_lines({"FAIL " + reason}));
         break;
     }
     EXPECT_EQ(r.err.find(f.dir.path()), std::string::npos);
@@ -206,10 +220,10 @@ TEST(CmsForm, TestlibOrderFailsLoudly) {
   kittest::RunResult r = run_to_end(cms_checker(), {f.in(), f.out(), f.ans()});
   EXPECT_EQ(r.status, 3);
   EXPECT_EQ(r.out, "");
-  EXPECT_EQ(r.err, lines({"FAIL jury answer: Invalid client number :7"}));
+  EXPECT_EQ(r.err, eol_lines({"FAIL jury answer: Invalid client number :7"}));
   r = run_to_end("ticketjudge", {f.in(), f.ans(), f.out()});
   EXPECT_EQ(r.status, FAIL);
-  EXPECT_EQ(r.err, lines({"FAIL jury answer " + f.out() + ": Invalid client number :7"}));
+  EXPECT_EQ(r.err, eol_lines({"FAIL jury answer " + f.out() + ": Invalid client number :7"}));
 }
 
 // A folder or a FIFO where a file should be is refused at once, never
@@ -244,7 +258,7 @@ TEST(ArgumentForms, NotAFileInPlaceOfAFile) {
     if (line.find("{dir}") != std::string::npos) line.replace(line.find("{dir}"), 5, dir.path());
     kittest::RunResult r = run_to_end("ticketjudge", {dir.sub("in"), dir.sub("out"), dir.sub("ans")});
     EXPECT_EQ(r.status, row.status);
-    EXPECT_EQ(r.err, line + "\r\n");
+    EXPECT_EQ(r.err, line + eol());
   }
 }
 
@@ -258,14 +272,29 @@ TEST(ArgumentForms, ResultThatCannotBeWrittenIsACheckerFailure) {
   kittest::RunResult r =
       run_to_end("ticketjudge", {dir.sub("in"), dir.sub("out"), dir.sub("ans"), dir.sub("no/report")});
   EXPECT_EQ(r.status, 3);
-  EXPECT_EQ(r.err, "FAIL report " + dir.sub("no/report") + ": Invalid filename\r\n");
-  if (kittest::under_runner()) GTEST_SKIP() << "needs /dev/full and a closed descriptor";
+  EXPECT_EQ(r.err, "FAIL report " + dir.sub("no/report") + ": Invalid filename" + eol());
+  if (kittest::under_runner()) GTEST_SKIP() << "needs a file-size limit and a closed descriptor";
 
+  // No byte fits in a file: judgemessage.txt cannot hold the failure, so
+  // standard error tells it, and no teammessage.txt stands.
   dir.mkdir("feedback");
-  ASSERT_EQ(symlink("/dev/full", dir.sub("feedback/judgemessage.txt").c_str()), 0);
-  r = run_to_end("ticketjudge", {dir.sub("in"), dir.sub("ans"), dir.sub("feedback")}, "50 2\r\n1 3\r\n");
-  EXPECT_EQ(r.status, 3);
-  EXPECT_EQ(r.err, "FAIL feedback folder " + dir.sub("feedback") + ": cannot be written\r\n");
+  dir.write("bad-case", "6 ten 5\r\n");
+  for (const std::string& in : {dir.sub("in"), dir.sub("bad-case")}) {
+    SCOPED_TRACE(in);
+    kittest::RunOptions fb;
+    fb.program = "ticketjudge";
+    fb.args = {in, dir.sub("ans"), dir.sub("feedback")};
+    fb.input = "50 2\r\n1 3\r\n";
+    fb.in_child = [] {
+      struct rlimit none = {0, 0};
+      setrlimit(RLIMIT_FSIZE, &none);
+    };
+    r = kittest::run(fb);
+    EXPECT_EQ(r.status, 3);
+    const std::string written = "FAIL feedback folder " + dir.sub("feedback") + ": cannot be written" + eol();
+    EXPECT_EQ(r.err, in == dir.sub("in") ? written : written + "FAIL case " + in + ": Invalid input" + eol());
+    EXPECT_FALSE(dir.exists("feedback/teammessage.txt"));
+  }
 
   kittest::RunOptions opts;
   opts.program = cms_checker();
@@ -273,7 +302,7 @@ TEST(ArgumentForms, ResultThatCannotBeWrittenIsACheckerFailure) {
   opts.close_stdout = true;
   r = kittest::run(opts);
   EXPECT_EQ(r.status, 3);
-  EXPECT_EQ(r.err, lines({"translate:wrong", "Client 1 does not have lucky number"}));
+  EXPECT_EQ(r.err, eol_lines({"translate:wrong", "ADMIN_MESSAGE: Client 1 does not have lucky number"}));
 }
 
 // Paths longer than 255 bytes and than Windows' 260 characters, with
@@ -291,16 +320,16 @@ TEST(ArgumentForms, LongPathsAreKeptWhole) {
 
   kittest::RunResult r = run_to_end("ticketjudge", {p + "/in", p + "/out", p + "/ans", p + "/report"});
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(dir.read(deep + "/report"), "ok Correct\r\n");
+  EXPECT_EQ(dir.read(deep + "/report"), "Correct");
   r = run_to_end("ticketjudge", {p + "/in", p + "/ans", p + "/feedback"}, kAnswer);
   EXPECT_EQ(r.status, 42);
-  EXPECT_EQ(dir.read(deep + "/feedback/teammessage.txt"), "Correct\r\n");
+  EXPECT_EQ(dir.read(deep + "/feedback/teammessage.txt"), "Correct" + eol());
   r = run_to_end(cms_checker(), {p + "/in", p + "/ans", p + "/out"});
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.out, "1.0\r\n");
+  EXPECT_EQ(r.out, "1.0" + eol());
   r = run_to_end("ticketjudge", {p + "/no-such-case", p + "/out", p + "/ans"});
   EXPECT_EQ(r.status, FAIL);
-  EXPECT_EQ(r.err, "FAIL case " + p + "/no-such-case: File not found\r\n");
+  EXPECT_EQ(r.err, "FAIL case " + p + "/no-such-case: File not found" + eol());
 }
 
 // A POSIX path is bytes: one that is not UTF-8 still names its file, and
@@ -315,10 +344,10 @@ TEST(ArgumentForms, PathThatIsNotUtf8) {
   const std::string p = dir.sub(bad);
   kittest::RunResult r = run_to_end("ticketjudge", {p + "/in", p + "/out", p + "/ans"});
   EXPECT_EQ(r.status, OK);
-  EXPECT_EQ(r.err, "ok Correct\r\n");
+  EXPECT_EQ(r.err, "ok Correct" + eol());
   r = run_to_end("ticketjudge", {p + "/in", p + "/out", p + "/none"});
   EXPECT_EQ(r.status, FAIL);
-  EXPECT_EQ(r.err, "FAIL jury answer " + p + "/none: File not found\r\n");
+  EXPECT_EQ(r.err, "FAIL jury answer " + p + "/none: File not found" + eol());
 }
 
 // Relative paths are taken from the folder the checker was started in.
@@ -329,7 +358,7 @@ TEST(ArgumentForms, RelativePaths) {
   dir.write("t/out", kAnswer);
   kittest::RunResult r = run_to_end("ticketjudge", {"t/in", "t/out", "t/ans"}, "", dir.path());
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.err, "ok Correct\r\n");
+  EXPECT_EQ(r.err, "ok Correct" + eol());
 }
 
 // Usage errors are checker failures, and touch no file: no report, no
@@ -347,7 +376,7 @@ TEST(ArgumentForms, UsageErrors) {
   dir.write("out", kJury);
   dir.mkdir("feedback");
   const std::string in = dir.sub("in"), ans = dir.sub("ans"), out = dir.sub("out"), rep = dir.sub("report");
-  const std::string tj = " (ticketjudge --help shows the forms)\r\n", cms = " (checker --help shows the forms)\r\n";
+  const std::string tj = " (ticketjudge --help shows the forms)" + eol(), cms = " (checker --help shows the forms)" + eol();
   const std::vector<Usage> usages = {
       {"unknown option", false, {"--frobnicate"}, "FAIL unknown option --frobnicate" + tj},
       {"option among the files", false, {in, "-x", ans, rep}, "FAIL unknown option -x" + tj},
@@ -362,6 +391,12 @@ TEST(ArgumentForms, UsageErrors) {
       {"CMS checker with a report", true, {in, ans, out, rep},
        "FAIL expects INPUT CORRECT_OUTPUT CONTESTANT_OUTPUT" + cms},
       {"CMS checker, unknown option", true, {"--score", in, ans}, "FAIL unknown option --score" + cms},
+      {"control bytes in a quoted value", false, {in, out, ans, rep, "-x\r\t\x01"},
+       "FAIL expects -appes after REPORT, not -x\\r\\t\\x01" + tj},
+      {"--testset without its value", false, {in, out, ans, "--testset"}, "FAIL --testset needs a value" + tj},
+      {"--group without its value", false, {"--group"}, "FAIL --group needs a value" + tj},
+      {"too many files besides --testset", false, {"--testset", "t", in, out, ans, rep, "-appes", "x"},
+       "FAIL expects at most five arguments" + tj},
   };
   for (const Usage& u : usages) {
     SCOPED_TRACE(u.what);
@@ -397,7 +432,7 @@ TEST(OutputValidatorFolder, BuildAndRunFromThePackageLayout) {
     std::string team;
     int status;
     std::string teammessage;
-  } runs[] = {{kAnswer, 42, "Correct\r\n"}, {"50 2\r\n1 3\r\n", 43, "Client 1 does not have lucky number\r\n"}};
+  } runs[] = {{kAnswer, 42, "Correct\n"}, {"50 2\r\n1 3\r\n", 43, "Client 1 does not have lucky number\n"}};
   for (const auto& run : runs) {
     kittest::RunResult r = run_to_end(dir + "/run",
                                       {work.sub("data/secret/1.in"), work.sub("data/secret/1.ans"),
@@ -410,7 +445,7 @@ TEST(OutputValidatorFolder, BuildAndRunFromThePackageLayout) {
 }
 
 TEST(ArgumentForms, HelpAndVersion) {
-  const std::string version = std::string(" ") + KIT_VERSION + "\r\n";
+  const std::string version = std::string(" ") + KIT_VERSION + eol();
   for (const std::string& program : {std::string("ticketjudge"), cms_checker()}) {
     SCOPED_TRACE(program);
     kittest::RunOptions opts;
@@ -426,7 +461,7 @@ TEST(ArgumentForms, HelpAndVersion) {
     EXPECT_FALSE(r.timed_out);
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, "");
-    for (const char* form : {"\r\n  ticketjudge\r\n", "ticketjudge INPUT OUTPUT ANSWER [REPORT [-appes]]",
+    for (const std::string& form : std::vector<std::string>{eol() + "  ticketjudge" + eol(), "ticketjudge INPUT OUTPUT ANSWER [REPORT [-appes]]",
                              "ticketjudge INPUT ANSWER FEEDBACK_DIR", "checker INPUT CORRECT_OUTPUT CONTESTANT_OUTPUT",
                              "testlib", "Kattis", "DOMjudge", "CMS", "--version"})
       EXPECT_NE(r.out.find(form), std::string::npos) << form;
