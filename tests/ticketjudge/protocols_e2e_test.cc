@@ -7,7 +7,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -157,6 +159,156 @@ TEST(TestlibForm, ReportMessageIsEscaped) {
                                         dir.path() + "/a&amp;b'c/in: Invalid input</result>" + eol());
 }
 
+// Every way a testlib-style judge starts the checker, byte for byte: what
+// testlib 0.9.45 writes for the same verdict. "{in}", "{out}", "{ans}" and
+// "{rep}" stand for the files.
+TEST(TestlibForm, StartsByteForByte) {
+  const std::string see = eol_lines({"", "See file to check exit message"});
+  const std::string xml = "<?xml version=\"1.0\" encoding=\"windows-1251\"?><result outcome = \"accepted\">"
+                          "Correct</result>" + eol();
+  const struct {
+    const char* what;
+    std::vector<std::string> args;
+    std::string err;
+    std::optional<std::string> report;
+  } starts[] = {
+      {"no report", {"{in}", "{out}", "{ans}"}, "ok Correct" + eol(), std::nullopt},
+      {"plain report", {"{in}", "{out}", "{ans}", "{rep}"}, see, "Correct"},
+      {"-appes", {"{in}", "{out}", "{ans}", "{rep}", "-appes"}, see, xml},
+      {"-APPES", {"{in}", "{out}", "{ans}", "{rep}", "-APPES"}, see, xml},
+      {"--testset first", {"--testset", "tests", "{in}", "{out}", "{ans}"}, "ok Correct" + eol(), std::nullopt},
+      {"--group among the files", {"{in}", "{out}", "--group", "g1", "{ans}", "{rep}"}, see, "Correct"},
+      {"both at the end", {"{in}", "{out}", "{ans}", "{rep}", "-appes", "--testset", "t", "--group", "g"}, see, xml},
+  };
+  for (const auto& start : starts) {
+    SCOPED_TRACE(start.what);
+    kittest::TempDir dir;
+    dir.write("in", kCase);
+    dir.write("ans", kJury);
+    dir.write("out", kAnswer);
+    std::vector<std::string> args;
+    for (std::string a : start.args) {
+      if (a.size() > 2 && a[0] == '{') a = dir.sub(a.substr(1, a.size() - 2));
+      args.push_back(a);
+    }
+    kittest::RunResult r = run_to_end("ticketjudge", args);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, start.err);
+    EXPECT_EQ(dir.exists("rep"), start.report.has_value());
+    if (start.report) {
+      EXPECT_EQ(dir.read("rep"), *start.report);
+    }
+  }
+}
+
+// Characters beyond ASCII in the message of an XML report: its header
+// promises windows-1251, so each is a character reference and the report
+// stays well-formed; read back by an XML parser, the text is the message
+// (a byte that is no UTF-8 read as "?").
+TEST(TestlibForm, NonAsciiMessageReadsBackThroughAnXmlParser) {
+  if (std::system("python3 -c 'import xml.etree.ElementTree' >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "needs python3 with xml.etree";
+  const struct {
+    std::string folder, shown;
+  } rows[] = {
+      {"\xC4\x98-\xC4\x90", "\xC4\x98-\xC4\x90"},
+      {"\xE2\x82\xAC \xF0\x9F\x98\x80 &'", "\xE2\x82\xAC \xF0\x9F\x98\x80 &'"},
+      {"x\xFFy", "x?y"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.shown);
+    // Windows paths are UTF-16: a byte that is no UTF-8 cannot reach it.
+    if (kittest::under_runner() && row.shown != row.folder) continue;
+    kittest::TempDir dir;
+    dir.write(row.folder + "/in", "6 ten 5\r\n");
+    dir.write("ans", kJury);
+    dir.write("out", kAnswer);
+    kittest::RunResult r = run_to_end(
+        "ticketjudge", {dir.sub(row.folder + "/in"), dir.sub("out"), dir.sub("ans"), dir.sub("rep.xml"), "-appes"});
+    EXPECT_EQ(r.status, FAIL);
+    const std::string report = dir.read("rep.xml");
+    for (char c : report) EXPECT_LT(static_cast<unsigned char>(c), 128u) << report;
+    const std::string read_back = dir.sub("read-back");
+    ASSERT_EQ(std::system(("python3 -c 'import sys, xml.etree.ElementTree as E; r = E.parse(sys.argv[1]).getroot(); "
+                           "open(sys.argv[2], \"wb\").write((r.get(\"outcome\") + \"|\" + r.text).encode())' '" +
+                           dir.sub("rep.xml") + "' '" + read_back + "'")
+                              .c_str()),
+              0)
+        << report;
+    EXPECT_EQ(kittest::read_file(read_back), "fail|case " + dir.path() + "/" + row.shown + "/in: Invalid input");
+  }
+}
+
+// A report that names one of the files it judges, by any name, is refused
+// before anything is read or written: every file stays byte for byte.
+TEST(TestlibForm, ReportThatIsAJudgedFileIsRefused) {
+  const struct {
+    const char* what;
+    std::string report;  // relative to the folder, where the checker starts
+    const char* role;
+    const char* same;
+  } rows[] = {
+      {"the case", "in", "INPUT", "in"},
+      {"the participant's answer", "out", "OUTPUT", "out"},
+      {"the jury's answer", "ans", "ANSWER", "ans"},
+      {"the jury's answer by another path", "./sub/../ans", "ANSWER", "ans"},
+      {"a hard link to the case", "in-link", "INPUT", "in"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    kittest::TempDir dir;
+    dir.write("in", kCase);
+    dir.write("ans", kJury);
+    dir.write("out", kAnswer);
+    dir.mkdir("sub");
+    ASSERT_EQ(link(dir.sub("in").c_str(), dir.sub("in-link").c_str()), 0);
+    kittest::RunResult r = run_to_end("ticketjudge", {"in", "out", "ans", row.report}, "", dir.path());
+    EXPECT_EQ(r.status, FAIL);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "FAIL REPORT " + row.report + " is the same file as " + row.role + " " + row.same +
+                         " (ticketjudge --help shows the forms)" + eol());
+    EXPECT_EQ(dir.read("in"), kCase);
+    EXPECT_EQ(dir.read("ans"), kJury);
+    EXPECT_EQ(dir.read("out"), kAnswer);
+  }
+  // Neither exists: the same path is the same file, and none is made.
+  kittest::TempDir dir;
+  dir.write("ans", kJury);
+  dir.write("out", kAnswer);
+  kittest::RunResult r = run_to_end("ticketjudge", {"missing", "out", "ans", "./missing"}, "", dir.path());
+  EXPECT_EQ(r.status, FAIL);
+  EXPECT_FALSE(dir.exists("missing"));
+  // A report beside them is written as ever.
+  r = run_to_end("ticketjudge", {"missing", "out", "ans", "report"}, "", dir.path());
+  EXPECT_EQ(r.status, FAIL);
+  EXPECT_EQ(dir.read("report"), "case missing: File not found");
+}
+
+// Where no file may be: on Windows a device (by a legacy name in any folder,
+// with any extension) is refused before it is opened; POSIX writes devices.
+TEST(TestlibForm, ReportThatIsADevice) {
+  kittest::TempDir dir;
+  dir.write("in", kCase);
+  dir.write("ans", kJury);
+  dir.write("out", kAnswer);
+  if (!kittest::under_runner()) {
+    kittest::RunResult r = run_to_end("ticketjudge", {"in", "out", "ans", "/dev/stdout"}, "", dir.path());
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "Correct");
+    r = run_to_end("ticketjudge", {"in", "out", "ans", "/dev/null", "-appes"}, "", dir.path());
+    EXPECT_EQ(r.status, 0);
+    return;
+  }
+  for (const char* device : {"NUL", "nul.txt", "AUX", "aux.xml", "COM1", "CON", "sub/lpt1.log"}) {
+    SCOPED_TRACE(device);
+    kittest::RunResult r = run_to_end("ticketjudge", {"in", "out", "ans", device}, "", dir.path());
+    EXPECT_EQ(r.status, FAIL);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "FAIL report " + std::string(device) + ": Access denied" + eol());
+  }
+}
+
 TEST(KattisForm, EveryOutcomeInTheFeedbackFolder) {
   for (const Row& row : rows()) {
     SCOPED_TRACE(row.what);
@@ -173,7 +325,8 @@ TEST(KattisForm, EveryOutcomeInTheFeedbackFolder) {
     // told once, in the file.
     EXPECT_EQ(r.err, "");
     std::string judge = row.commentary;
-    for (std::size_t at; (at = judge.find("\r\n")) != std::string::npos;) judge.replace(at, 2, eol());
+    for (std::size_t at = 0; (at = judge.find("\r\n", at)) != std::string::npos; at += eol().size())
+      judge.replace(at, 2, eol());
     if (row.outcome != OK) judge += (row.outcome == FAIL ? "FAIL " : "") + reason + eol();
     EXPECT_EQ(f.dir.read("feedback/judgemessage.txt"), judge);
     if (row.outcome == FAIL) {
@@ -181,6 +334,110 @@ TEST(KattisForm, EveryOutcomeInTheFeedbackFolder) {
     } else {
       EXPECT_EQ(f.dir.read("feedback/teammessage.txt"), reason + eol());
     }
+  }
+}
+
+// Every name in a folder and below it.
+std::vector<std::string> listing(const std::string& dir) {
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(dir)) names.push_back(e.path().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// The Kattis form chosen by its own marks although the feedback folder is
+// missing: a checker failure, and nothing is created anywhere (no testlib
+// report named after a flag).
+TEST(KattisForm, FlagsChooseTheFormWithoutTheFolder) {
+  const std::vector<std::vector<std::string>> starts = {
+      {"nofb", "case_sensitive"},
+      {"nofb", "space_change_sensitive"},
+      {"nofb", "float_tolerance", "1e-6"},
+      {"nofb", "float_relative_tolerance", "1e-6"},
+      {"nofb", "float_absolute_tolerance", "1e-6", "case_sensitive"},
+      {"nofb/"},
+  };
+  for (const auto& start : starts) {
+    SCOPED_TRACE(start[0] + (start.size() > 1 ? " " + start[1] : ""));
+    kittest::TempDir dir;
+    dir.write("in", kCase);
+    dir.write("ans", kJury);
+    const std::vector<std::string> before = listing(dir.path());
+    std::vector<std::string> args = {"in", "ans"};
+    args.insert(args.end(), start.begin(), start.end());
+    kittest::RunResult r = run_to_end("ticketjudge", args, kAnswer, dir.path());
+    EXPECT_EQ(r.status, 3);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "FAIL feedback folder " + start[0] + ": not an existing folder" + eol());
+    EXPECT_EQ(listing(dir.path()), before);
+  }
+}
+
+// Feedback files are made new: a link in their place is removed, never
+// written through, and a file of an earlier run never outlives this one.
+TEST(KattisForm, FeedbackFilesAreMadeNew) {
+  const struct {
+    const char* what;
+    const char* name;     // in feedback/
+    const char* target;   // of the link there; nullptr: a plain stale file
+    std::string in;
+    int status;
+  } rows[] = {
+      {"judgemessage.txt a link to a file", "judgemessage.txt", "../target", kCase, 42},
+      {"teammessage.txt a link to a file", "teammessage.txt", "../target", kCase, 42},
+      {"a dangling link", "judgemessage.txt", "../created", kCase, 42},
+      {"a stale teammessage.txt, then a failure", "teammessage.txt", nullptr, "6 ten 5\r\n", 3},
+      {"a link, then a failure", "teammessage.txt", "../target", "6 ten 5\r\n", 3},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    // Wine shows a POSIX symbolic link as the file it names, not as a
+    // reparse point, and deleting the name deletes that file.
+    if (row.target != nullptr && kittest::under_runner()) continue;
+    kittest::TempDir dir;
+    dir.write("in", row.in);
+    dir.write("ans", kJury);
+    dir.write("target", "keep\n");
+    dir.mkdir("feedback");
+    const std::string file = dir.sub(std::string("feedback/") + row.name);
+    if (row.target != nullptr) {
+      ASSERT_EQ(symlink(row.target, file.c_str()), 0);
+    } else {
+      kittest::write_file(file, "Correct\n");
+    }
+    kittest::RunResult r = run_to_end("ticketjudge", {dir.sub("in"), dir.sub("ans"), dir.sub("feedback")}, kAnswer);
+    EXPECT_EQ(r.status, row.status);
+    EXPECT_EQ(dir.read("target"), "keep\n");
+    EXPECT_FALSE(dir.exists("created"));
+    struct stat st;
+    ASSERT_EQ(lstat(dir.sub("feedback/judgemessage.txt").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    if (row.status == 42) {
+      EXPECT_EQ(dir.read("feedback/teammessage.txt"), "Correct" + eol());
+    } else {
+      EXPECT_FALSE(dir.exists("feedback/teammessage.txt"));
+      EXPECT_EQ(dir.read("feedback/judgemessage.txt"), "FAIL case " + dir.sub("in") + ": Invalid input" + eol());
+    }
+  }
+}
+
+// Windows: a feedback folder in the \\?\ form is joined with its own
+// separator, which the system takes as it is.
+TEST(KattisForm, FolderInTheLongWindowsForm) {
+  if (!kittest::under_runner()) GTEST_SKIP() << "Windows paths only";
+  kittest::TempDir dir;
+  dir.write("in", kCase);
+  dir.write("ans", kJury);
+  dir.mkdir("feedback");
+  std::string folder = "\\\\?\\Z:" + dir.sub("feedback");
+  for (char& c : folder)
+    if (c == '/') c = '\\';
+  for (const std::string& form : {folder, folder + "\\"}) {
+    SCOPED_TRACE(form);
+    kittest::RunResult r = run_to_end("ticketjudge", {dir.sub("in"), dir.sub("ans"), form}, kAnswer);
+    EXPECT_EQ(r.status, 42);
+    EXPECT_EQ(r.out + r.err, "");
+    EXPECT_EQ(dir.read("feedback/teammessage.txt"), "Correct" + eol());
   }
 }
 
