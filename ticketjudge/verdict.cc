@@ -135,7 +135,7 @@ Verdict check(const CheckFiles& s) {
           CHECKANSWER(INPUT, s.note);
           return;
         }
-        RESETPATH(FO, *s.output);
+        RESETPATHNOFOLLOW(FO, *s.output);
         IOCHECK();
         CHECKANSWER(FO, s.note);
       },
