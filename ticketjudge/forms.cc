@@ -24,18 +24,21 @@ const Form FORMS[] = {
      "  ticketjudge INPUT OUTPUT ANSWER [REPORT [-appes]]\n"
      "      testlib-style judges (Polygon, Codeforces, ejudge, DMOJ, Yandex.Contest): exit status\n"
      "      0 accepted, 1 wrong answer, 2 wrong output format, 3 checker failure; the result line\n"
-     "      on standard error, or in REPORT (with -appes as XML).\n",
+     "      on standard error, or the message in REPORT (with -appes as XML); --testset NAME and\n"
+     "      --group NAME are taken anywhere and ignored.\n",
      run_testlib},
     {nullptr, kattis_selected, false,
      "  ticketjudge INPUT ANSWER FEEDBACK_DIR [ARGUMENTS...]\n"
-     "      Kattis and DOMjudge output validator (FEEDBACK_DIR an existing folder), the answer\n"
-     "      on standard input: exit status 42 accepted, 43 rejected, 3 checker failure;\n"
-     "      judgemessage.txt and teammessage.txt in FEEDBACK_DIR. Further arguments are ignored.\n",
+     "      Kattis and DOMjudge output validator (FEEDBACK_DIR an existing folder, or one ending in a\n"
+     "      separator, or followed by the format's flags), the answer on standard input: exit status\n"
+     "      42 accepted, 43 rejected, 3 checker failure; judgemessage.txt and teammessage.txt made\n"
+     "      new in FEEDBACK_DIR. Further arguments are ignored.\n",
      run_kattis},
     {nullptr, cms_selected, true,
      "  checker INPUT CORRECT_OUTPUT CONTESTANT_OUTPUT\n"
      "      CMS, through the separate executable checker: the score 1.0 or 0.0 on standard\n"
-     "      output, the message on standard error; exit status 3 on a checker failure.\n",
+     "      output, the message and ADMIN_MESSAGE: with the reason on standard error; exit status\n"
+     "      3 on a checker failure.\n",
      run_cms},
     {"--help", nullptr, true, "  --help     this text\n", run_help},
     {"--version", nullptr, true, "  --version  the version\n", run_version},
