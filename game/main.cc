@@ -44,6 +44,7 @@ void put_line(TextFile& f, const std::string& s) {
 
 // The options, before any file is opened: returns only to run the batch.
 void options(const std::vector<std::u16string>& args) {
+  rt::use_platform_line_end(OUTPUT);
   if (args[0] == u"--help") {
     for (const char* line : HELP) put_line(OUTPUT, line);
     HALT(0);
@@ -58,7 +59,7 @@ void options(const std::vector<std::u16string>& args) {
     const std::size_t eq = a.find(u'=');
     const std::u16string name = a.substr(0, eq);
     const bool input = name == u"--input";
-    if (!input && name != u"--output") usage_error("unknown option " + arg_text(a));
+    if (!input && name != u"--output") usage_error("unknown option " + rt::visible(arg_text(a)));
     std::u16string value;
     if (eq != std::u16string::npos) {
       value = a.substr(eq + 1);

@@ -76,7 +76,7 @@ void game_validate(const std::vector<std::u16string>& args) {
         if (c < u'0' || c > u'9') ok = false;
         v = v * 10 + (c - u'0');
       }
-      if (!ok || v > INT32_MAX) usage("--max-games takes a number from 0 to 2147483647, not '" + arg_text(value) + "'");
+      if (!ok || v > INT32_MAX) usage("--max-games takes a number from 0 to 2147483647, not '" + rt::visible(arg_text(value)) + "'");
       max_games = v;
       continue;
     }
@@ -85,7 +85,7 @@ void game_validate(const std::vector<std::u16string>& args) {
   // The Kattis form reads standard input and ignores the package's flags.
   if (!kattis) {
     for (const std::u16string* a : rest) {
-      if (input_given || (a->size() > 1 && (*a)[0] == u'-')) usage("--validate: unexpected argument " + arg_text(*a));
+      if (input_given || (a->size() > 1 && (*a)[0] == u'-')) usage("--validate: unexpected argument " + rt::visible(arg_text(*a)));
       input = a;
       input_given = true;
     }

@@ -89,7 +89,7 @@ bool take(Which which, const std::u16string& raw, TicketgenOptions* o, std::stri
   const std::string value = word(raw);
   std::int64_t v = 0;
   auto bad = [&](const std::string& takes) {
-    *error = std::string(NAMES[which]) + " takes " + takes + ", not '" + value + "'";
+    *error = std::string(NAMES[which]) + " takes " + takes + ", not '" + rt::visible(value) + "'";
     return false;
   };
   switch (which) {
@@ -227,7 +227,7 @@ TicketgenAction parse_ticketgen_options(const std::vector<std::u16string>& args,
     for (int k = 0; k < OPTION_COUNT; k++)
       if (name == NAMES[k]) which = k;
     if (which < 0) {
-      *error = "unknown option: " + arg;
+      *error = "unknown option: " + rt::visible(arg);
       return TicketgenAction::USAGE_ERROR;
     }
     if (!has_value) {
@@ -287,8 +287,9 @@ std::vector<std::int32_t> draw_tickets(const TicketgenOptions& o) {
 
 namespace {
 
-// Text with "\n" line ends, to OUTPUT with the run-time's line break.
+// Text with "\n" line ends, to OUTPUT with the platform's line end.
 void write_lines(const char* text) {
+  rt::use_platform_line_end(OUTPUT);
   rt::write_text_lines(OUTPUT, text);
   IOCHECK();
 }

@@ -13,25 +13,11 @@
 #include "ticketjudge/failures.h"
 #include "ticketjudge/lottery.h"
 #include "ticketjudge/tools.h"
-#include "ticketjudge/utf8.h"
+#include "ticketjudge/verdict.h"
 
 namespace {
 
-const int FAIL_STATUS = 3;
-
 TextFile ANSWERFILE;
-
-int fail(const std::string& reason) {
-  rt::write_error_line("FAIL " + reason);
-  return FAIL_STATUS;
-}
-
-std::string io_text(std::uint16_t code) {
-  Exception* e = failure_for_code(code);
-  std::string text = e->Message;
-  drop_failure(e);
-  return text;
-}
 
 // The case: RESET on standard input for "-", else the path.
 void read_case(const std::u16string& path) {
@@ -66,14 +52,14 @@ void write_answer() {
 
 }  // namespace
 
-int run_answer(const std::vector<std::u16string>& args) {
+int run_answer(const Args& args, Starter) {
   if (args.size() < 2 || args.size() > 3) {
-    return fail("--answer expects INPUT [ANSWER] (ticketjudge --help shows the forms)");
+    throw UsageError{"--answer expects INPUT [ANSWER]"};
   }
   const std::u16string& input = args[1];
   const bool to_stdout = args.size() == 2 || args[2] == u"-";
-  const std::string input_name = input == u"-" ? "standard input" : wide_to_utf8(input);
-  const std::string answer_name = to_stdout ? "standard output" : wide_to_utf8(args[2]);
+  const std::string input_name = input == u"-" ? "standard input" : text_of(input);
+  const std::string answer_name = to_stdout ? "standard output" : text_of(args[2]);
 
   std::string failure;
   try {
@@ -89,7 +75,7 @@ int run_answer(const std::vector<std::u16string>& args) {
   }
   CLOSE(FI);
   IORESULT();
-  if (!failure.empty()) return fail("case " + input_name + ": " + failure);
+  if (!failure.empty()) return fail_line("case " + input_name + ": " + failure);
   QUICKSORT(1, N);
   SOLVE();
 
@@ -109,6 +95,6 @@ int run_answer(const std::vector<std::u16string>& args) {
     CLOSE(ANSWERFILE);
     code = IORESULT();
   }
-  if (code != 0) return fail("answer " + answer_name + ": " + io_text(code));
+  if (code != 0) return fail_line("answer " + answer_name + ": " + io_text(code));
   return 0;
 }

@@ -12,11 +12,11 @@
 #include "ticketjudge/failures.h"
 #include "ticketjudge/lottery.h"
 #include "ticketjudge/tools.h"
-#include "ticketjudge/utf8.h"
+#include "ticketjudge/verdict.h"
 
 namespace {
 
-enum : int { VALID = 0, INVALID = 1, FAIL_STATUS = 3, KATTIS_VALID = 42, KATTIS_INVALID = 43 };
+enum : int { VALID = 0, INVALID = 1, KATTIS_VALID = 42, KATTIS_INVALID = 43 };
 
 void check_lottery(CaseScanner& s) {
   std::int64_t n = 0, v = 0;
@@ -37,7 +37,7 @@ void check_lottery(CaseScanner& s) {
 
 }  // namespace
 
-int run_validate(const std::vector<std::u16string>& args) {
+int run_validate(const Args& args, Starter) {
   bool kattis = false;
   for (std::size_t k = 1; k < args.size(); k++)
     if (args[k] == u"--kattis") kattis = true;
@@ -47,21 +47,16 @@ int run_validate(const std::vector<std::u16string>& args) {
   if (!kattis) {
     for (std::size_t k = 1; k < args.size(); k++) {
       if (input != nullptr || (args[k].size() > 1 && args[k][0] == u'-')) {
-        rt::write_error_line("FAIL --validate expects [--kattis] [INPUT], not " + wide_to_utf8(args[k]) +
-                             " (ticketjudge --help shows the forms)");
-        return FAIL_STATUS;
+        throw UsageError{"--validate expects [--kattis] [INPUT], not " + rt::visible(text_of(args[k]))};
       }
       input = &args[k];
     }
   }
   const bool from_stdin = input == nullptr || *input == u"-";
-  const std::string name = from_stdin ? "standard input" : wide_to_utf8(*input);
+  const std::string name = from_stdin ? "standard input" : text_of(*input);
   const CaseScan scan = scan_case(input, check_lottery);
   if (scan.io_code != 0) {
-    Exception* e = failure_for_code(scan.io_code);
-    rt::write_error_line("FAIL case " + name + ": " + e->Message);
-    drop_failure(e);
-    return FAIL_STATUS;
+    return fail_line("case " + name + ": " + io_text(scan.io_code));
   }
   if (!scan.message.empty()) {
     rt::write_error_line(name + ": " + scan.message);

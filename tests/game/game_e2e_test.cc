@@ -149,6 +149,7 @@ TEST(GameFiles, OutputThatCannotBeCreatedStops) {
 
 // Options never touch game.inp or game.out, whether they exist or not.
 TEST(GameOptions, HelpVersionAndUnknownOptions) {
+  const std::string& eol = kittest::eol();
   struct Option {
     std::vector<std::string> args;
     int status;
@@ -156,12 +157,14 @@ TEST(GameOptions, HelpVersionAndUnknownOptions) {
     std::string out, err;
   };
   const std::vector<Option> options = {
-      {{"--help"}, 0, false, "Reads game.inp in the working folder and writes game.out there", ""},
+      {{"--help"}, 0, false, "writes game.out there, one line per game:" + eol + "A when the player", ""},
+      {{"--version"}, 0, true, std::string("game ") + KIT_VERSION + eol, ""},
+      {{"--frobnicate"}, 64, true, "", "game: unknown option --frobnicate (game --help shows the usage)" + eol},
+      {{"game.inp"}, 64, true, "", "game: unknown option game.inp (game --help shows the usage)" + eol},
+      // A value is quoted with its control bytes made visible.
+      {{"--x\r"}, 64, true, "", "game: unknown option --x\\r (game --help shows the usage)" + eol},
       {{"--help"}, 0, false, "--input FILE", ""},
       {{"--help"}, 0, false, "--validate --kattis", ""},
-      {{"--version"}, 0, true, std::string("game ") + KIT_VERSION + "\r\n", ""},
-      {{"--frobnicate"}, 64, true, "", "game: unknown option --frobnicate (game --help shows the usage)\r\n"},
-      {{"game.inp"}, 64, true, "", "game: unknown option game.inp (game --help shows the usage)\r\n"},
   };
   for (const Option& o : options) {
     for (bool files : {false, true}) {
@@ -215,7 +218,7 @@ TEST(GameOptions, StreamOptionErrorsTouchNoFile) {
     kittest::RunResult r = kittest::run(opts);
     EXPECT_EQ(r.status, 64);
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(kittest::diagnostic_line(r.err), "game: " + row.problem + " (game --help shows the usage)");
+    EXPECT_EQ(r.err, "game: " + row.problem + " (game --help shows the usage)" + kittest::eol());
     EXPECT_EQ(dir.read("game.out"), "keep\r\n");
     EXPECT_FALSE(dir.exists("out.txt"));
   }
@@ -296,7 +299,7 @@ TEST(GameValidate, InvalidCasesNameTheirLineAndColumn) {
       kittest::RunResult r = kittest::run(opts);
       EXPECT_EQ(r.status, kattis ? 43 : 1);
       EXPECT_EQ(r.out, "");
-      EXPECT_EQ(kittest::diagnostic_line(r.err), "standard input: " + row.message);
+      EXPECT_EQ(r.err, "standard input: " + row.message + kittest::eol());
     }
   }
 }
@@ -406,14 +409,14 @@ TEST(GameValidate, BadOptionsAndAnUnreadableCase) {
     opts.args = args;
     kittest::RunResult r = kittest::run(opts);
     EXPECT_EQ(r.status, 64);
-    EXPECT_EQ(kittest::diagnostic_line(r.err).rfind("game: ", 0), 0u) << r.err;
+    EXPECT_EQ(r.err.rfind("game: ", 0), 0u) << r.err;
   }
   kittest::RunOptions opts;
   opts.program = "game";
   opts.args = {"--validate", dir.sub("missing.in")};
   kittest::RunResult r = kittest::run(opts);
   EXPECT_EQ(r.status, 2);
-  EXPECT_EQ(kittest::diagnostic_line(r.err), "game: cannot read " + dir.sub("missing.in") + " (I/O error 2)");
+  EXPECT_EQ(r.err, "game: cannot read " + dir.sub("missing.in") + " (I/O error 2)" + kittest::eol());
 }
 
 // A write that fails (a full disk): 101 at CLOSE.

@@ -4,6 +4,7 @@
 #include <regex>
 
 #include "tests/support/files.h"
+#include "tests/support/process.h"
 
 #ifndef KIT_EXAMPLES_DIR
 #define KIT_EXAMPLES_DIR "examples"
@@ -11,16 +12,20 @@
 
 namespace kittest {
 
-std::string diagnostic_line(const std::string& err) {
-  std::string s = err;
-  if (!s.empty() && s.back() == '\n') s.pop_back();
-  if (!s.empty() && s.back() == '\r') s.pop_back();
-  return s;
-}
-
 std::string lines(std::initializer_list<std::string> ls) {
   std::string out;
   for (const std::string& l : ls) out += l + "\r\n";
+  return out;
+}
+
+const std::string& eol() {
+  static const std::string text = under_runner() ? "\r\n" : "\n";
+  return text;
+}
+
+std::string eol_lines(std::initializer_list<std::string> ls) {
+  std::string out;
+  for (const std::string& l : ls) out += l + eol();
   return out;
 }
 

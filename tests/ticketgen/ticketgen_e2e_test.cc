@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "tests/support/files.h"
+#include "tests/support/fixtures.h"
 #include "tests/support/process.h"
 
 namespace {
@@ -228,7 +229,8 @@ TEST(TicketgenOutput, ClockSeedIsReportedAndRepeats) {
   kittest::RunResult r = run_ticketgen({"--n", "40", "--values", "1000"});
   ASSERT_EQ(r.status, 0);
   ASSERT_EQ(r.err.rfind("seed: ", 0), 0u) << r.err;
-  const std::string seed = r.err.substr(6, r.err.find_first_of("\r\n") - 6);
+  const std::string seed = r.err.substr(6, r.err.size() - 6 - kittest::eol().size());
+  EXPECT_EQ(r.err, "seed: " + seed + kittest::eol());
   kittest::RunResult again = run_ticketgen({"--seed", seed, "--n", "40", "--values", "1000"});
   EXPECT_EQ(again.out, r.out);
 }
@@ -267,8 +269,7 @@ TEST(TicketgenOptions, UsageErrorsWriteNothing) {
     kittest::RunResult r = run_ticketgen(args);
     EXPECT_EQ(r.status, 64);
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err.substr(0, r.err.find_first_of("\r\n")), "ticketgen: " + row.reason);
-    EXPECT_NE(r.err.find("usage: ticketgen"), std::string::npos);
+    EXPECT_EQ(r.err.rfind("ticketgen: " + row.reason + kittest::eol() + "usage: ticketgen", 0), 0u) << r.err;
     EXPECT_FALSE(dir.exists("case.in"));
   }
 }
@@ -280,7 +281,7 @@ TEST(TicketgenOptions, HelpAndVersion) {
     EXPECT_NE(r.out.find(option), std::string::npos) << option;
   r = run_ticketgen({"--version"});
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.out.substr(0, r.out.find_first_of("\r\n")), std::string("ticketgen ") + KIT_VERSION);
+  EXPECT_EQ(r.out, std::string("ticketgen ") + KIT_VERSION + kittest::eol());
 }
 
 }  // namespace

@@ -95,7 +95,7 @@ TEST(Answer, EveryFormAcceptsWhatItWrites) {
     EXPECT_EQ(r.status, 42) << dir.read("feedback/judgemessage.txt");
     r = run_to_end(tjtest::cms_checker(), {in, ans, ans});
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out, "1.0\r\n");
+    EXPECT_EQ(r.out, "1.0" + kittest::eol());
     r = run_to_end("ticketjudge", {}, dir.sub("case") + "\n" + dir.sub("part") + "\n");
     EXPECT_EQ(r.status, 0);
     const std::string accepted = "\r\nCorrect\r\n1.0\r\n";
@@ -127,7 +127,7 @@ TEST(Answer, BrokenCasesFailAndWriteNothing) {
     kittest::RunResult r = run_to_end("ticketjudge", {"--answer", dir.sub("in"), dir.sub("ans")});
     EXPECT_EQ(r.status, 3);
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(kittest::diagnostic_line(r.err), "FAIL case " + dir.sub("in") + ": " + row.reason);
+    EXPECT_EQ(r.err, "FAIL case " + dir.sub("in") + ": " + row.reason + kittest::eol());
     EXPECT_FALSE(dir.exists("ans"));
   }
 }
@@ -138,12 +138,12 @@ TEST(Answer, UsageAndUnwritableAnswer) {
   dir.mkdir("folder");
   kittest::RunResult r = run_to_end("ticketjudge", {"--answer", dir.sub("in"), dir.sub("folder")});
   EXPECT_EQ(r.status, 3);
-  EXPECT_EQ(kittest::diagnostic_line(r.err).rfind("FAIL answer " + dir.sub("folder") + ": ", 0), 0u) << r.err;
+  EXPECT_EQ(r.err.rfind("FAIL answer " + dir.sub("folder") + ": ", 0), 0u) << r.err;
   for (const std::vector<std::string>& args :
        std::vector<std::vector<std::string>>{{"--answer"}, {"--answer", dir.sub("in"), dir.sub("a"), dir.sub("b")}}) {
     r = run_to_end("ticketjudge", args);
     EXPECT_EQ(r.status, 3);
-    EXPECT_EQ(kittest::diagnostic_line(r.err).rfind("FAIL --answer expects INPUT [ANSWER]", 0), 0u) << r.err;
+    EXPECT_EQ(r.err.rfind("FAIL --answer expects INPUT [ANSWER]", 0), 0u) << r.err;
     EXPECT_FALSE(dir.exists("a"));
   }
 }
@@ -210,7 +210,7 @@ TEST(Validate, InvalidCasesNameTheirLineAndColumn) {
     kittest::RunResult r = run_to_end("ticketjudge", {"--validate"}, row.text);
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(kittest::diagnostic_line(r.err), "standard input: " + row.message);
+    EXPECT_EQ(r.err, "standard input: " + row.message + kittest::eol());
     r = run_to_end("ticketjudge", {"--validate", "--kattis", "n_max=5"}, row.text);
     EXPECT_EQ(r.status, 43);
   }
@@ -245,11 +245,10 @@ TEST(Validate, AFileNamedInTheMessageAndOneThatCannotBeRead) {
   dir.write("case.in", "1 1 1\n5");
   kittest::RunResult r = run_to_end("ticketjudge", {"--validate", dir.sub("case.in")});
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(kittest::diagnostic_line(r.err),
-            dir.sub("case.in") + ": line 2, column 2: expected a line end after the last ticket, found the end of the file");
+  EXPECT_EQ(r.err, dir.sub("case.in") + ": line 2, column 2: expected a line end after the last ticket, found the end of the file" + kittest::eol());
   r = run_to_end("ticketjudge", {"--validate", dir.sub("missing.in")});
   EXPECT_EQ(r.status, 3);
-  EXPECT_EQ(kittest::diagnostic_line(r.err), "FAIL case " + dir.sub("missing.in") + ": File not found");
+  EXPECT_EQ(r.err, "FAIL case " + dir.sub("missing.in") + ": File not found" + kittest::eol());
   r = run_to_end("ticketjudge", {"--validate", dir.sub("case.in"), dir.sub("case.in")});
   EXPECT_EQ(r.status, 3);
 }
