@@ -334,21 +334,8 @@ TEST(GameValidate, ValidCasesAndTheirStatuses) {
 // out apart from the validator: the validator must agree with it on every
 // case, here small valid cases changed in one byte.
 bool model_valid(const std::string& text) {
-  if (text.empty() || text.back() != '\n') return false;
-  const bool crlf = text.find('\n') > 0 && text[text.find('\n') - 1] == '\r';
   std::vector<std::string> lines;
-  std::size_t at = 0;
-  while (at < text.size()) {
-    std::size_t end = text.find('\n', at);
-    std::string line = text.substr(at, end - at);
-    if (crlf) {
-      if (line.empty() || line.back() != '\r') return false;
-      line.pop_back();
-    }
-    if (line.find('\r') != std::string::npos) return false;
-    lines.push_back(line);
-    at = end + 1;
-  }
+  if (!kittest::case_lines(text, &lines)) return false;
   static const std::regex count("0|[1-9][0-9]{0,6}");
   static const std::regex game("([0-9]) ([0-9]) ([0-9]) ([0-9]) ?");
   if (!std::regex_match(lines[0], count) || std::stol(lines[0]) > 1000000) return false;
@@ -364,24 +351,8 @@ bool model_valid(const std::string& text) {
 TEST(GameValidate, AgreesWithAModelOnChangedCases) {
   const std::vector<std::string> bases = {"2\r\n4 8 6 8 \r\n9 0 0 0 \r\n", "3\n0 0 0 0\n8 9 9 9\n1 2 3 4\n", "0\n",
                                           "1\r\n9 0 0 0\r\n"};
-  const char alphabet[] = "0123456789 -+\r\n\tx\x1A\xEF";
-  std::uint32_t x = 88172645u;
-  auto next = [&x] {
-    x ^= x << 13;
-    x ^= x >> 17;
-    x ^= x << 5;
-    return x;
-  };
   int valid = 0;
-  for (int round = 0; round < 240; round++) {
-    std::string text = bases[next() % bases.size()];
-    const std::size_t at = next() % text.size();
-    const char c = alphabet[next() % (sizeof alphabet - 1)];
-    switch (next() % 3) {
-      case 0: text[at] = c; break;
-      case 1: text.insert(text.begin() + static_cast<long>(at), c); break;
-      default: text.erase(at, 1); break;
-    }
+  for (const std::string& text : kittest::changed_cases(bases, 240)) {
     SCOPED_TRACE(::testing::PrintToString(text));
     const bool expected = model_valid(text);
     valid += expected;

@@ -257,21 +257,8 @@ TEST(Validate, AFileNamedInTheMessageAndOneThatCannotBeRead) {
 // out apart from the validator: the validator must agree with it on every
 // case, here small valid cases changed in one byte.
 bool model_valid(const std::string& text) {
-  if (text.empty() || text.back() != '\n') return false;
-  const bool crlf = text.find('\n') > 0 && text[text.find('\n') - 1] == '\r';
   std::vector<std::string> lines;
-  std::size_t at = 0;
-  while (at < text.size()) {
-    std::size_t end = text.find('\n', at);
-    std::string line = text.substr(at, end - at);
-    if (crlf) {
-      if (line.empty() || line.back() != '\r') return false;
-      line.pop_back();
-    }
-    if (line.find('\r') != std::string::npos) return false;
-    lines.push_back(line);
-    at = end + 1;
-  }
+  if (!kittest::case_lines(text, &lines)) return false;
   static const std::regex header("(0|[1-9][0-9]{0,9}) (0|-?[1-9][0-9]{0,9}) (0|-?[1-9][0-9]{0,9})");
   static const std::regex tickets("(0|[1-9][0-9]{0,9})( (0|[1-9][0-9]{0,9}))*");
   std::smatch m;
@@ -295,24 +282,8 @@ bool model_valid(const std::string& text) {
 TEST(Validate, AgreesWithAModelOnChangedCases) {
   const std::vector<std::string> bases = {"3 10 5\n5 3 5\n", "4 -10 -5\r\n5 3\r\n5\r\n3\r\n", "2 1 0\n7\n2147483647\n",
                                           "1 -2147483648 2147483647\r\n0\r\n"};
-  const char alphabet[] = "0123456789 -+\r\n\tx\x1A\xEF";
-  std::uint32_t x = 88172645u;
-  auto next = [&x] {
-    x ^= x << 13;
-    x ^= x >> 17;
-    x ^= x << 5;
-    return x;
-  };
   int valid = 0;
-  for (int round = 0; round < 240; round++) {
-    std::string text = bases[next() % bases.size()];
-    const std::size_t at = next() % text.size();
-    const char c = alphabet[next() % (sizeof alphabet - 1)];
-    switch (next() % 3) {
-      case 0: text[at] = c; break;
-      case 1: text.insert(text.begin() + static_cast<long>(at), c); break;
-      default: text.erase(at, 1); break;
-    }
+  for (const std::string& text : kittest::changed_cases(bases, 240)) {
     SCOPED_TRACE(::testing::PrintToString(text));
     const bool expected = model_valid(text);
     valid += expected;
