@@ -97,6 +97,47 @@ void write_count(std::int32_t v) {
   IOCHECK();
 }
 
+// Test builds that measure the short paths against the general ones compile
+// this file with CASEGEN_GENERAL_PATHS_ONLY: every game is then drawn by
+// draw_game and written by WRITEINT, WRITECHAR and ENDLINE.
+#ifdef CASEGEN_GENERAL_PATHS_ONLY
+constexpr bool SHORT_PATHS = false;
+#else
+constexpr bool SHORT_PATHS = true;
+#endif
+
+// The four counts of a game in one go, when no game of lo..hi can have a key
+// above MAXKEY (so draw_game would not draw again) and the generator holds
+// four outputs with no seeding due: then RANDOM would take exactly these
+// four outputs, in this order, and give exactly these counts. Otherwise
+// false, and nothing is drawn.
+bool draw_four(const CasegenOptions& o, bool no_redraw, std::int32_t* c) {
+  if (!no_redraw || rt::mt_index > rt::MT_N - 4 || RANDSEED != OLDRANDSEED) return false;
+  const std::uint32_t* x = rt::mt_output + rt::mt_index;
+  rt::mt_index += 4;
+  // span is 1..9 and x below 2^32: the product fits in 64 bits.
+  const std::uint64_t span = static_cast<std::uint64_t>(o.hi - o.lo + 1);
+  for (int k = 0; k < 4; k++) c[k] = o.lo + static_cast<std::int32_t>((span * x[k]) >> 32);
+  return true;
+}
+
+// A game line of four single digits, each with its blank, and the line
+// break, straight into F's buffer when it all fits without a write-out (and
+// F writes out only when full): the bytes that WRITEINT, WRITECHAR and
+// ENDLINE would store. Otherwise false, and nothing is written.
+bool write_game_line(const std::int32_t* c) {
+  if (F.flush_each_statement || !rt::fits(F, 8u + F.linebreak_len)) return false;
+  std::uint8_t* p = F.buf + F.pos;
+  for (int k = 0; k < 4; k++) {
+    p[2 * k] = static_cast<std::uint8_t>('0' + c[k]);
+    p[2 * k + 1] = ' ';
+  }
+  p[8] = F.linebreak[0];
+  if (F.linebreak_len == 2) p[9] = F.linebreak[1];
+  F.pos += 8u + F.linebreak_len;
+  return true;
+}
+
 }  // namespace
 
 CasegenAction parse_options(int argc, const char* const* argv, CasegenOptions* o, std::string* error) {
@@ -206,13 +247,17 @@ void casegen_run(const CasegenOptions& o) {
   IOCHECK();
   ENDLINE(F);
   IOCHECK();
+  // With counts of at most 8 every key is at most 8888.
+  const bool no_redraw = o.hi <= 8;
   // The bound is taken once; the count never steps past N, so it cannot overflow.
   for (I = 1; I <= N; I = rt::checked_add(I, 1)) {
     std::int32_t c[4];
-    draw_game(o, c);
-    for (int k = 0; k < 4; k++) write_count(c[k]);
-    ENDLINE(F);
-    IOCHECK();
+    if (!(SHORT_PATHS && draw_four(o, no_redraw, c))) draw_game(o, c);
+    if (!(SHORT_PATHS && write_game_line(c))) {
+      for (int k = 0; k < 4; k++) write_count(c[k]);
+      ENDLINE(F);
+      IOCHECK();
+    }
     if (I == N) break;
   }
   CLOSE(F);
