@@ -107,6 +107,7 @@ const GameCase game_cases[] = {
     {"CasegenLines", "300\r\n" + repeat("1 2 3 4 \r\n8 8 8 8 \r\n5 1 7 2 \r\n", 100)},
     {"NoBlankBeforeTheBreak", "200\r\n" + repeat("1 0 0 1\r\n2 0 0 2\r\n", 100)},
     {"LfAndLoneCr", "200\n" + repeat("1 0 0 1\n0 3 0 0\r", 100)},
+    {"BlankThenLoneCr", "100\r\n" + repeat("1 2 3 4 \r", 100)},
     {"LoneCrThenLf", "3\r1 1 1 1\r\n2 2 2 2\r\r\n0 0 0 0 \r"},
     {"ManyBlanks", "100\r\n" + repeat("  1   2 3    4       \r\n", 100)},
     {"TabsAndOtherBlanks", "100\r\n" + repeat("1\t2 3 4\r\n1 2 3 4\t\r\n\x01" "1 2 3 4\x7f\r\n", 34)},
@@ -114,6 +115,8 @@ const GameCase game_cases[] = {
     {"LongerNumbersAndSigns", "100\r\n" + repeat("01 2 3 4\r\n+1 2 3 4\r\n1 2 3 -0\r\n1 $2 3 4\r\n", 25)},
     // Four digits on the line, but not four one-digit counts.
     {"TwoDigitTokens", "4\r\n1 0 01\r\n1 0 0 1\r\n11 1 1\r\n1 0 0 1\r\n"},
+    {"DigitsWithoutBlanks", "2\r\n1 0 0 1 \r\n1122334 \r\n"},
+    {"DigitsBetweenOtherBytes", "2\r\n1 0 0 1 \r\n1x2x3x4 \r\n"},
     {"GameOverSeveralLines", "100\r\n" + repeat("1 0\r\n0 1\r\n\r\n1\n1\n1\n1 \r\n", 50)},
     // With reads of 11 bytes first, the first read ends right after the blank
     // that follows the first game's last count.
