@@ -37,76 +37,92 @@ constexpr bool SHORT_PATHS = true;
 
 // The shapes that casegen and most hand-made cases write, "d d d d" and then
 // a blank and CR LF, CR LF, or LF, tested eight bytes at a time: the length
-// of the line at `at` (10, 9 or 8) with its counts in v, or 0 for any other
-// bytes. Ten bytes must be readable at `at`; SKIPLINE looks at the byte
-// after each one it takes except an LF, so no more than these ten.
-inline std::uint32_t plain_line_length(const std::uint8_t* at, std::int32_t* v) {
+// of the line at `at` (10, 9 or 8), or 0 for any other bytes; *digits then
+// holds the four counts in bytes 0, 2, 4 and 6. Ten bytes must be readable
+// at `at`; SKIPLINE looks at the byte after each one it takes except an LF,
+// so no more than these ten.
+inline std::uint32_t plain_line_length(const std::uint8_t* at, std::uint64_t* digits) {
 #if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
   std::uint64_t w;
   std::memcpy(&w, at, 8);
   // Bytes 0, 2, 4, 6 become the digits' values, bytes 1, 3, 5 zero when they
   // are blanks; byte 7 ends the last count.
   const std::uint64_t t = w ^ 0x0030203020302030u;
-  const std::uint64_t digits = t & 0x00FF00FF00FF00FFu;
+  const std::uint64_t d = t & 0x00FF00FF00FF00FFu;
   // A byte below 10: bit 7 clear in it and in it plus 0x76.
-  if ((t & 0x0000FF00FF00FF00u) != 0 || ((digits | (digits + 0x0076007600760076u)) & 0x0080008000800080u) != 0)
-    return 0;
-  std::uint32_t length = 0;
+  if ((t & 0x0000FF00FF00FF00u) != 0 || ((d | (d + 0x0076007600760076u)) & 0x0080008000800080u) != 0) return 0;
+  *digits = d;
   const std::uint8_t last = static_cast<std::uint8_t>(w >> 56);
-  if (last == ' ' && at[8] == 13 && at[9] == 10)
-    length = 10;
-  else if (last == 13 && at[8] == 10)
-    length = 9;
-  else if (last == 10)
-    length = 8;
-  v[0] = static_cast<std::int32_t>(digits & 0xFF);
-  v[1] = static_cast<std::int32_t>((digits >> 16) & 0xFF);
-  v[2] = static_cast<std::int32_t>((digits >> 32) & 0xFF);
-  v[3] = static_cast<std::int32_t>(digits >> 48);
-  return length;
+  if (last == ' ') return at[8] == 13 && at[9] == 10 ? 10 : 0;
+  if (last == 13) return at[8] == 10 ? 9 : 0;
+  return last == 10 ? 8 : 0;
 #else
   (void)at;
-  (void)v;
+  (void)digits;
   return 0;
 #endif
 }
 
-// One game line of the common shape, in any of its spellings (more blanks,
-// a lone CR), from F's buffer into v: false leaves F as it was.
-bool read_plain_line(TextFile& f, std::int32_t* v) {
-  if (rt::pending_io_code != 0 || f.state != FileState::INPUT_OPEN) return false;
+inline void unpack_digits(std::uint64_t digits, std::int32_t* v) {
+  for (int k = 0; k < 4; k++) v[k] = static_cast<std::int32_t>((digits >> (16 * k)) & 0xFF);
+}
+
+// A*1000 + B*100 + C*10 + D of the digits in bytes 0, 2, 4, 6, in one
+// product: each digit meets its weight in bits 48..63, where the sum (at most
+// 9999) lands, and the partial products below them stay under 2^16 a lane.
+inline std::int32_t key_of_digits(std::uint64_t d) {
+  return static_cast<std::int32_t>((d * 0x03E80064000A0001u) >> 48);
+}
+
+// What read_plain takes of a game line: the first counts, or the whole line.
+const int WHOLE_LINE = 5;
+
+// The start of a game line from F's buffer: how many of its counts, from the
+// first, are single digits ended by a blank or a line break that the buffer
+// still holds (0..4, their values in v, F just past the last of them, where
+// the next READINT starts), or WHOLE_LINE when the four and the rest of the
+// line, blanks and LF, CR LF or a lone CR, were all taken. The counts taken
+// are exactly what their READINT calls would give, with no refill and no
+// failure; the general path reads the rest.
+int read_plain(TextFile& f, std::int32_t* v) {
+  if (rt::pending_io_code != 0 || f.state != FileState::INPUT_OPEN) return 0;
   const std::uint8_t* buf = f.buf;
   std::uint32_t p = f.pos;
   const std::uint32_t e = f.end;
   if (p + 10 <= e) {
-    const std::uint32_t length = plain_line_length(buf + p, v);
+    std::uint64_t digits;
+    const std::uint32_t length = plain_line_length(buf + p, &digits);
     if (length != 0) {
+      unpack_digits(digits, v);
       f.pos = p + length;
-      return true;
+      return WHOLE_LINE;
     }
   }
-  for (int k = 0; k < 4; k++) {
-    while (p < e && buf[p] == ' ') p++;
-    if (p >= e) return false;
-    const std::uint32_t digit = static_cast<std::uint32_t>(buf[p]) - '0';
-    if (digit > 9) return false;
-    v[k] = static_cast<std::int32_t>(digit);
-    // The byte after the digit ends the token; between counts a blank.
-    if (++p >= e || (k < 3 && buf[p] != ' ')) return false;
-  }
-  // The rest of the line: blanks, then LF, CR LF or a lone CR.
-  while (buf[p] == ' ')
-    if (++p >= e) return false;
-  if (buf[p] == 10) {
-    p++;
-  } else if (buf[p] == 13) {
-    if (++p >= e) return false;
-    if (buf[p] == 10) p++;
-  } else {
-    return false;
+  int taken = 0;
+  for (; taken < 4; taken++) {
+    std::uint32_t q = p;
+    while (q < e && buf[q] == ' ') q++;
+    // The digit and the byte after it, which ends the token.
+    if (q + 1 >= e) break;
+    const std::uint32_t digit = static_cast<std::uint32_t>(buf[q]) - '0';
+    if (digit > 9 || buf[q + 1] > ' ') break;
+    v[taken] = static_cast<std::int32_t>(digit);
+    p = q + 1;
   }
   f.pos = p;
-  return true;
+  if (taken < 4) return taken;
+  // The rest of the line, as SKIPLINE takes it: it looks at the byte after
+  // each one it takes, except after an LF.
+  std::uint32_t q = p;
+  while (q < e && buf[q] == ' ') q++;
+  if (q >= e) return 4;
+  if (buf[q] == 10) {
+    f.pos = q + 1;
+    return WHOLE_LINE;
+  }
+  if (buf[q] != 13 || q + 1 >= e) return 4;
+  f.pos = buf[q + 1] == 10 ? q + 2 : q + 1;
+  return WHOLE_LINE;
 }
 
 // The answer letter of a position of four digits, as WINNING gives it: from
@@ -150,8 +166,9 @@ bool write_answer(TextFile& g, char letter) {
 // answered into G's while both have room: the games that the general path
 // would play the same way, with no call that could refill, write out or
 // stop. Returns how many were decided (A..D then hold the last one), 0 when
-// the next game needs more than this.
-std::int32_t plain_games(std::int32_t most) {
+// the next game needs more than this. Out of line, so that its loop has the
+// registers to itself.
+[[gnu::noinline]] std::int32_t plain_games(std::int32_t most) {
   if (rt::pending_io_code != 0 || F.state != FileState::INPUT_OPEN || G.state != FileState::OUTPUT_OPEN ||
       G.flush_each_statement || G.linebreak_len != 2)
     return 0;
@@ -163,28 +180,35 @@ std::int32_t plain_games(std::int32_t most) {
   std::uint8_t* out = G.buf;
   std::uint32_t o = G.pos;
   const std::uint8_t break0 = G.linebreak[0], break1 = G.linebreak[1];
-  std::int32_t done = 0, v[4] = {}, last[4] = {};
-  while (done < most && p + 10 <= e && o + 3 <= TEXTFILE_BUFSIZE) {
-    const std::uint32_t length = plain_line_length(in + p, v);
+  std::int32_t left = most;
+  std::uint64_t last = 0;
+  while (left > 0 && p + 10 <= e && o + 3 <= TEXTFILE_BUFSIZE) {
+    std::uint64_t digits;
+    const std::uint32_t length = plain_line_length(in + p, &digits);
     if (length == 0) break;
-    const char letter = known_answer(v);
-    if (letter == '?') break;
-    out[o] = static_cast<std::uint8_t>(letter);
+    const std::int32_t X = key_of_digits(digits);
+    if (X > MAXTT) break;
+    const char known = USED[X];
+    if (known == '?') break;
+    // No branch on the answer itself, which is as good as random.
+    out[o] = static_cast<std::uint8_t>('A' + (known != 'w'));
     out[o + 1] = break0;
     out[o + 2] = break1;
     o += 3;
     p += length;
-    std::memcpy(last, v, sizeof last);
-    done++;
+    last = digits;
+    left--;
   }
-  if (done == 0) return 0;
+  if (left == most) return 0;
   F.pos = p;
   G.pos = o;
-  A = last[0];
-  B = last[1];
-  C = last[2];
-  D = last[3];
-  return done;
+  std::int32_t v[4];
+  unpack_digits(last, v);
+  A = v[0];
+  B = v[1];
+  C = v[2];
+  D = v[3];
+  return most - left;
 }
 
 }  // namespace
@@ -211,17 +235,35 @@ void game_main() {
     } else {
       char letter;
       std::int32_t v[4];
-      if (SHORT_PATHS && read_plain_line(F, v)) {
+      const int taken = SHORT_PATHS ? read_plain(F, v) : 0;
+      if (taken == WHOLE_LINE) {
         letter = answer_of_digits(v);
       } else {
-        A = READINT(F);
-        IOCHECK();
-        B = READINT(F);
-        IOCHECK();
-        C = READINT(F);
-        IOCHECK();
-        D = READINT(F);
-        IOCHECK();
+        // The counts read_plain took, then the general path.
+        if (taken > 0) {
+          A = v[0];
+        } else {
+          A = READINT(F);
+          IOCHECK();
+        }
+        if (taken > 1) {
+          B = v[1];
+        } else {
+          B = READINT(F);
+          IOCHECK();
+        }
+        if (taken > 2) {
+          C = v[2];
+        } else {
+          C = READINT(F);
+          IOCHECK();
+        }
+        if (taken > 3) {
+          D = v[3];
+        } else {
+          D = READINT(F);
+          IOCHECK();
+        }
         SKIPLINE(F);
         IOCHECK();
         letter = WINNING(A, B, C, D) ? 'A' : 'B';
