@@ -10,7 +10,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
 int main(int argc, char** argv) {
   long n = 0;
@@ -34,11 +33,6 @@ int main(int argc, char** argv) {
     }
     line[8] = '\r';
     line[9] = '\n';
-    if (pos + sizeof line <= sizeof buf) {
-      std::memcpy(buf + pos, line, sizeof line);
-      pos += sizeof line;
-      continue;
-    }
     for (char b : line) {
       if (pos == sizeof buf) {
         if (write(fd, buf, pos) != static_cast<ssize_t>(pos)) return 1;

@@ -159,8 +159,9 @@ int put_items(const std::int32_t* c) {
 // generator holds four outputs for each and F's buffer room for its ten
 // bytes: how many (0 when the next game needs the general path). Kept in
 // locals: the stores into the buffer could otherwise change, for the
-// compiler, anything they are made from.
-std::int32_t plain_games(const CasegenOptions& o, std::int32_t most) {
+// compiler, anything they are made from. Out of line, so that its loop has
+// the registers to itself.
+[[gnu::noinline]] std::int32_t plain_games(const CasegenOptions& o, std::int32_t most) {
   if (rt::pending_io_code != 0 || F.state != FileState::OUTPUT_OPEN || F.flush_each_statement ||
       F.linebreak_len != 2 || RANDSEED != OLDRANDSEED)
     return 0;
