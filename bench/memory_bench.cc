@@ -1,8 +1,8 @@
 // Peak resident memory of each program, from the program itself (VmHWM at
 // its exit, through the memory helper bench_peak): the checker on N = 100000
 // clients with distinct tickets, game on 10^6 games, casegen writing 10^7
-// games to standard output; and, for comparison, the static one-line program
-// of the start-up benchmark and the contestant-style peers. The median of a
+// games to standard output; and, for comparison, the static "hello" of the
+// start-up benchmark and the contestant-style peers. The median of a
 // few runs, in MB (2^20 bytes).
 #include <string>
 #include <vector>
