@@ -100,8 +100,9 @@ constexpr bool SHORT_PATHS = true;
 
 // A game line is nine items: item 2k is count k, item 2k + 1 the blank after
 // it, item 8 the line break. Items first..8 through WRITEINT, WRITECHAR and
-// ENDLINE, each checked.
-void write_items(const std::int32_t* c, int first) {
+// ENDLINE, each checked; always inline, so that a stop report's chain of
+// callers starts in casegen_run in every build.
+[[gnu::always_inline]] inline void write_items(const std::int32_t* c, int first) {
   for (int item = first; item < 8; item++) {
     if (item % 2 == 0)
       WRITEINT(F, c[item / 2]);

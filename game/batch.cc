@@ -138,8 +138,10 @@ inline char known_answer(const std::int32_t* v) {
 }
 
 // The answer of the game in v (digits), A..D set to it; WINNING also makes
-// every stop of a position outside the memo's domain.
-char answer_of_digits(const std::int32_t* v) {
+// every stop of a position outside the memo's domain. Always inline, so that
+// a stop report's chain of callers is the general path's: WINNING, then
+// game_main.
+[[gnu::always_inline]] inline char answer_of_digits(const std::int32_t* v) {
   A = v[0];
   B = v[1];
   C = v[2];
