@@ -237,11 +237,14 @@ void game_main() {
     } else {
       char letter;
       std::int32_t v[4];
-      const int taken = SHORT_PATHS ? read_plain(F, v) : 0;
+      int taken = SHORT_PATHS ? read_plain(F, v) : 0;
       if (taken == WHOLE_LINE) {
         letter = answer_of_digits(v);
       } else {
-        // The counts read_plain took, then the general path.
+        // The counts read_plain took; when it took none, four plain counts
+        // that the buffer holds in one go; any other line count by count,
+        // each with its own check.
+        if (taken == 0 && READINTSALL(F, v, 4)) taken = 4;
         if (taken > 0) {
           A = v[0];
         } else {

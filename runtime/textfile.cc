@@ -42,6 +42,21 @@ void set_linebreak(TextFile& f) {
   }
 }
 
+}  // namespace detail
+
+void use_platform_line_end(TextFile& f) {
+#ifdef _WIN32
+  f.linebreak[0] = 13;
+  f.linebreak[1] = 10;
+  f.linebreak_len = 2;
+#else
+  f.linebreak[0] = 10;
+  f.linebreak_len = 1;
+#endif
+}
+
+namespace detail {
+
 // The one platform write of a buffer, here beside the closing that needs it.
 bool write_out(TextFile& f) {
   if (f.pos == 0) return true;
@@ -223,6 +238,12 @@ void REWRITEPATH(TextFile& f, const std::u16string& path) {
   open_file(f, true, &path);
 }
 
+void REWRITEHANDLE(TextFile& f, plat::Handle h) {
+  ASSIGN(f, "");
+  f.handle = h;
+  f.state = FileState::OUTPUT_OPEN;
+}
+
 void RESETNOFOLLOW(TextFile& f) { open_file(f, false, nullptr, Opening::NOFOLLOW); }
 
 void RESETPATHNOFOLLOW(TextFile& f, const std::u16string& path) {
@@ -292,9 +313,8 @@ void CLOSE(TextFile& f) {
 
 // ---- the pending code ------------------------------------------------------
 
-__attribute__((noinline)) void IOCHECK() {
+void rt::raise_pending_io() {
   std::uint16_t code = rt::pending_io_code;
-  if (code == 0) return;
   rt::pending_io_code = 0;
   rt::raise_from_check(code, __builtin_return_address(0), __builtin_frame_address(0));
 }

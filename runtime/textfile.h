@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string>
 
+#include "runtime/iocode.h"
 #include "runtime/platform.h"
 
 enum class FileState : std::uint8_t { UNASSIGNED, CLOSED, INPUT_OPEN, OUTPUT_OPEN };
@@ -43,6 +44,9 @@ void CLOSE(TextFile& f);
 // and any characters (platform.h, open_read_path): the path is never cut.
 void RESETPATH(TextFile& f, const std::u16string& path);
 void REWRITEPATH(TextFile& f, const std::u16string& path);
+// ASSIGN, then f open for writing on a handle that the caller opened for
+// writing (platform.h: open_result_path, create_new_path); CLOSE releases it.
+void REWRITEHANDLE(TextFile& f, plat::Handle h);
 // RESET and RESETPATH for a file that must be the folder's own (a
 // participant's answer): a symbolic link in place of its name, or a file of
 // a pseudo file system, fails with 5 (platform.h, open_read_nofollow).
@@ -63,17 +67,24 @@ void ERASE(TextFile& f);
 
 
 // If a code is pending: clear it and raise a run-time error with that code at
-// the location just after the IOCHECK call. Must not be inlined: the location
-// is this call's return address.
-void IOCHECK();
+// the location just after the check. The test is made inline; only a pending
+// code calls out (rt::raise_pending_io), and the location is the return
+// address of that call, so it resolves to the line of the IOCHECK. A macro
+// rather than an inline function, so that the debug information gives the
+// call's instructions the line of the IOCHECK itself, not a line in here. The
+// empty asm after the call keeps it from becoming a jump at the end of a
+// routine, which would make the location that of the routine's own caller.
+#define IOCHECK()                                    \
+  do {                                               \
+    if (__builtin_expect(rt::pending_io_code != 0, 0)) { \
+      rt::raise_pending_io();                        \
+      __asm__ volatile("");                          \
+    }                                                \
+  } while (0)
 // The pending code (0 if none), cleared.
 std::uint16_t IORESULT();
 
 namespace rt {
-
-// The pending I/O code, 0 for none. Only the run-time library sets it; the
-// writes read it to take their short path.
-extern std::uint16_t pending_io_code;
 
 // Setting up INPUT and OUTPUT on the standard handles, and OUTPUT as what the
 // exit sequence writes out; called by rt::start().
@@ -88,6 +99,12 @@ extern bool ctrl_z_is_eof;           // starts on
 std::uint16_t pending_code();
 // Set the pending code directly; used by the run-time library itself.
 void set_pending_code(std::uint16_t code);
+
+// Gives f the line end of the text that no written rule fixes (usage and
+// help texts, diagnostics, the argument forms' results): LF on POSIX, CR LF
+// on Windows, as the host's own tools write text. Files and streams the
+// written rules describe keep the CR LF that ASSIGN gives them.
+void use_platform_line_end(TextFile& f);
 
 // Write out whatever f's buffer holds (used by the exit sequence for OUTPUT).
 void flush_output(TextFile& f);
