@@ -4,15 +4,12 @@
 #include <cstdint>
 #include <cstring>
 
+#include "runtime/cli.h"
 #include "runtime/random.h"
 #include "runtime/rterror.h"
 #include "runtime/textfile.h"
 #include "runtime/textread.h"
 #include "runtime/textwrite.h"
-
-#ifndef KIT_VERSION
-#define KIT_VERSION "unknown"
-#endif
 
 const char FO[] = "game.inp";
 // The largest key that game accepts: A*1000 + B*100 + C*10 + D.
@@ -58,13 +55,6 @@ struct ValueOption {
   std::uint32_t max;
 };
 const ValueOption VALUE_OPTIONS[] = {{"--seed", 4294967295u}, {"--count", 2147483647u}, {"--min", 9}, {"--max", 9}};
-
-// Text with "\n" line ends, to OUTPUT with the platform's line end.
-void write_lines(const char* text) {
-  rt::use_platform_line_end(OUTPUT);
-  rt::write_text_lines(OUTPUT, text);
-  IOCHECK();
-}
 
 // The four counts of one game, drawn left to right from lo..hi; all four are
 // drawn again while the key is above MAXKEY.
@@ -339,15 +329,15 @@ void casegen_program(int argc, const char* const* argv) {
     case CasegenAction::RUN:
       casegen_run(o);
     case CasegenAction::HELP:
-      write_lines(CASEGEN_USAGE);
+      cli::put_lines(CASEGEN_USAGE);
+      IOCHECK();
       HALT(0);
     case CasegenAction::VERSION:
-      write_lines("casegen " KIT_VERSION "\n");
+      cli::put_version("casegen");
+      IOCHECK();
       HALT(0);
     case CasegenAction::USAGE_ERROR:
       break;
   }
-  rt::write_error_line("casegen: " + error);
-  rt::write_error_line(USAGE_LINE);
-  HALT(64);
+  cli::usage_error("casegen: " + error, USAGE_LINE);
 }

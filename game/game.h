@@ -63,6 +63,10 @@ void open_batch_output(TextFile& f, const char* name);
 // no part of valid UTF-8 comes back as that byte; see plat::arg_path).
 std::string arg_text(const std::u16string& s);
 
+// "game: PROBLEM" and a pointer to --help on standard error, then the exit
+// status of a usage error; no file is touched.
+[[noreturn]] void game_usage_error(const std::string& problem);
+
 // The input validator of the task: game --validate [--kattis] [--max-games K]
 // [INPUT]; args[0] is "--validate". Ends the process with its status.
 [[noreturn]] void game_validate(const std::vector<std::u16string>& args);
