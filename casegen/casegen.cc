@@ -4,19 +4,13 @@
 #include <cstdint>
 #include <cstring>
 
+#include "game/key.h"
 #include "runtime/cli.h"
 #include "runtime/random.h"
 #include "runtime/rterror.h"
 #include "runtime/textfile.h"
 #include "runtime/textread.h"
 #include "runtime/textwrite.h"
-
-const char FO[] = "game.inp";
-// The largest key that game accepts: A*1000 + B*100 + C*10 + D.
-const std::int32_t MAXKEY = 9000;
-
-TextFile F;
-std::int32_t N, I;
 
 const char CASEGEN_USAGE[] =
     "usage: casegen [--seed S] [--count N [--stdout]] [--min A] [--max B]\n"
@@ -34,6 +28,12 @@ const char CASEGEN_USAGE[] =
     "  --version  show the version\n";
 
 namespace {
+
+// The generator's state, file-local: the case file's name, the case file,
+// the number of games and the game's index.
+const char FO[] = "game.inp";
+TextFile F;
+std::int32_t N, I;
 
 const char USAGE_LINE[] = "usage: casegen [--seed S] [--count N [--stdout]] [--min A] [--max B] (see --help)";
 
@@ -57,16 +57,12 @@ struct ValueOption {
 const ValueOption VALUE_OPTIONS[] = {{"--seed", 4294967295u}, {"--count", 2147483647u}, {"--min", 9}, {"--max", 9}};
 
 // The four counts of one game, drawn left to right from lo..hi; all four are
-// drawn again while the key is above MAXKEY.
+// drawn again while the key is above MAXTT.
 void draw_game(const CasegenOptions& o, std::int32_t* c) {
   const std::int32_t span = rt::checked_add(rt::checked_sub(o.hi, o.lo), 1);
   for (;;) {
     for (int k = 0; k < 4; k++) c[k] = rt::checked_add(o.lo, RANDOM(span));
-    std::int32_t X = rt::checked_mul(c[0], 1000);
-    X = rt::checked_add(X, rt::checked_mul(c[1], 100));
-    X = rt::checked_add(X, rt::checked_mul(c[2], 10));
-    X = rt::checked_add(X, c[3]);
-    if (X <= MAXKEY) return;
+    if (checked_key(c[0], c[1], c[2], c[3]) <= MAXTT) return;
   }
 }
 
@@ -101,7 +97,7 @@ constexpr bool SHORT_PATHS = true;
 // store a line's bytes straight into F's buffer, where that gives exactly
 // what the general path gives: RANDOM would take the same outputs in the
 // same order (four are held and no seeding is due), draw_game would not draw
-// again (no game of lo..hi can have a key above MAXKEY), and WRITEINT,
+// again (no game of lo..hi can have a key above MAXTT), and WRITEINT,
 // WRITECHAR and ENDLINE would store the same bytes without a write-out (the
 // buffer has room, and F writes out only when full).
 

@@ -7,15 +7,16 @@
 #include "runtime/textread.h"
 #include "runtime/textwrite.h"
 
+namespace {
+
+// The batch's state, file-local: the file names, the two files, the number
+// of games, the game's index and its four counts.
 const char FI[] = "game.inp";
 const char FO[] = "game.out";
-
 TextFile F;
 TextFile G;
 std::int32_t N, I;
 std::int32_t A, B, C, D;
-
-namespace {
 
 // Test builds that measure the short paths against the general ones compile
 // this file with GAME_GENERAL_PATHS_ONLY: every game then takes the path

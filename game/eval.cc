@@ -35,10 +35,7 @@ bool is_digit_count(std::int32_t n) { return n >= 0 && n <= 9; }
 // positions from sharing one entry, e.g. (1, 1, 0, 0) and (0, 11, 0, 0).
 [[gnu::always_inline]] inline std::int32_t key_of(std::int32_t A, std::int32_t B, std::int32_t C,
                                                   std::int32_t D) {
-  std::int32_t X = rt::checked_mul(A, 1000);
-  X = rt::checked_add(X, rt::checked_mul(B, 100));
-  X = rt::checked_add(X, rt::checked_mul(C, 10));
-  X = rt::checked_add(X, D);
+  const std::int32_t X = checked_key(A, B, C, D);
   if (X < 0 || X > MAXTT) RANGEERROR();
   if (!is_digit_count(A) || !is_digit_count(B) || !is_digit_count(C) || !is_digit_count(D)) RANGEERROR();
   return X;
@@ -70,14 +67,13 @@ bool CANDOBBB(std::int32_t, std::int32_t B, std::int32_t, std::int32_t) { return
 bool CANDOAD(std::int32_t A, std::int32_t, std::int32_t, std::int32_t D) { return A >= 1 && D >= 1; }
 
 namespace {
-// CANMOVE, inlined into LOSING, where it runs once per evaluated position.
-[[gnu::always_inline]] inline bool can_move(std::int32_t A, std::int32_t B, std::int32_t C, std::int32_t D) {
+// Whether any move is possible; inlined into LOSING, where it runs once per
+// evaluated position.
+[[gnu::always_inline]] inline bool CANMOVE(std::int32_t A, std::int32_t B, std::int32_t C, std::int32_t D) {
   return CANDOAABDD(A, B, C, D) || CANDOABCD(A, B, C, D) || CANDOCCD(A, B, C, D) || CANDOBBB(A, B, C, D) ||
          CANDOAD(A, B, C, D);
 }
 }  // namespace
-
-bool CANMOVE(std::int32_t A, std::int32_t B, std::int32_t C, std::int32_t D) { return can_move(A, B, C, D); }
 
 // WINNING and LOSING are each split in two: the first steps (key, range and
 // lookup), inlined at every call so that an answer from the memo costs no
@@ -116,7 +112,7 @@ bool winning_search(std::int32_t A, std::int32_t B, std::int32_t C, std::int32_t
 // Goes through all five moves; once one leads to a position that is not a win
 // for the opponent, the later ones are tested but no longer evaluated.
 bool losing_search(std::int32_t A, std::int32_t B, std::int32_t C, std::int32_t D, std::int32_t X) {
-  if (!can_move(A, B, C, D)) {
+  if (!CANMOVE(A, B, C, D)) {
     store(X, 'l');
     return true;
   }

@@ -13,10 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "game/key.h"
 #include "runtime/rterror.h"
 #include "runtime/textfile.h"
-
-constexpr std::int32_t MAXTT = 9000;
 
 // '?' not decided in this game, 'w' the player to move wins, 'l' loses.
 extern char USED[MAXTT + 1];
@@ -32,7 +31,6 @@ bool CANDOABCD(std::int32_t A, std::int32_t B, std::int32_t C, std::int32_t D);
 bool CANDOCCD(std::int32_t A, std::int32_t B, std::int32_t C, std::int32_t D);
 bool CANDOBBB(std::int32_t A, std::int32_t B, std::int32_t C, std::int32_t D);
 bool CANDOAD(std::int32_t A, std::int32_t B, std::int32_t C, std::int32_t D);
-bool CANMOVE(std::int32_t A, std::int32_t B, std::int32_t C, std::int32_t D);
 
 bool WINNING(std::int32_t A, std::int32_t B, std::int32_t C, std::int32_t D);
 bool LOSING(std::int32_t A, std::int32_t B, std::int32_t C, std::int32_t D);
