@@ -183,7 +183,6 @@ void CLOSEFILES() {
   IOCHECK();
 }
 
-
 // Runs one step of the main body; an allocation that fails anywhere in it
 // becomes the out-of-memory object.
 template <typename F>
