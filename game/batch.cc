@@ -133,7 +133,7 @@ int read_plain(TextFile& f, std::int32_t* v) {
 inline char known_answer(const std::int32_t* v) {
   const std::int32_t X = v[0] * 1000 + v[1] * 100 + v[2] * 10 + v[3];
   if (X > MAXTT) return '?';
-  const char known = USED[X];
+  const char known = game::USED[X];
   // No branch on the answer itself, which is as good as random.
   return known == '?' ? '?' : static_cast<char>('A' + (known != 'w'));
 }
@@ -191,7 +191,7 @@ bool write_answer(TextFile& g, char letter) {
     if (length == 0) break;
     const std::int32_t X = key_of_digits(digits);
     if (X > MAXTT) break;
-    const char known = USED[X];
+    const char known = game::USED[X];
     if (known == '?') break;
     // No branch on the answer itself, which is as good as random.
     out[o] = static_cast<std::uint8_t>('A' + (known != 'w'));
@@ -229,7 +229,7 @@ void game_main() {
   IOCHECK();
   // The bound is taken once; the count never steps past N, so it cannot overflow.
   for (I = 1; I <= N; I = rt::checked_add(I, 1)) {
-    prepare_memo();
+    game::prepare_memo();
     const std::int32_t run = SHORT_PATHS ? plain_games(N - I + 1) : 0;
     if (run > 0) {
       I += run - 1;  // games I .. I + run - 1 are decided; the last is now game I

@@ -14,17 +14,9 @@
 #include <vector>
 
 #include "game/key.h"
+#include "game/memo.h"
 #include "runtime/rterror.h"
 #include "runtime/textfile.h"
-
-// '?' not decided in this game, 'w' the player to move wins, 'l' loses.
-extern char USED[MAXTT + 1];
-
-// USED[x], stopping with 201 when x lies outside 0..MAXTT.
-inline char& used_at(std::int32_t x) {
-  if (x < 0 || x > MAXTT) RANGEERROR();
-  return USED[x];
-}
 
 bool CANDOAABDD(std::int32_t A, std::int32_t B, std::int32_t C, std::int32_t D);
 bool CANDOABCD(std::int32_t A, std::int32_t B, std::int32_t C, std::int32_t D);
@@ -35,14 +27,6 @@ bool CANDOAD(std::int32_t A, std::int32_t B, std::int32_t C, std::int32_t D);
 bool WINNING(std::int32_t A, std::int32_t B, std::int32_t C, std::int32_t D);
 bool LOSING(std::int32_t A, std::int32_t B, std::int32_t C, std::int32_t D);
 
-// Called before every game: the first call sets every entry of USED to '?',
-// later ones keep the table as the earlier games left it (see game/eval.cc).
-// Inline, as it runs once a game and does something only the first time.
-extern bool memo_ready;
-void fill_memo();
-inline void prepare_memo() {
-  if (!memo_ready) fill_memo();
-}
 
 // The files of the batch: by default `name` ("game.inp", "game.out") in the
 // working folder, as ASSIGN and RESET / REWRITE open it; after --input or
@@ -53,7 +37,9 @@ struct BatchStreams {
   bool input_given = false, output_given = false;
   std::u16string input, output;
 };
+namespace game {
 extern BatchStreams BATCHSTREAMS;
+}  // namespace game
 void open_batch_input(TextFile& f, const char* name);
 void open_batch_output(TextFile& f, const char* name);
 

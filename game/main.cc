@@ -57,13 +57,13 @@ void options(const std::vector<std::u16string>& args) {
       value = args[++k];
     }
     if (value.empty()) game_usage_error(arg_text(name) + " needs a file (- for the standard stream)");
-    bool& given = input ? BATCHSTREAMS.input_given : BATCHSTREAMS.output_given;
+    bool& given = input ? game::BATCHSTREAMS.input_given : game::BATCHSTREAMS.output_given;
     if (given) game_usage_error(arg_text(name) + " given twice");
     given = true;
-    (input ? BATCHSTREAMS.input : BATCHSTREAMS.output) = value;
+    (input ? game::BATCHSTREAMS.input : game::BATCHSTREAMS.output) = value;
   }
   // Standard output carries the answers: a stop reports on standard error.
-  if (BATCHSTREAMS.output_given && BATCHSTREAMS.output == u"-") rt::report_on_stderr(true);
+  if (game::BATCHSTREAMS.output_given && game::BATCHSTREAMS.output == u"-") rt::report_on_stderr(true);
 }
 
 }  // namespace

@@ -2,32 +2,34 @@
 
 #include "runtime/utf8_encode.h"
 
+namespace game {
 BatchStreams BATCHSTREAMS;
+}  // namespace game
 
 void open_batch_input(TextFile& f, const char* name) {
-  if (!BATCHSTREAMS.input_given) {
+  if (!game::BATCHSTREAMS.input_given) {
     ASSIGN(f, name);
     RESET(f);
-  } else if (BATCHSTREAMS.input == u"-") {
+  } else if (game::BATCHSTREAMS.input == u"-") {
     ASSIGN(f, "");
     RESET(f);
   } else {
-    RESETPATH(f, BATCHSTREAMS.input);
+    RESETPATH(f, game::BATCHSTREAMS.input);
   }
 }
 
 void open_batch_output(TextFile& f, const char* name) {
-  if (!BATCHSTREAMS.output_given) {
+  if (!game::BATCHSTREAMS.output_given) {
     ASSIGN(f, name);
     REWRITE(f);
-  } else if (BATCHSTREAMS.output == u"-") {
+  } else if (game::BATCHSTREAMS.output == u"-") {
     ASSIGN(f, "");
     REWRITE(f);
     // Blocks as a file gets them (the options have sent the stop report to
     // standard error, so that the answers stand alone here).
     f.flush_each_statement = false;
   } else {
-    REWRITEPATH(f, BATCHSTREAMS.output);
+    REWRITEPATH(f, game::BATCHSTREAMS.output);
   }
 }
 

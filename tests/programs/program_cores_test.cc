@@ -25,7 +25,7 @@ TEST(ProgramCores, EachKeepsItsOwnState) {
   SOLVE();
 
   // The other programs' work in between.
-  prepare_memo();
+  game::prepare_memo();
   EXPECT_TRUE(WINNING(1, 0, 0, 1));   // AD takes the heap
   EXPECT_FALSE(WINNING(0, 0, 0, 0));  // no move
   const char* const casegen_args[] = {"casegen", "--count", "3", "--seed", "7"};
