@@ -12,6 +12,8 @@
 #include "runtime/textread.h"
 #include "runtime/textwrite.h"
 
+namespace lottery {
+
 TextFile FO;
 
 // The routines of the start without arguments, its folders and its
@@ -73,9 +75,13 @@ void OPENFILE(TextFile& F, const char* NAME, bool NOFOLLOW = false) {
 }
 
 }  // namespace
+}  // namespace lottery
 
-void set_diagnostic_sink(DiagnosticSink sink) { g_diagnostic_sink = sink != nullptr ? sink : write_to_stderr; }
+void set_diagnostic_sink(DiagnosticSink sink) {
+  lottery::g_diagnostic_sink = sink != nullptr ? sink : lottery::write_to_stderr;
+}
 
+namespace lottery {
 namespace {
 
 // An empty folder line leaves the working folder as it was; a non-empty one
@@ -239,11 +245,12 @@ void main_body() {
 }
 
 }  // namespace
+}  // namespace lottery
 
 void ticketjudge_main() {
   install_failure_layer();
   try {
-    main_body();
+    lottery::main_body();
   } catch (Exception* e) {
     unhandled_failure(e);
   } catch (const std::bad_alloc&) {

@@ -16,13 +16,13 @@ namespace {
 
 TEST(ProgramCores, EachKeepsItsOwnState) {
   // The checker's reference answer of a small case.
-  N = 6;
-  ALPHA = 10;
-  BETA = 5;
+  lottery::N = 6;
+  lottery::ALPHA = 10;
+  lottery::BETA = 5;
   const std::int32_t tickets[] = {5, 3, 5, 3, 7, 7};
-  for (std::int32_t k = 1; k <= N; k++) A[k] = tickets[k - 1];
-  QUICKSORT(1, N);
-  SOLVE();
+  for (std::int32_t k = 1; k <= lottery::N; k++) lottery::A[k] = tickets[k - 1];
+  lottery::QUICKSORT(1, lottery::N);
+  lottery::SOLVE();
 
   // The other programs' work in between.
   game::prepare_memo();
@@ -37,10 +37,10 @@ TEST(ProgramCores, EachKeepsItsOwnState) {
   EXPECT_EQ(parse_ticketgen_options({u"--seed", u"1", u"--n", u"4"}, &t, &error), TicketgenAction::RUN) << error;
   EXPECT_EQ(draw_tickets(t).size(), 4u);
 
-  EXPECT_EQ(N, 6);
-  EXPECT_EQ(LUCKYNUMBER, 3);
-  EXPECT_EQ(M, 2);
-  EXPECT_EQ(PROFIT, 50);
+  EXPECT_EQ(lottery::N, 6);
+  EXPECT_EQ(lottery::LUCKYNUMBER, 3);
+  EXPECT_EQ(lottery::M, 2);
+  EXPECT_EQ(lottery::PROFIT, 50);
 }
 
 }  // namespace
