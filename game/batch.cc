@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "game/game.h"
+#include "runtime/rterror.h"
 #include "runtime/textfile.h"
 #include "runtime/textread.h"
 #include "runtime/textwrite.h"

@@ -1,6 +1,8 @@
 // Position evaluation: the five moves and the memoised WINNING / LOSING search.
 #include "game/game.h"
 
+#include "runtime/rterror.h"
+
 namespace {
 
 bool is_digit_count(std::int32_t n) { return n >= 0 && n <= 9; }

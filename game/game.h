@@ -9,13 +9,11 @@
 #pragma once
 
 #include <cstdint>
-
 #include <string>
 #include <vector>
 
 #include "game/key.h"
 #include "game/memo.h"
-#include "runtime/rterror.h"
 #include "runtime/textfile.h"
 
 bool CANDOAABDD(std::int32_t A, std::int32_t B, std::int32_t C, std::int32_t D);

@@ -4,6 +4,7 @@
 #include "game/game.h"
 #include "runtime/args.h"
 #include "runtime/cli.h"
+#include "runtime/rterror.h"
 #include "runtime/start.h"
 #include "runtime/textfile.h"
 #include "runtime/textwrite.h"

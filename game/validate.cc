@@ -10,6 +10,7 @@
 #include "game/game.h"
 #include "runtime/casescan.h"
 #include "runtime/cli.h"
+#include "runtime/rterror.h"
 #include "runtime/textfile.h"
 #include "runtime/textwrite.h"
 

@@ -1,7 +1,6 @@
 #include "ticketgen/ticketgen.h"
 
 #include <algorithm>
-#include <cstring>
 #include <unordered_set>
 
 #include "runtime/cli.h"

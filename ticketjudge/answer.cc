@@ -5,7 +5,6 @@
 // built once holds the same bytes wherever it is built.
 #include <new>
 
-#include "runtime/rterror.h"
 #include "runtime/textfile.h"
 #include "runtime/textread.h"
 #include "runtime/textwrite.h"

@@ -9,7 +9,6 @@
 #include "runtime/rterror.h"
 #include "runtime/textfile.h"
 #include "runtime/textwrite.h"
-#include "ticketjudge/failures.h"
 #include "ticketjudge/lottery.h"
 #include "ticketjudge/tools.h"
 #include "ticketjudge/verdict.h"
