@@ -5,7 +5,6 @@
 #include "runtime/textfile.h"
 
 #include <cstring>
-#include <new>
 
 #include "runtime/rterror.h"
 #include "runtime/textfile_internal.h"
