@@ -3,8 +3,9 @@
 // (runtime/posix/, runtime/win32/) implements it, each in the same files:
 // calls.h/calls.cc (its system-call table and error mapping), platform.cc
 // (files, reads and writes, the clock, the end of the process), folders.cc
-// (the working folder and full paths) and faults.cc (processor faults and
-// the call chain for stop reports, behind runtime/faults.h).
+// (the working folder and full paths), faults.cc (processor faults and the
+// call chain for stop reports, behind runtime/faults.h) and entry.cc (the
+// entry of a program, behind runtime/args.h).
 // Every function that can fail returns an I/O code already mapped from the
 // platform's own error number (0 = success), so the mapping lives in one
 // function per back end.

@@ -15,6 +15,7 @@
 #include <cstring>
 #include <vector>
 
+#include "runtime/args.h"
 #include "runtime/codes.h"
 #include "runtime/posix/calls.h"
 
@@ -519,3 +520,9 @@ void exit_process(std::uint32_t status) {
 }
 
 }  // namespace plat
+
+std::vector<std::u16string> rt::wide_arguments(int argc, char** argv) {
+  std::vector<std::u16string> args;
+  for (int k = 1; k < argc; k++) args.push_back(plat::arg_path(argv[k]));
+  return args;
+}

@@ -10,7 +10,9 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
+#include "runtime/args.h"
 #include "runtime/codes.h"
 #include "runtime/platform.h"
 #include "runtime/utf8.h"
@@ -397,3 +399,12 @@ void exit_process(std::uint32_t status) {
 std::u16string arg_path(const std::string& bytes) { return rt::utf8_to_utf16_marked(bytes); }
 
 }  // namespace plat
+
+std::vector<std::u16string> rt::wide_arguments(int argc, wchar_t** argv) {
+  std::vector<std::u16string> args;
+  for (int k = 1; k < argc; k++) {
+    const std::wstring a(argv[k]);
+    args.emplace_back(a.begin(), a.end());
+  }
+  return args;
+}
