@@ -134,5 +134,4 @@ std::string full_path(const std::u16string& name) {
   return wide_text(full.empty() ? wide : full);
 }
 
-
 }  // namespace plat
