@@ -69,15 +69,10 @@ void options(const std::vector<std::u16string>& args) {
 
 }  // namespace
 
-// The arguments as wide paths (on Windows in UTF-16, -municode): file names
-// of any characters.
-#ifdef _WIN32
-int wmain(int argc, wchar_t** argv) {
-#else
-int main(int argc, char** argv) {
-#endif
+// The arguments as wide paths, from the back end's entry: file names of any
+// characters.
+int kit_main(const std::vector<std::u16string>& args) {
   rt::start();
-  const std::vector<std::u16string> args = rt::wide_arguments(argc, argv);
   if (!args.empty()) options(args);
   game_main();
 }
