@@ -118,7 +118,7 @@ bool draw_four(const CasegenOptions& o, bool no_redraw, std::int32_t* c) {
 // whose first call then finds the buffer full and writes it out, as the
 // general path would at that item.
 int put_items(const std::int32_t* c) {
-  if (rt::pending_io_code != 0 || F.state != FileState::OUTPUT_OPEN) return 0;
+  if (rt::pending_code() != 0 || F.state != FileState::OUTPUT_OPEN) return 0;
   const std::uint32_t room = TEXTFILE_BUFSIZE - F.pos;
   int items = room < 8 ? static_cast<int>(room) : 8;
   std::uint8_t* p = F.buf + F.pos;
@@ -140,7 +140,7 @@ int put_items(const std::int32_t* c) {
 // compiler, anything they are made from. Out of line, so that its loop has
 // the registers to itself.
 [[gnu::noinline]] std::int32_t plain_games(const CasegenOptions& o, std::int32_t most) {
-  if (rt::pending_io_code != 0 || F.state != FileState::OUTPUT_OPEN || F.flush_each_statement ||
+  if (rt::pending_code() != 0 || F.state != FileState::OUTPUT_OPEN || F.flush_each_statement ||
       F.linebreak_len != 2 || RANDSEED != OLDRANDSEED)
     return 0;
   const std::uint64_t span = static_cast<std::uint64_t>(o.hi - o.lo + 1);

@@ -87,7 +87,7 @@ const int WHOLE_LINE = 5;
 // are exactly what their READINT calls would give, with no refill and no
 // failure; the general path reads the rest.
 int read_plain(TextFile& f, std::int32_t* v) {
-  if (rt::pending_io_code != 0 || f.state != FileState::INPUT_OPEN) return 0;
+  if (rt::pending_code() != 0 || f.state != FileState::INPUT_OPEN) return 0;
   const std::uint8_t* buf = f.buf;
   std::uint32_t p = f.pos;
   const std::uint32_t e = f.end;
@@ -173,7 +173,7 @@ bool write_answer(TextFile& g, char letter) {
 // the next game needs more than this. Out of line, so that its loop has the
 // registers to itself.
 [[gnu::noinline]] std::int32_t plain_games(std::int32_t most) {
-  if (rt::pending_io_code != 0 || F.state != FileState::INPUT_OPEN || G.state != FileState::OUTPUT_OPEN ||
+  if (rt::pending_code() != 0 || F.state != FileState::INPUT_OPEN || G.state != FileState::OUTPUT_OPEN ||
       G.flush_each_statement || G.linebreak_len != 2)
     return 0;
   // Kept in locals: the stores into G's buffer could otherwise change, for
