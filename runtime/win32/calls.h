@@ -2,14 +2,11 @@
 // error numbers to I/O codes. Internal to the back end.
 #pragma once
 
-#define WIN32_LEAN_AND_MEAN
-#define NOMINMAX
-#include <windows.h>
-
 #include <cstdint>
 #include <string>
 
 #include "runtime/platform.h"
+#include "runtime/win32/system.h"
 #include "runtime/syscalls.h"
 
 namespace plat {

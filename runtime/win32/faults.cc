@@ -1,5 +1,5 @@
 // Win32 back end of the stop report's platform support: image offsets, the
-// call chain and processor faults (x86-64 only).
+// call chain and processor faults, on x86-64 and 32-bit x86.
 //
 // The call chain. GCC's Win64 frames do not always hold the classic record
 // (saved rbp, return address) at rbp: a function with a large or oddly sized
@@ -11,7 +11,11 @@
 // with bit 0 set, which is what read_frame hands back as the caller's frame
 // and what a fault passes. Both grow outward. Only an rbp value that no
 // unwound frame holds is read directly as a record, after checking that the
-// memory is there.
+// memory is there. On 32-bit x86 there are no unwind tables: frames are
+// rbp values alone (ebp there) and read as records, so the chain goes as far
+// as the routines keep frame pointers (the kit's build keeps them; a judge's
+// plain -O2 line leaves them out, and a report then shows fewer callers or
+// none).
 //
 // Faults. A vectored handler sees division by zero (also INT_MIN / -1),
 // access violations and stack overflow before any frame-based handler. It
@@ -22,18 +26,15 @@
 // This file calls kernel32 directly, not through the table of calls.h: its
 // calls run in the exception handler or on the way to a stop report, where a
 // test's replacement of a file call must not change what the report says.
-#define WIN32_LEAN_AND_MEAN
-#define NOMINMAX
-#include <windows.h>
-
 #include <cstdint>
 
 #include "runtime/faults.h"
+#include "runtime/win32/system.h"
 
 #include "runtime/codes.h"
 
-#if !defined(__x86_64__)
-#error "the Win32 fault support is written for x86-64"
+#if !defined(__x86_64__) && !defined(__i386__)
+#error "the Win32 fault support is written for x86-64 and 32-bit x86"
 #endif
 
 namespace {
@@ -98,6 +99,7 @@ bool readable(std::uintptr_t addr, std::size_t len) {
   return true;
 }
 
+#if defined(__x86_64__)
 // Unwinds from ctx (a copy) and lists the frames, innermost first. The first
 // frame's rip is taken as it is (a faulting instruction or the point of
 // capture); the others are return addresses, looked up one byte earlier so
@@ -160,6 +162,8 @@ __attribute__((noinline)) bool find_in_stacks(std::uintptr_t frame, std::uintptr
   return false;
 }
 
+#endif  // __x86_64__
+
 [[noreturn]] void fault_entry(std::uintptr_t code, std::uintptr_t location, std::uintptr_t frame) {
   g_handler(static_cast<std::uint16_t>(code), location, frame);
   ExitProcess(static_cast<UINT>(code));
@@ -180,10 +184,11 @@ LONG CALLBACK on_exception(EXCEPTION_POINTERS* info) {
   g_fault_context = *info->ContextRecord;
 
   CONTEXT* ctx = info->ContextRecord;
+  std::uintptr_t top = reinterpret_cast<std::uintptr_t>(g_fault_stack + sizeof g_fault_stack) & ~std::uintptr_t(15);
+#if defined(__x86_64__)
   // fault_entry is entered as if called: rsp + 8 aligned to 16, the 32-byte
   // home area above the return address, and a return address of 0, which
   // ends any unwinding there.
-  std::uintptr_t top = reinterpret_cast<std::uintptr_t>(g_fault_stack + sizeof g_fault_stack) & ~std::uintptr_t(15);
   std::uintptr_t rsp = top - 32 - 16 - 8;
   *reinterpret_cast<std::uintptr_t*>(rsp) = 0;
   ctx->Rsp = rsp;
@@ -191,6 +196,18 @@ LONG CALLBACK on_exception(EXCEPTION_POINTERS* info) {
   ctx->Rcx = rte;
   ctx->Rdx = reinterpret_cast<DWORD64>(info->ExceptionRecord->ExceptionAddress);
   ctx->R8 = g_fault_context.Rsp | SP_TAG;
+#else
+  // fault_entry is entered as if called (cdecl): a return address of 0 at
+  // esp, the three arguments above it, esp + 4 aligned to 16. The frame is
+  // the faulting routine's ebp.
+  std::uintptr_t* esp = reinterpret_cast<std::uintptr_t*>(top - 16 - 4);
+  esp[0] = 0;
+  esp[1] = rte;
+  esp[2] = reinterpret_cast<std::uintptr_t>(info->ExceptionRecord->ExceptionAddress);
+  esp[3] = g_fault_context.Ebp;
+  ctx->Esp = reinterpret_cast<std::uintptr_t>(esp);
+  ctx->Eip = reinterpret_cast<std::uintptr_t>(&fault_entry);
+#endif
   return EXCEPTION_CONTINUE_EXECUTION;
 }
 
@@ -218,7 +235,9 @@ bool read_frame(std::uintptr_t frame, std::uintptr_t* caller_frame, std::uintptr
     return false;
   }
   g_probing = true;
+#if defined(__x86_64__)
   found = find_in_stacks(frame, &up, &ret);
+#endif
   g_probing = false;
   if (!found) {
     if ((frame & SP_TAG) != 0) return false;
