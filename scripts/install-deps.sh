@@ -4,6 +4,8 @@
 set -euo pipefail
 need=()
 command -v x86_64-w64-mingw32-g++-posix >/dev/null 2>&1 || command -v x86_64-w64-mingw32-g++ >/dev/null 2>&1 || need+=(g++-mingw-w64-x86-64)
+# The 32-bit Windows build of the checker's single source file.
+command -v i686-w64-mingw32-g++ >/dev/null 2>&1 || need+=(g++-mingw-w64-i686)
 { command -v wine && command -v wineserver && command -v wineboot && command -v winepath; } >/dev/null 2>&1 ||
   need+=(wine wine64)
 command -v unzip >/dev/null 2>&1 || need+=(unzip)

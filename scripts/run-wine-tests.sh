@@ -33,7 +33,7 @@ failed=()
 for exe in "$WB"/bin/ticketjudge.exe "$WB"/bin/cms/checker.exe "$WB"/bin/game.exe "$WB"/bin/casegen.exe \
   "$WB"/bin/ticketgen.exe; do
   extra=$(x86_64-w64-mingw32-objdump -p "$exe" | sed -n 's/^[[:space:]]*DLL Name: //p' |
-    grep -viE '^(kernel32|msvcrt|ntdll|advapi32|user32)\.dll$' || true)
+    grep -viE '^(kernel32|msvcrt|ntdll|advapi32|user32|shell32)\.dll$' || true)
   if [ -n "$extra" ]; then
     echo "$exe needs DLLs beyond the system's: $extra"
     failed+=("static linking of $exe")
@@ -45,7 +45,7 @@ echo "== Windows package ($WB/*.zip)"
 zip=$(ls -t "$WB"/contestkit-*-Windows.zip | head -n 1)
 listing=$(unzip -Z1 "$zip" 2>/dev/null || python3 -c 'import sys, zipfile; print("\n".join(zipfile.ZipFile(sys.argv[1]).namelist()))' "$zip")
 for f in ticketjudge.exe cms/checker.exe game.exe casegen.exe ticketgen.exe ticketjudge.debug game.debug casegen.debug \
-  ticketgen.debug README.md \
+  ticketgen.debug README.md source/ticketjudge.cpp \
   README-Windows.txt examples/lottery/case/LOTTERY.INP examples/lottery/participant/LOTTERY.OUT \
   examples/game/game.inp; do
   grep -q "^[^/]*/$f\$" <<<"$listing" || failed+=("$f in $zip")
@@ -141,6 +141,55 @@ for i in "${!suites[@]}"; do
          /^\[  FAILED  \] .*\(/ { printf "%s", buf } /^\[  FAILED  \] [0-9]/ { print }' "$logs/$name.log" | head -n 200
     failed+=("$name")
   fi
+done
+
+# The checker's single source file built by mingw-w64 as a judge builds it
+# (by the normal build's tests, or here when they have not run), with the
+# ticketjudge suites run against it; the CMS checker is the Windows build's.
+# The 32-bit program runs only where Wine can start 32-bit programs.
+single_suites=()
+for suite in "${suites[@]}"; do
+  case $(basename "$suite") in ticketjudge_e2e_test | ticketjudge_protocols_e2e_test) single_suites+=("$suite") ;; esac
+done
+for variant in mingw64 mingw32; do
+  folder=$ROOT/$HB/single/$variant
+  if [ ! -f "$folder/ticketjudge.exe" ] &&
+     ! bash tests/single/single_source_test.sh build "$variant" "$HB/single/ticketjudge.cpp" "$folder" \
+       >"$logs/single-$variant.build.log" 2>&1; then
+    if grep -q '^skipped:' "$logs/single-$variant.build.log"; then
+      echo "single source, $variant: $(grep '^skipped:' "$logs/single-$variant.build.log")"
+      continue
+    fi
+    cat "$logs/single-$variant.build.log"
+    failed+=("single source built by $variant")
+    continue
+  fi
+  if ! wine "$folder/ticketjudge.exe" --version >"$logs/single-$variant.start.log" 2>&1; then
+    echo "single source, $variant: built, not run: this Wine cannot start it ($(head -c 200 "$logs/single-$variant.start.log" | tr '\n' ' '))"
+    continue
+  fi
+  mkdir -p "$folder/cms"
+  cp "$ROOT/$WB/bin/cms/checker.exe" "$folder/cms/checker.exe"
+  for suite in "${single_suites[@]}"; do
+    name="$(basename "$suite") against the single source ($variant)"
+    log="$logs/single-$variant-$(basename "$suite").log"
+    ok=0
+    KIT_RUNNER=wine KIT_BIN_DIR="$folder" KIT_EXE_SUFFIX=.exe "$suite" --gtest_color=no >"$log" 2>&1 && ok=1
+    if [ $ok = 0 ] && filter=$(failed_cases "$log") && [ -n "$filter" ] &&
+       KIT_RUNNER=wine KIT_BIN_DIR="$folder" KIT_EXE_SUFFIX=.exe \
+         "$suite" --gtest_color=no --gtest_filter="$filter" >"$log.again" 2>&1; then
+      echo "$name: passed on a second run under Wine: $filter"
+      ok=1
+    fi
+    if [ $ok = 1 ]; then
+      echo "$name: passed"
+    else
+      echo "$name: FAILED"
+      awk '/^\[ RUN      \]/ { buf = "" } { buf = buf $0 "\n" }
+           /^\[  FAILED  \] .*\(/ { printf "%s", buf } /^\[  FAILED  \] [0-9]/ { print }' "$log" | head -n 200
+      failed+=("$name")
+    fi
+  done
 done
 rm -rf "$logs"
 

@@ -29,6 +29,7 @@ check_tree() {
   done
   local data=$root/share/contestkit
   [ -x "$data/cms/checker" ] || fail "$data/cms/checker missing"
+  grep -q '^int main(' "$data/source/ticketjudge.cpp" || fail "$data/source/ticketjudge.cpp missing or without main"
   for v in $validators; do
     for f in ticketjudge build run; do [ -x "$data/$v/$f" ] || fail "$data/$v/$f missing"; done
   done
