@@ -39,6 +39,10 @@ install(DIRECTORY examples/ DESTINATION ${KIT_DOC_DEST}/examples)
 # scripts: output_validators/ticketjudge/ for the legacy package format and
 # output_validator/ for the 2023-07 format.
 install(TARGETS ticketjudge_cms RUNTIME DESTINATION ${KIT_DATA_DEST}/cms)
+# The checker as one source file, for the judges that compile a checker from
+# its source: share/contestkit/source/ticketjudge.cpp, source\ticketjudge.cpp
+# in the ZIP.
+install(FILES ${KIT_SINGLE_SOURCE} DESTINATION ${KIT_DATA_DEST}/source)
 if(NOT WIN32)
   foreach(folder output_validators/ticketjudge output_validator)
     install(TARGETS ticketjudge RUNTIME DESTINATION ${KIT_DATA_DEST}/${folder})

@@ -1,9 +1,7 @@
 # The checker as one C++ source file, build/single/ticketjudge.cpp (written by
 # cmake/single_source.cmake), from the same lists the build compiles: the
 # portable run-time library, both back ends with their entries, and the
-# sources of ticketjudge_core and ticketjudge. Installed as
-# share/contestkit/source/ticketjudge.cpp, and source\ticketjudge.cpp in the
-# Windows ZIP.
+# sources of ticketjudge_core and ticketjudge. Installed by cmake/install.cmake.
 set(KIT_SINGLE_SOURCE ${CMAKE_BINARY_DIR}/single/ticketjudge.cpp)
 
 set(kit_single_common ${KIT_RUNTIME_PORTABLE_FILES})
@@ -39,9 +37,3 @@ add_custom_command(OUTPUT ${KIT_SINGLE_SOURCE}
   DEPENDS ${CMAKE_SOURCE_DIR}/cmake/single_source.cmake ${kit_single_lists} ${kit_single_inputs}
   COMMENT "Writing the checker's single source file" VERBATIM)
 add_custom_target(single_source ALL DEPENDS ${KIT_SINGLE_SOURCE})
-
-if(WIN32)
-  install(FILES ${KIT_SINGLE_SOURCE} DESTINATION source)
-else()
-  install(FILES ${KIT_SINGLE_SOURCE} DESTINATION ${CMAKE_INSTALL_DATADIR}/${PROJECT_NAME}/source)
-endif()
