@@ -138,7 +138,7 @@ for i in "${!suites[@]}"; do
     echo "$name: FAILED"
     # The output of each failed case, and the summary.
     awk '/^\[ RUN      \]/ { buf = "" } { buf = buf $0 "\n" }
-         /^\[  FAILED  \] .*\(/ { printf "%s", buf } /^\[  FAILED  \] [0-9]/ { print }' "$logs/$name.log" | head -n 200
+         /^\[  FAILED  \] .*\(/ { printf "%s", buf } /^\[  FAILED  \] [0-9]/ { print }' "$logs/$name.log" | head -n 200 || true
     failed+=("$name")
   fi
 done
@@ -164,7 +164,9 @@ for variant in mingw64 mingw32; do
     failed+=("single source built by $variant")
     continue
   fi
-  if ! wine "$folder/ticketjudge.exe" --version >"$logs/single-$variant.start.log" 2>&1; then
+  # A Wine without its 32-bit part starts a 32-bit program as nothing that
+  # ends with status 0: the version line tells.
+  if ! wine "$folder/ticketjudge.exe" --version 2>"$logs/single-$variant.start.log" | grep -q '^ticketjudge '; then
     echo "single source, $variant: built, not run: this Wine cannot start it ($(head -c 200 "$logs/single-$variant.start.log" | tr '\n' ' '))"
     continue
   fi
@@ -186,7 +188,7 @@ for variant in mingw64 mingw32; do
     else
       echo "$name: FAILED"
       awk '/^\[ RUN      \]/ { buf = "" } { buf = buf $0 "\n" }
-           /^\[  FAILED  \] .*\(/ { printf "%s", buf } /^\[  FAILED  \] [0-9]/ { print }' "$log" | head -n 200
+           /^\[  FAILED  \] .*\(/ { printf "%s", buf } /^\[  FAILED  \] [0-9]/ { print }' "$log" | head -n 200 || true
       failed+=("$name")
     fi
   done
