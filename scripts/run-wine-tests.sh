@@ -167,7 +167,8 @@ for variant in mingw64 mingw32; do
   # A Wine without its 32-bit part starts a 32-bit program as nothing that
   # ends with status 0: the version line tells.
   if ! wine "$folder/ticketjudge.exe" --version 2>"$logs/single-$variant.start.log" | grep -q '^ticketjudge '; then
-    echo "single source, $variant: built, not run: this Wine cannot start it ($(head -c 200 "$logs/single-$variant.start.log" | tr '\n' ' '))"
+    echo "single source, $variant: built, not run: this Wine cannot start a 32-bit program (no wine32)" \
+      "$(head -c 200 "$logs/single-$variant.start.log" | tr '\n' ' ')"
     continue
   fi
   mkdir -p "$folder/cms"
