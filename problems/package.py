@@ -235,10 +235,12 @@ def kattis_package(task, args, data, layout, dst):
     copy_tree(os.path.join(data, "data"), os.path.join(dst, "data"))
     input_validator(task, args, os.path.join(dst, "input_validators", task))
     if info["output_validator"]:
-        if layout == "legacy":
-            copy_tree(args.validator_legacy, os.path.join(dst, "output_validators", "ticketjudge"))
-        else:
-            copy_tree(args.validator_2023, os.path.join(dst, "output_validator"))
+        # The folder as it is shipped: the program and its two scripts (and
+        # nothing that a build in the build folder may have left beside them).
+        src, folder = (args.validator_legacy, os.path.join("output_validators", "ticketjudge")) \
+            if layout == "legacy" else (args.validator_2023, "output_validator")
+        for name in ("build", "run", "ticketjudge"):
+            copy_file(os.path.join(src, name), os.path.join(dst, folder, name), EXEC)
     copy_tree(os.path.join(source, "submissions"), os.path.join(dst, "submissions"))
 
 
