@@ -13,6 +13,16 @@ set -euo pipefail
 what=$1
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
+chmod 755 "$tmp"
+
+# The validators are built and run as a judgehost does it: by an unprivileged
+# user who does not own the package's files. When the test runs as root that
+# user is nobody; otherwise the files are the test's own, and only their modes
+# are those of the judge.
+as_judge=()
+if [ "$(id -u)" = 0 ] && command -v setpriv >/dev/null && id nobody >/dev/null 2>&1; then
+  as_judge=(setpriv --reuid="$(id -u nobody)" --regid="$(id -g nobody)" --clear-groups)
+fi
 
 fail() {
   echo "FAILED: $*" >&2
@@ -41,8 +51,8 @@ verdict() {
     return
   fi
   local fb=$tmp/feedback status=0
-  rm -rf "$fb" && mkdir "$fb"
-  "$run" "$in" "$ans" "$fb" <"$out" >/dev/null 2>"$tmp/validator.err" || status=$?
+  rm -rf "$fb" && mkdir -m 777 "$fb"
+  "${as_judge[@]}" "$run" "$in" "$ans" "$fb" <"$out" >/dev/null 2>"$tmp/validator.err" || status=$?
   case $status in
     42) return 0 ;;
     43) return 1 ;;
@@ -111,13 +121,15 @@ judge_kattis() {
   [ "$size" -le "${bound[$task]}" ] || fail "$info: $size bytes, more than ${bound[$task]}"
 
   # The judgehost's copy: DOMjudge's import leaves build and run at 0755 and
-  # every other file at 0644; build must make the package's programs work.
+  # every other file at 0644, and the validator's folder is writable by the
+  # user who builds; build must make the package's programs work.
   local judge=$tmp/judge-$layout
   rm -rf "$judge" && cp -r "$pkg" "$judge"
   find "$judge" -type f -exec chmod 644 {} +
   find "$judge" -type f \( -name build -o -name run \) -exec chmod 755 {} +
   for folder in "$judge/input_validators/$task" ${run:+"$judge/$(dirname "$run")"}; do
-    "$folder/build" || fail "$info: build of $folder failed"
+    chmod 777 "$folder"
+    "${as_judge[@]}" "$folder/build" || fail "$info: build of $folder failed"
   done
 
   # Every input passes the input validator; a case with a stray line does not.
@@ -126,12 +138,12 @@ judge_kattis() {
   [ -n "$cases" ] || fail "$info: no cases"
   while read -r in; do
     local status=0
-    "$judge/input_validators/$task/run" <"$in" 2>"$tmp/input.err" || status=$?
+    "${as_judge[@]}" "$judge/input_validators/$task/run" <"$in" 2>"$tmp/input.err" || status=$?
     [ "$status" = 42 ] || fail "$info: the input validator gave $status on $in: $(cat "$tmp/input.err")"
   done <<<"$cases"
   { cat "$judge/data/sample/1.in"; printf 'x\r\n'; } >"$tmp/broken.in"
   local status=0
-  "$judge/input_validators/$task/run" <"$tmp/broken.in" 2>/dev/null || status=$?
+  "${as_judge[@]}" "$judge/input_validators/$task/run" <"$tmp/broken.in" 2>/dev/null || status=$?
   [ "$status" = 43 ] || fail "$info: the input validator gave $status on a case with a stray line"
 
   # The submissions, compiled, on every case.
