@@ -29,10 +29,12 @@ fail() {
   exit 1
 }
 
-# The largest size of each package folder (bytes, files only). GAME's largest
-# case (a million games, 10 MB, and its 3 MB answer) dominates; LOTTERY holds
-# three copies of ticketjudge (output and input validator; the CMS checker).
-declare -A bound=([lottery]=$((16 * 1024 * 1024)) [game]=$((24 * 1024 * 1024)))
+# The largest size of each package (a folder's files, or the ZIP), in bytes.
+# GAME's largest case (a million games, 10 MB, and its 3 MB answer) dominates
+# it; LOTTERY holds a dozen cases of 100000 tickets and, in a Kattis package,
+# two copies of the statically linked ticketjudge (the output and the input
+# validator).
+declare -A bound=([lottery]=$((24 * 1024 * 1024)) [game]=$((24 * 1024 * 1024)))
 
 size_of() { find "$1" -type f -printf '%s\n' | awk '{ s += $1 } END { print s + 0 }'; }
 
