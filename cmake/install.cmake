@@ -34,14 +34,16 @@ install(DIRECTORY examples/ DESTINATION ${KIT_DOC_DEST}/examples)
 #   install(DIRECTORY <folder>/ DESTINATION ${KIT_DATA_DEST}/<folder>)
 
 # The CMS checker, cms/checker, to be uploaded to CMS; and, where Kattis and
-# DOMjudge run (not on Windows), the output-validator folder ready to be
-# copied into a problem package: output_validators/ticketjudge/ with the
-# program and its build and run scripts.
+# DOMjudge run (not on Windows), the output-validator folders ready to be
+# copied into a problem package, each with the program and its build and run
+# scripts: output_validators/ticketjudge/ for the legacy package format and
+# output_validator/ for the 2023-07 format.
 install(TARGETS ticketjudge_cms RUNTIME DESTINATION ${KIT_DATA_DEST}/cms)
 if(NOT WIN32)
-  install(TARGETS ticketjudge RUNTIME DESTINATION ${KIT_DATA_DEST}/output_validators/ticketjudge)
-  install(PROGRAMS output_validators/ticketjudge/build output_validators/ticketjudge/run
-    DESTINATION ${KIT_DATA_DEST}/output_validators/ticketjudge)
+  foreach(folder output_validators/ticketjudge output_validator)
+    install(TARGETS ticketjudge RUNTIME DESTINATION ${KIT_DATA_DEST}/${folder})
+    install(PROGRAMS ${KIT_VALIDATOR_SCRIPTS} DESTINATION ${KIT_DATA_DEST}/${folder})
+  endforeach()
 endif()
 
 if(WIN32)
@@ -92,7 +94,9 @@ random GAME cases, reproducible from a seed.")
   # The programs keep their debug information (about 2 MB installed), so that
   # addr2line resolves a stop report against the installed program itself.
 
-  # The run-time dependencies of the programs, found from what they link.
+  # The run-time dependencies of the programs, found from what they link:
+  # none for the static programs (an empty Depends), the C and C++ run-time
+  # libraries for a build that links them dynamically.
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 endif()
 include(CPack)

@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
-# packaging_test.sh install|deb BUILD_DIR VERSION
+# packaging_test.sh install|deb BUILD_DIR VERSION static|dynamic
 #   install: cmake --install into a temporary prefix, then the installed
 #            programs, found on PATH, on the installed examples;
-#   deb:     cpack -G DEB, its contents and fields, then the programs of the
+#   deb:     cpack -G DEB, its contents and fields (no dependency when the
+#            build links its programs statically), then the programs of the
 #            package unpacked into a scratch root (dpkg -x).
 # Exit status 77 when the tools a case needs are missing (the test is skipped).
 set -euo pipefail
-what=$1 build=$2 version=$3
+what=$1 build=$2 version=$3 linking=$4
+# The output-validator folders: the legacy package layout and the 2023-07 one.
+validators="output_validators/ticketjudge output_validator"
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 
@@ -25,9 +28,9 @@ check_tree() {
     [ -f "$doc/$f" ] || fail "$doc/$f missing"
   done
   local data=$root/share/contestkit
-  for f in cms/checker output_validators/ticketjudge/ticketjudge output_validators/ticketjudge/build \
-    output_validators/ticketjudge/run; do
-    [ -x "$data/$f" ] || fail "$data/$f missing"
+  [ -x "$data/cms/checker" ] || fail "$data/cms/checker missing"
+  for v in $validators; do
+    for f in ticketjudge build run; do [ -x "$data/$v/$f" ] || fail "$data/$v/$f missing"; done
   done
 }
 
@@ -44,11 +47,14 @@ run_programs() {
   [ "$verdict" = "1.0" ] || fail "ticketjudge on the example gave '$verdict'"
   # The grading systems' files, started as those systems start them.
   local in=$doc/examples/lottery/case/LOTTERY.INP ans=$doc/examples/lottery/participant/LOTTERY.OUT
-  mkdir -p "$work/feedback"
-  local status=0
-  "$root/share/contestkit/output_validators/ticketjudge/run" "$in" "$ans" "$work/feedback" <"$ans" || status=$?
-  [ "$status" = 42 ] || fail "the output validator gave status $status"
-  [ "$(tr -d '\r' <"$work/feedback/teammessage.txt")" = Correct ] || fail "the output validator's teammessage.txt"
+  local v status
+  for v in $validators; do
+    rm -rf "$work/feedback" && mkdir -p "$work/feedback"
+    status=0
+    "$root/share/contestkit/$v/run" "$in" "$ans" "$work/feedback" <"$ans" || status=$?
+    [ "$status" = 42 ] || fail "the output validator $v gave status $status"
+    [ "$(tr -d '\r' <"$work/feedback/teammessage.txt")" = Correct ] || fail "the output validator $v's teammessage.txt"
+  done
   [ "$("$root/share/contestkit/cms/checker" "$in" "$ans" "$ans" 2>/dev/null | tr -d '\r')" = 1.0 ] ||
     fail "the CMS checker on the example"
   (
@@ -85,12 +91,19 @@ case $what in
     contents=$(dpkg-deb --contents "$deb" | awk '{ print $NF }')
     for f in ./usr/bin/ticketjudge ./usr/bin/game ./usr/bin/casegen ./usr/share/doc/contestkit/README.md \
       ./usr/share/doc/contestkit/examples/game/game.inp ./usr/share/contestkit/cms/checker \
-      ./usr/share/contestkit/output_validators/ticketjudge/run; do
+      ./usr/share/contestkit/output_validators/ticketjudge/run ./usr/share/contestkit/output_validator/run; do
       grep -qx -- "$f" <<<"$contents" || fail "$f not in the package"
     done
     [ "$(dpkg-deb --field "$deb" Package)" = contestkit ] || fail "package name"
     [ "$(dpkg-deb --field "$deb" Version)" = "$version" ] || fail "package version"
-    dpkg-deb --field "$deb" Depends | grep -q 'libc6 (>=' || fail "no libc6 in Depends"
+    # Static programs need nothing installed beside them; dynamic ones the C
+    # library at least.
+    depends=$(dpkg-deb --field "$deb" Depends)
+    if [ "$linking" = static ]; then
+      [ -z "$depends" ] || fail "the static programs' package depends on: $depends"
+    else
+      grep -q 'libc6 (>=' <<<"$depends" || fail "no libc6 in Depends: $depends"
+    fi
     [ -n "$(dpkg-deb --field "$deb" Description)" ] || fail "no description"
     dpkg -x "$deb" "$tmp/root"
     check_tree "$tmp/root/usr"

@@ -5,6 +5,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <ostream>
 #include <regex>
@@ -261,21 +262,13 @@ int marker_line(const std::string& marker) {
   return -1;
 }
 
-// What a shell command writes to its standard output.
-std::string command_output(const std::string& cmd) {
-  kittest::RunOptions opts;
-  opts.program = "/bin/sh";
-  opts.args = {"-c", cmd};
-  return kittest::run(opts).out;
-}
-
 // The rule the README gives: the location of a failed check (IOCHECK,
 // RANGEERROR) is its return address, so the location less one lies in the
 // check's call and resolves to the check's own line; that of a processor
 // fault is the faulting instruction itself.
 TEST_F(Probe, LocationResolvesWithAddr2lineToTheSourceLine) {
-  if (command_output("command -v addr2line").empty()) GTEST_SKIP() << "addr2line is not installed";
-  if (command_output(std::string("readelf -S --wide '") + RTE_PROBE + "' 2>/dev/null").find(".debug_line") ==
+  if (kittest::shell_output("command -v addr2line").empty()) GTEST_SKIP() << "addr2line is not installed";
+  if (kittest::shell_output(std::string("readelf -S --wide '") + RTE_PROBE + "' 2>/dev/null").find(".debug_line") ==
       std::string::npos)
     GTEST_SKIP() << "rte_probe has no debug information (a build type without -g, such as Release)";
   struct Case {
@@ -292,11 +285,39 @@ TEST_F(Probe, LocationResolvesWithAddr2lineToTheSourceLine) {
     ASSERT_TRUE(std::regex_search(r.out, m, std::regex("^" + kittest::stop_report_pattern(-1)))) << r.out;
     char address[32];
     std::snprintf(address, sizeof address, "0x%lx", std::stoul(m[1].str(), nullptr, 16) - c.less);
-    std::string where = command_output(std::string("addr2line -e '") + RTE_PROBE + "' " + address);
+    std::string where = kittest::shell_output(std::string("addr2line -e '") + RTE_PROBE + "' " + address);
     std::smatch at;
     ASSERT_TRUE(std::regex_search(where, at, std::regex("rte_probe\\.cc:([0-9]+)"))) << where;
     EXPECT_EQ(std::stoi(at[1].str()), marker_line(std::string("@") + c.scenario)) << where;
   }
+}
+
+// Linked as the programs are (one static position-independent file), every
+// line of the call chain lies in the program file itself, down to the last,
+// which is in the C library's start code: each, less one, resolves there to
+// a named routine, and the chain runs from the failing routine up to main.
+TEST_F(Probe, EveryCallChainLineResolvesInsideTheProgram) {
+#ifndef KIT_STATIC_PROGRAMS
+  GTEST_SKIP() << "this build links its programs dynamically (the sanitizer build)";
+#endif
+  if (kittest::shell_output("command -v addr2line").empty()) GTEST_SKIP() << "addr2line is not installed";
+  kittest::RunResult r = run("missing");
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(r.out, m, std::regex("^" + kittest::stop_report_pattern(-1)))) << r.out;
+  std::vector<std::string> routines;
+  const std::string chain = m[2].str();
+  const std::regex place("\\$([0-9A-F]{8})");
+  for (std::sregex_iterator it(chain.begin(), chain.end(), place), end; it != end; ++it) {
+    char address[32];
+    std::snprintf(address, sizeof address, "0x%lx", std::stoul((*it)[1].str(), nullptr, 16) - 1);
+    std::string name = kittest::shell_output(std::string("addr2line -f -e '") + RTE_PROBE + "' " + address);
+    name = name.substr(0, name.find('\n'));
+    EXPECT_NE(name, "??") << address;
+    routines.push_back(name);
+  }
+  ASSERT_GE(routines.size(), 2u) << chain;
+  EXPECT_NE(std::find(routines.begin(), routines.end(), "main"), routines.end()) << chain;
+  EXPECT_NE(routines.back(), "main") << "the last line should lie in the start code, below main";
 }
 
 }  // namespace

@@ -78,6 +78,13 @@ std::string program_path(const std::string& name) {
   return env_or("KIT_BIN_DIR", KIT_DEFAULT_BIN_DIR) + "/" + name + env_or("KIT_EXE_SUFFIX", "");
 }
 
+std::string shell_output(const std::string& cmd) {
+  RunOptions opts;
+  opts.program = "/bin/sh";
+  opts.args = {"-c", cmd};
+  return run(opts).out;
+}
+
 Started start(const RunOptions& opts) {
   // A child that stops reading its standard input must not kill this process
   // with SIGPIPE: the write then just fails.

@@ -68,5 +68,7 @@ RunResult run(const RunOptions& opts);
 std::string program_path(const std::string& name);
 // True when the programs are run through KIT_RUNNER (Wine).
 bool under_runner();
+// What the shell command `cmd` (/bin/sh -c) writes to its standard output.
+std::string shell_output(const std::string& cmd);
 
 }  // namespace kittest

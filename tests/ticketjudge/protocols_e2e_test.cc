@@ -375,7 +375,8 @@ TEST(ArgumentForms, UsageErrors) {
 }
 
 // The folder shipped for problem packages, copied as an organiser copies it
-// (without the executable bits, as some unpackers leave it), then built and
+// (the program without its executable bit, as unpackers leave it; the judges
+// mark build and run executable themselves), then built and
 // run as Kattis' problemtools and DOMjudge do: build in the folder, then run
 // with the validator's arguments and the team's output on standard input.
 TEST(OutputValidatorFolder, BuildAndRunFromThePackageLayout) {
@@ -385,7 +386,7 @@ TEST(OutputValidatorFolder, BuildAndRunFromThePackageLayout) {
   pkg.mkdir("problem/output_validators/ticketjudge");
   for (const char* name : {"ticketjudge", "build", "run"}) {
     kittest::write_file(dir + "/" + name, kittest::read_file(std::string(KIT_VALIDATOR_DIR) + "/" + name));
-    ASSERT_EQ(chmod((dir + "/" + name).c_str(), 0644), 0);
+    ASSERT_EQ(chmod((dir + "/" + name).c_str(), std::string(name) == "ticketjudge" ? 0644 : 0755), 0);
   }
   ASSERT_EQ(std::system(("cd '" + dir + "' && sh ./build").c_str()), 0);
 
