@@ -112,19 +112,10 @@ def make_data(task, args, work):
     source = os.path.join(args.problems, task)
     cases = []
 
-    # The sample: the example of the README.
+    # The sample: the example of the README, and the example game.inp.
     sample = os.path.join(work, "data", "sample")
-    if task == "lottery":
-        copy_file(os.path.join(args.examples, "lottery", "case", "LOTTERY.INP"),
-                  os.path.join(sample, "1.in"), DATA)
-    else:
-        # The example's games, each count followed by one blank, as casegen
-        # writes them and the input validator requires.
-        with open(os.path.join(args.examples, "game", "game.inp"), "rb") as f:
-            lines = f.read().decode("ascii").split()
-        games = [lines[i:i + 4] for i in range(1, len(lines), 4)]
-        text = lines[0] + "\n" + "".join("".join(c + " " for c in g) + "\n" for g in games)
-        write_file(os.path.join(sample, "1.in"), crlf(text.encode("ascii")))
+    copy_file(os.path.join(args.examples, "lottery", "case", "LOTTERY.INP") if task == "lottery" else
+              os.path.join(args.examples, "game", "game.inp"), os.path.join(sample, "1.in"), DATA)
     cases.append(("sample", "1"))
 
     # Hand-made cases, then the generated ones, numbered in that order.
