@@ -39,6 +39,23 @@ std::uint16_t open_write(const char* name, Handle* out);
 // character names no file (code 3).
 std::uint16_t open_read_path(const std::u16string& path, Handle* out);
 std::uint16_t open_write_path(const std::u16string& path, Handle* out);
+// open_read and open_read_path for a file that must be the folder's own (a
+// participant's answer): a symbolic link in place of its name, dangling or
+// not, is refused with 5 and the reason "A symbolic link" (Windows: any
+// name-surrogate reparse point, a junction too), and so is a file of a
+// pseudo file system such as /proc or /sys ("On a pseudo file system
+// (proc)"). Links among the folders on the way are followed as usual.
+std::uint16_t open_read_nofollow(const char* name, Handle* out);
+std::uint16_t open_read_path_nofollow(const std::u16string& path, Handle* out);
+// A new file for writing, named `prefix` and six more characters, created
+// exclusively (never an existing file or a link) with the mode and the lock
+// that open_write gives; *name is the name it got.
+std::uint16_t create_temp(const char* prefix, std::string* name, Handle* out);
+// Renames the closed file `from` over `to`, which is replaced whatever it is
+// (a symbolic link is replaced, not written through). An existing `to` that
+// another opener holds is left untouched and the rename fails with 5.
+std::uint16_t replace_file(const char* from, const char* to);
+std::uint16_t remove_file(const char* name);
 // True when path names an existing folder.
 bool is_folder(const std::u16string& path);
 #ifndef _WIN32
@@ -99,7 +116,8 @@ std::string last_error_text();
 // A replacement has the real call's signature. POSIX names: open (taking
 // const char*, int, mode_t), read, write, close, fstat, stat, flock,
 // ftruncate, fcntl (int, int, int), dup2, poll, clock_gettime, getcwd, chdir,
-// fchdir, openat (int, const char*, int, mode_t).
+// fchdir, openat (int, const char*, int, mode_t), fstatat, fstatfs, renameat,
+// unlinkat.
 typedef void (*SyscallPtr)();
 bool set_syscall(const char* name, SyscallPtr fn);
 SyscallPtr get_syscall(const char* name);

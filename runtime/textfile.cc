@@ -77,12 +77,60 @@ void close_open_file(TextFile& f) {
   f.flush_each_statement = false;
 }
 
-bool is_open(const TextFile& f) {
-  return f.state == FileState::INPUT_OPEN || f.state == FileState::OUTPUT_OPEN;
+bool is_open_state(FileState s) { return s == FileState::INPUT_OPEN || s == FileState::OUTPUT_OPEN; }
+
+bool is_open(const TextFile& f) { return is_open_state(f.state); }
+
+// How open_file reaches the file.
+enum class Opening { PLAIN, NOFOLLOW, TEMP };
+
+// The files of REWRITETEMP that are not yet renamed or erased, removed at
+// the end of the program; beyond this many at once the oldest is no longer
+// removed.
+enum { TEMP_FILES = 8 };
+TextFile* g_temps[TEMP_FILES] = {};
+
+void forget_temp(const TextFile* f) {
+  for (TextFile*& t : g_temps)
+    if (t == f) t = nullptr;
+}
+
+void remember_temp(TextFile* f) {
+  forget_temp(f);
+  for (int k = TEMP_FILES - 1; k > 0; k--) g_temps[k] = g_temps[k - 1];
+  g_temps[0] = f;
+}
+
+bool is_temp(const TextFile* f) {
+  for (const TextFile* t : g_temps)
+    if (t == f) return true;
+  return false;
+}
+
+// A file of REWRITETEMP that f is about to stop naming is removed, unwritten.
+void drop_temp(TextFile& f) {
+  if (!is_temp(&f)) return;
+  forget_temp(&f);
+  if (is_open_state(f.state) && !plat::is_std_handle(f.handle)) plat::close(f.handle);
+  f.handle = plat::INVALID_HANDLE;
+  f.state = FileState::CLOSED;
+  plat::remove_file(f.name);
+}
+
+void remove_temps_at_exit() {
+  for (TextFile*& t : g_temps) {
+    TextFile* f = t;
+    t = nullptr;
+    if (f == nullptr) continue;
+    // Windows removes no file that is still open.
+    if (is_open_state(f->state) && !plat::is_std_handle(f->handle)) plat::close(f->handle);
+    plat::remove_file(f->name);
+  }
 }
 
 // `path`, when given, names the file in place of f's name.
-void open_file(TextFile& f, bool for_output, const std::u16string* path = nullptr) {
+void open_file(TextFile& f, bool for_output, const std::u16string* path = nullptr,
+               Opening how = Opening::PLAIN, const std::string* prefix = nullptr) {
   if (rt::pending_io_code != 0) return;
   if (f.state == FileState::UNASSIGNED) {
     fail(IO_NOT_ASSIGNED);
@@ -98,8 +146,24 @@ void open_file(TextFile& f, bool for_output, const std::u16string* path = nullpt
   f.end = 0;
   f.flush_each_statement = false;
   plat::Handle h = plat::INVALID_HANDLE;
-  if (path != nullptr) {
-    std::uint16_t err = for_output ? plat::open_write_path(*path, &h) : plat::open_read_path(*path, &h);
+  const bool nofollow = how == Opening::NOFOLLOW;
+  if (how == Opening::TEMP) {
+    std::string name;
+    std::uint16_t err = plat::create_temp(prefix->c_str(), &name, &h);
+    if (err != 0) {
+      fail(err);
+      f.state = FileState::CLOSED;
+      f.handle = plat::INVALID_HANDLE;
+      return;
+    }
+    std::memcpy(f.name, name.data(), name.size() + 1);
+    f.name_len = static_cast<std::uint8_t>(name.size());
+    remember_temp(&f);
+    rt::set_exit_cleanup(remove_temps_at_exit);
+  } else if (path != nullptr) {
+    std::uint16_t err = for_output ? plat::open_write_path(*path, &h)
+                        : nofollow ? plat::open_read_path_nofollow(*path, &h)
+                                   : plat::open_read_path(*path, &h);
     if (err != 0) {
       fail(err);
       f.state = FileState::CLOSED;
@@ -109,7 +173,9 @@ void open_file(TextFile& f, bool for_output, const std::u16string* path = nullpt
   } else if (f.name_len == 0) {
     h = plat::std_handle(for_output ? plat::STD_OUT : plat::STD_IN);
   } else {
-    std::uint16_t err = for_output ? plat::open_write(f.name, &h) : plat::open_read(f.name, &h);
+    std::uint16_t err = for_output ? plat::open_write(f.name, &h)
+                        : nofollow ? plat::open_read_nofollow(f.name, &h)
+                                   : plat::open_read(f.name, &h);
     if (err != 0) {
       fail(err);
       f.state = FileState::CLOSED;
@@ -129,6 +195,7 @@ void open_file(TextFile& f, bool for_output, const std::u16string* path = nullpt
 // of that output leaves 101 like CLOSE does. A name longer than 255 bytes is
 // cut to its first 255.
 void ASSIGN(TextFile& f, const std::string& name) {
+  drop_temp(f);
   if (is_open(f)) close_open_file(f);
   std::size_t n = name.size() < std::size_t{TEXTFILE_NAMESIZE} ? name.size() : std::size_t{TEXTFILE_NAMESIZE};
   std::memcpy(f.name, name.data(), n);
@@ -154,6 +221,64 @@ void RESETPATH(TextFile& f, const std::u16string& path) {
 void REWRITEPATH(TextFile& f, const std::u16string& path) {
   ASSIGN(f, "");
   open_file(f, true, &path);
+}
+
+void RESETNOFOLLOW(TextFile& f) { open_file(f, false, nullptr, Opening::NOFOLLOW); }
+
+void RESETPATHNOFOLLOW(TextFile& f, const std::u16string& path) {
+  ASSIGN(f, "");
+  open_file(f, false, &path, Opening::NOFOLLOW);
+}
+
+// A prefix too long for f's name cannot be held: it names no file (3).
+void REWRITETEMP(TextFile& f, const std::string& prefix) {
+  ASSIGN(f, "");
+  if (rt::pending_io_code != 0) return;
+  if (prefix.empty() || prefix.size() + 6 > std::size_t{TEXTFILE_NAMESIZE}) {
+    fail(IO_PATH_NOT_FOUND);
+    return;
+  }
+  open_file(f, true, nullptr, Opening::TEMP, &prefix);
+}
+
+namespace {
+
+// A closed, named f, or the code that RENAME and ERASE leave.
+bool closed_and_named(const TextFile& f) {
+  if (rt::pending_io_code != 0) return false;
+  if (f.state == FileState::UNASSIGNED) {
+    fail(IO_NOT_ASSIGNED);
+    return false;
+  }
+  if (is_open(f) || f.name_len == 0) {
+    fail(IO_ACCESS_DENIED);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void RENAME(TextFile& f, const std::string& name) {
+  if (!closed_and_named(f)) return;
+  if (name.empty() || name.size() > std::size_t{TEXTFILE_NAMESIZE}) {
+    fail(IO_PATH_NOT_FOUND);
+    return;
+  }
+  if (std::uint16_t err = plat::replace_file(f.name, name.c_str())) {
+    fail(err);
+    return;
+  }
+  forget_temp(&f);
+  std::memcpy(f.name, name.data(), name.size());
+  f.name[name.size()] = '\0';
+  f.name_len = static_cast<std::uint8_t>(name.size());
+}
+
+void ERASE(TextFile& f) {
+  if (!closed_and_named(f)) return;
+  forget_temp(&f);
+  if (std::uint16_t err = plat::remove_file(f.name)) fail(err);
 }
 
 void CLOSE(TextFile& f) {

@@ -43,6 +43,23 @@ void CLOSE(TextFile& f);
 // and any characters (platform.h, open_read_path): the path is never cut.
 void RESETPATH(TextFile& f, const std::u16string& path);
 void REWRITEPATH(TextFile& f, const std::u16string& path);
+// RESET and RESETPATH for a file that must be the folder's own (a
+// participant's answer): a symbolic link in place of its name, or a file of
+// a pseudo file system, fails with 5 (platform.h, open_read_nofollow).
+void RESETNOFOLLOW(TextFile& f);
+void RESETPATHNOFOLLOW(TextFile& f, const std::u16string& path);
+// A file written in full before it takes the place of another: REWRITETEMP
+// creates a new file named `prefix` and six more characters, exclusively,
+// and opens it for writing (f's name becomes that name); RENAME moves the
+// closed f over `name` (platform.h, replace_file), and f is then bound to
+// `name`; ERASE removes f's closed file. Until it is renamed or erased, a
+// file made by REWRITETEMP is removed at the end of the program, whatever
+// ends it, so a stop never leaves it behind, and so is one whose f is
+// assigned again (its bytes unwritten). RENAME and ERASE need a closed
+// f: 102 when it is unassigned, 5 when it is open.
+void REWRITETEMP(TextFile& f, const std::string& prefix);
+void RENAME(TextFile& f, const std::string& name);
+void ERASE(TextFile& f);
 
 
 // If a code is pending: clear it and raise a run-time error with that code at

@@ -38,21 +38,29 @@ DiagnosticSink g_diagnostic_sink = write_to_stderr;
 
 std::u16string ascii(const char* s) { return std::u16string(s, s + std::strlen(s)); }
 
-// Enters a folder line; a non-empty one that cannot be entered is told to
-// the organiser. The written rule stays: the working folder is then left
-// where it was.
+// Enters a folder line; false for an empty one, which leaves the working
+// folder where it was. A non-empty one that cannot be entered is told to the
+// organiser and fails the check: the file that belongs in it is not looked
+// for anywhere else (the starting folder could hold a stray LOTTERY.OUT that
+// a missing participant would be judged by).
 bool ENTERDIR(const std::u16string& DIR) {
   if (DIR.empty()) return false;
   if (plat::set_cwd(DIR)) return true;
   DIAGNOSE("cannot enter " + plat::full_path(DIR) + ": " + plat::last_error_text());
+  GENERR("File not open");
   return false;
 }
 
 // Opens F for reading; a failure is told to the organiser before IOCHECK
-// turns it into the failure.
-void OPENFILE(TextFile& F, const char* NAME) {
+// turns it into the failure. The participant's answer must be a file of the
+// folder's own (NOFOLLOW): a link to another participant's answer, to the
+// case, or into /proc is refused.
+void OPENFILE(TextFile& F, const char* NAME, bool NOFOLLOW = false) {
   ASSIGN(F, NAME);
-  RESET(F);
+  if (NOFOLLOW)
+    RESETNOFOLLOW(F);
+  else
+    RESET(F);
   if (rt::pending_code() != 0) DIAGNOSE("cannot open " + plat::full_path(ascii(NAME)) + ": " + plat::last_error_text());
   IOCHECK();
 }
@@ -63,8 +71,8 @@ void set_diagnostic_sink(DiagnosticSink sink) { g_diagnostic_sink = sink != null
 
 void DIAGNOSE(const std::string& text) { g_diagnostic_sink("ticketjudge: " + text); }
 
-// A folder that cannot be entered (missing, or an empty line) leaves the
-// working folder as it was. The starting folder is held, not named, so that
+// An empty folder line leaves the working folder as it was; a non-empty one
+// that cannot be entered fails the check (ENTERDIR). The starting folder is held, not named, so that
 // it is returned to exactly whatever its length and even when it has been
 // removed; when it cannot be returned to, a participant's folder that would
 // be resolved against it fails the check instead of being looked up in the
@@ -83,7 +91,7 @@ void OPENFILES() {
   if (!BACK) DIAGNOSE("cannot return to the starting folder: " + LOST);
   const bool ENTERED = ENTERDIR(DIRC);
   if (!BACK && !(ENTERED && plat::is_absolute(DIRC))) GENERR("File not open");
-  OPENFILE(FO, OUTPUTFILE);
+  OPENFILE(FO, OUTPUTFILE, true);
 }
 
 namespace {

@@ -129,7 +129,7 @@ Verdict check(const Start& s) {
           CHECKANSWER(INPUT, s.note);
           return;
         }
-        RESETPATH(FO, *s.output);
+        RESETPATHNOFOLLOW(FO, *s.output);
         IOCHECK();
         CHECKANSWER(FO, s.note);
       },

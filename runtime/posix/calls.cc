@@ -97,6 +97,8 @@ std::uint16_t refused(const char* reason) {
   return IO_ACCESS_DENIED;
 }
 
+int last_errno() { return g_last_reason != nullptr ? 0 : g_last_errno; }
+
 }  // namespace posix
 
 using namespace posix;

@@ -11,10 +11,12 @@
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <cstdint>
+#include <string>
 
 #include "runtime/platform.h"
 #include "runtime/syscalls.h"
@@ -38,12 +40,19 @@ inline char* real_getcwd(char* buf, size_t n) { return ::getcwd(buf, n); }
 inline int real_chdir(const char* path) { return ::chdir(path); }
 inline int real_fchdir(int fd) { return ::fchdir(fd); }
 inline int real_openat(int dirfd, const char* path, int flags, mode_t mode) { return ::openat(dirfd, path, flags, mode); }
+inline int real_fstatat(int dirfd, const char* path, struct stat* st, int flags) { return ::fstatat(dirfd, path, st, flags); }
+inline int real_fstatfs(int fd, struct statfs* st) { return ::fstatfs(fd, st); }
+inline int real_renameat(int from_dir, const char* from, int to_dir, const char* to) {
+  return ::renameat(from_dir, from, to_dir, to);
+}
+inline int real_unlinkat(int dirfd, const char* path, int flags) { return ::unlinkat(dirfd, path, flags); }
 
 // The list of calls: the table and its index are both made from it, so that
 // they cannot disagree.
 #define KIT_SYSCALLS(X)                                                                        \
   X(open) X(read) X(write) X(close) X(fstat) X(stat) X(flock) X(ftruncate) X(fcntl) X(dup2) \
-  X(poll) X(clock_gettime) X(getcwd) X(chdir) X(fchdir) X(openat)
+  X(poll) X(clock_gettime) X(getcwd) X(chdir) X(fchdir) X(openat) X(fstatat) X(fstatfs) X(renameat)  \
+  X(unlinkat)
 
 #define KIT_SYSCALL_INDEX(fn) CALL_##fn,
 enum SyscallIndex { KIT_SYSCALLS(KIT_SYSCALL_INDEX) CALL_COUNT };
@@ -66,6 +75,14 @@ std::uint16_t io_code(int err, Op op, const char* name = nullptr);
 std::uint16_t failed(int err, Op op, const char* name = nullptr);
 // A refusal of our own (no errno): "access denied" with `reason` as its text.
 std::uint16_t refused(const char* reason);
+// The errno of the last failure of this layer, 0 after a refusal of our own.
+int last_errno();
+
+// The folder `folder` (a path of any length, relative to the working folder
+// or absolute) opened one name at a time, each relative to the one before,
+// for *dir (AT_FDCWD for an empty path). On failure the reason is recorded
+// and its I/O code returned: a missing name on the way is "path not found".
+std::uint16_t open_folder_by_parts(const std::string& folder, int* dir);
 
 }  // namespace posix
 }  // namespace plat

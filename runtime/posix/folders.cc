@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/codes.h"
 #include "runtime/platform.h"
 #include "runtime/posix/calls.h"
 #include "runtime/posix/path.h"
@@ -37,15 +38,29 @@ const int FOLDER_FLAGS = O_PATH | O_DIRECTORY | O_CLOEXEC;
 const int FOLDER_FLAGS = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
 #endif
 
-// Enters a folder whose path is too long for one chdir: one component at a
-// time from the root or the working folder, each opened relative to the one
-// before, then fchdir to the last. False with the reason recorded.
+// Enters a folder whose path is too long for one chdir: opened one name at a
+// time, then fchdir to it. False with the reason recorded.
 bool enter_by_parts(const std::string& p) {
   int dir = AT_FDCWD;
+  if (open_folder_by_parts(p, &dir) != 0) return false;
+  bool ok = SYS(fchdir)(dir) == 0;
+  if (!ok) folder_failed(errno);
+  if (dir != AT_FDCWD) SYS(close)(dir);
+  return ok;
+}
+
+}  // namespace
+
+namespace posix {
+
+// From the root or the working folder, each name opened relative to the
+// folder before it, so that no call sees more than one name.
+std::uint16_t open_folder_by_parts(const std::string& p, int* out) {
+  int dir = AT_FDCWD;
   std::size_t i = 0;
-  if (p[0] == '/') {
+  if (!p.empty() && p[0] == '/') {
     dir = SYS(openat)(AT_FDCWD, "/", FOLDER_FLAGS, 0);
-    if (dir < 0) return folder_failed(errno);
+    if (dir < 0) return failed(errno, OP_OPEN);
   }
   while (i < p.size()) {
     std::size_t j = p.find('/', i);
@@ -58,18 +73,19 @@ bool enter_by_parts(const std::string& p) {
       } while (next < 0 && errno == EINTR);
       int e = errno;
       if (dir != AT_FDCWD) SYS(close)(dir);
-      if (next < 0) return folder_failed(e);
+      if (next < 0) {
+        std::uint16_t code = failed(e, OP_OPEN);
+        return e == ENOENT ? static_cast<std::uint16_t>(IO_PATH_NOT_FOUND) : code;
+      }
       dir = next;
     }
     i = j + 1;
   }
-  bool ok = SYS(fchdir)(dir) == 0;
-  if (!ok) folder_failed(errno);
-  SYS(close)(dir);
-  return ok;
+  *out = dir;
+  return 0;
 }
 
-}  // namespace
+}  // namespace posix
 
 // A path that one chdir cannot take (ENAMETOOLONG) is entered component by
 // component, so that any existing folder can be entered whatever its length.

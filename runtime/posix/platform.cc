@@ -50,12 +50,24 @@ bool wait_ready(int fd, short events) {
 Handle g_std[3] = {0, 1, 2};
 
 
-int open_retrying(const char* name, int flags) {
+// A file named `name` in the folder `dir` (AT_FDCWD: the working folder).
+struct At {
+  int dir;
+  const char* name;
+};
+
+int open_retrying(At at, int flags) {
   int fd;
+  flags |= O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
   do {
-    fd = SYS(open)(name, flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
+    fd = at.dir == AT_FDCWD ? SYS(open)(at.name, flags, 0666) : SYS(openat)(at.dir, at.name, flags, 0666);
   } while (fd < 0 && errno == EINTR);
   return fd;
+}
+
+int stat_at(At at, struct stat* st, int flags) {
+  if (at.dir == AT_FDCWD && flags == 0) return SYS(stat)(at.name, st);
+  return SYS(fstatat)(at.dir, at.name, st, flags);
 }
 
 // Why a named file may not be read: only a regular file is, so that nothing
@@ -69,10 +81,46 @@ const char* unreadable(const struct stat& st) {
 
 // ENXIO from a non-blocking open: a socket, a device without its hardware,
 // or (for writing) a FIFO that has no reader.
-bool names_a_pipe(const char* name) {
+bool names_a_pipe(At at) {
   struct stat st;
-  return SYS(stat)(name, &st) == 0 && (S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode));
+  return stat_at(at, &st, 0) == 0 && (S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode));
 }
+
+// File systems whose "regular" files are windows on the kernel's state, not
+// stored data: one may read without end (/proc/self/pagemap), fail with an
+// I/O error, or show another process's memory.
+const struct {
+  unsigned long magic;
+  const char* reason;
+} PSEUDO_FILE_SYSTEMS[] = {
+    {0x9fa0, "On a pseudo file system (proc)"},
+    {0x62656572, "On a pseudo file system (sysfs)"},
+    {0x64626720, "On a pseudo file system (debugfs)"},
+    {0x74726163, "On a pseudo file system (tracefs)"},
+    {0x73636673, "On a pseudo file system (securityfs)"},
+    {0x27e0eb, "On a pseudo file system (cgroup)"},
+    {0x63677270, "On a pseudo file system (cgroup2)"},
+    {0x62656570, "On a pseudo file system (configfs)"},
+    {0xde5e81e4, "On a pseudo file system (efivarfs)"},
+    {0xcafe4a11, "On a pseudo file system (bpf)"},
+    {0x6165676c, "On a pseudo file system (pstore)"},
+};
+
+// The reason a file opened as fd lies on a pseudo file system, or nullptr.
+// A file system that cannot be asked is taken as a plain one.
+const char* pseudo_file_system(int fd) {
+  struct statfs fs;
+  if (SYS(fstatfs)(fd, &fs) != 0) return nullptr;
+  const unsigned long magic = static_cast<unsigned long>(fs.f_type) & 0xffffffffUL;
+  for (const auto& p : PSEUDO_FILE_SYSTEMS)
+    if (p.magic == magic) return p.reason;
+  return nullptr;
+}
+
+// What may be opened: `own` asks for a file of the folder's own, neither a
+// symbolic link in place of the last name (followed or dangling) nor a file
+// of a pseudo file system.
+enum class Reach { ANY, OWN };
 
 // Opens without blocking and without taking a controlling terminal, checks
 // what was opened, takes the lock (`lock`: LOCK_SH to read, LOCK_EX to
@@ -81,14 +129,18 @@ bool names_a_pipe(const char* name) {
 // regular file is locked: the lock guards its contents, and one on a device
 // or FIFO would be held against every process of the machine (two jobs
 // writing to /dev/null would refuse each other).
-std::uint16_t open_locked(const char* name, int flags, int lock, int* out) {
+std::uint16_t open_locked(At at, int flags, int lock, int* out, Reach reach = Reach::ANY) {
   const bool reading = (flags & O_ACCMODE) == O_RDONLY;
-  int fd = open_retrying(name, flags);
+  if (reach == Reach::OWN) flags |= O_NOFOLLOW;
+  int fd = open_retrying(at, flags);
   if (fd < 0) {
     int e = errno;
-    if (e == ENXIO && (reading || names_a_pipe(name)))
+    struct stat st;
+    if (e == ELOOP && reach == Reach::OWN && stat_at(at, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode))
+      return refused("A symbolic link");
+    if (e == ENXIO && (reading || names_a_pipe(at)))
       return refused(reading ? "Not a regular file" : "No process is reading it");
-    return failed(e, OP_OPEN, name);
+    return failed(e, OP_OPEN, at.dir == AT_FDCWD ? at.name : nullptr);
   }
   struct stat st;
   if (SYS(fstat)(fd, &st) != 0) {
@@ -97,6 +149,7 @@ std::uint16_t open_locked(const char* name, int flags, int lock, int* out) {
     return failed(e, OP_OPEN);
   }
   const char* reason = reading ? unreadable(st) : (S_ISDIR(st.st_mode) ? "Is a directory" : nullptr);
+  if (reason == nullptr && reach == Reach::OWN) reason = pseudo_file_system(fd);
   if (reason != nullptr) {
     SYS(close)(fd);
     return refused(reason);
@@ -123,6 +176,23 @@ std::uint16_t open_locked(const char* name, int flags, int lock, int* out) {
   return 0;
 }
 
+// Truncates a file just opened for writing (after its lock is taken, so
+// that a refused open leaves it untouched); devices and FIFOs as they are.
+std::uint16_t truncate_opened(int fd) {
+  struct stat st;
+  if (SYS(fstat)(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+    int r;
+    do {
+      r = SYS(ftruncate)(fd, 0);
+    } while (r != 0 && errno == EINTR);
+    if (r != 0) {
+      int e = errno;
+      SYS(close)(fd);
+      return failed(e, OP_OPEN);
+    }
+  }
+  return 0;
+}
 
 }  // namespace
 
@@ -156,7 +226,14 @@ bool is_std_handle(Handle h) { return h == g_std[0] || h == g_std[1] || h == g_s
 
 std::uint16_t open_read(const char* name, Handle* out) {
   int fd = -1;
-  std::uint16_t code = open_locked(name, O_RDONLY, LOCK_SH, &fd);
+  std::uint16_t code = open_locked({AT_FDCWD, name}, O_RDONLY, LOCK_SH, &fd);
+  if (code == 0) *out = fd;
+  return code;
+}
+
+std::uint16_t open_read_nofollow(const char* name, Handle* out) {
+  int fd = -1;
+  std::uint16_t code = open_locked({AT_FDCWD, name}, O_RDONLY, LOCK_SH, &fd, Reach::OWN);
   if (code == 0) *out = fd;
   return code;
 }
@@ -165,22 +242,68 @@ std::uint16_t open_read(const char* name, Handle* out) {
 // because another opener holds the file leaves it untouched.
 std::uint16_t open_write(const char* name, Handle* out) {
   int fd = -1;
-  std::uint16_t code = open_locked(name, O_WRONLY | O_CREAT, LOCK_EX, &fd);
-  if (code != 0) return code;
-  struct stat st;
-  if (SYS(fstat)(fd, &st) == 0 && S_ISREG(st.st_mode)) {
-    int r;
-    do {
-      r = SYS(ftruncate)(fd, 0);
-    } while (r != 0 && errno == EINTR);
-    if (r != 0) {
-      int e = errno;
-      SYS(close)(fd);
-      return failed(e, OP_OPEN);
+  std::uint16_t code = open_locked({AT_FDCWD, name}, O_WRONLY | O_CREAT, LOCK_EX, &fd);
+  if (code == 0) code = truncate_opened(fd);
+  if (code == 0) *out = fd;
+  return code;
+}
+
+// Six characters from the clock, the process and a count, tried again on a
+// name that exists already.
+std::uint16_t create_temp(const char* prefix, std::string* name, Handle* out) {
+  static const char LETTERS[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  static std::uint32_t count = 0;
+  std::uint16_t code = 0;
+  for (int attempt = 0; attempt < 100; attempt++) {
+    struct timespec ts = {0, 0};
+    SYS(clock_gettime)(CLOCK_MONOTONIC, &ts);
+    std::uint64_t x = static_cast<std::uint64_t>(ts.tv_nsec) ^ (static_cast<std::uint64_t>(ts.tv_sec) << 30) ^
+                      (static_cast<std::uint64_t>(getpid()) << 40) ^ (++count * 0x9E3779B97F4A7C15ull);
+    std::string candidate = prefix;
+    for (int k = 0; k < 6; k++, x /= 62) candidate.push_back(LETTERS[x % 62]);
+    int fd = -1;
+    code = open_locked({AT_FDCWD, candidate.c_str()}, O_WRONLY | O_CREAT | O_EXCL, LOCK_EX, &fd);
+    if (code == 0) {
+      *name = candidate;
+      *out = fd;
+      return 0;
+    }
+    if (last_errno() != EEXIST) return code;
+  }
+  return code;
+}
+
+// An existing `to` is locked first, as a writer would lock it, so that a
+// file that another program reads or writes is neither replaced nor
+// touched (5). A symbolic link or anything else in its place is replaced
+// by the rename itself, not written through.
+std::uint16_t replace_file(const char* from, const char* to) {
+  int held = open_retrying({AT_FDCWD, to}, O_RDONLY | O_NOFOLLOW);
+  if (held < 0) {
+    // Missing, a symbolic link or a socket: nothing to hold.
+    if (errno != ENOENT && errno != ELOOP && errno != ENXIO) return failed(errno, OP_OPEN, to);
+  } else {
+    struct stat st;
+    if (SYS(fstat)(held, &st) == 0 && S_ISREG(st.st_mode)) {
+      int r;
+      do {
+        r = SYS(flock)(held, LOCK_EX | LOCK_NB);
+      } while (r != 0 && errno == EINTR);
+      if (r != 0 && errno != ENOLCK && errno != EINVAL && errno != EOPNOTSUPP) {
+        const int e = errno;
+        SYS(close)(held);
+        return e == EWOULDBLOCK ? refused("Locked by another process") : failed(e, OP_OPEN);
+      }
     }
   }
-  *out = fd;
-  return 0;
+  const int r = SYS(renameat)(AT_FDCWD, from, AT_FDCWD, to);
+  const int e = errno;
+  if (held >= 0) SYS(close)(held);
+  return r == 0 ? 0 : failed(e, OP_OPEN);
+}
+
+std::uint16_t remove_file(const char* name) {
+  return SYS(unlinkat)(AT_FDCWD, name, 0) == 0 ? 0 : failed(errno, OP_ANY);
 }
 
 namespace {
@@ -191,24 +314,68 @@ bool native_path(const std::u16string& path, std::string* out) {
   return out->find('\0') == std::string::npos;
 }
 
+// A path too long for one call (ENAMETOOLONG) is opened as its folder,
+// reached one name at a time, and the last name in it. Any other path is
+// handed to the system whole.
+template <typename Open>
+std::uint16_t open_by_path(const std::u16string& path, Open open) {
+  std::string p;
+  if (!native_path(path, &p)) return IO_PATH_NOT_FOUND;
+  std::uint16_t code = open({AT_FDCWD, p.c_str()});
+  if (code == 0 || last_errno() != ENAMETOOLONG) return code;
+  const std::size_t slash = p.rfind('/');
+  if (slash == std::string::npos) return code;  // one name too long for the file system
+  const std::string folder = slash == 0 ? std::string("/") : p.substr(0, slash);
+  std::string leaf = p.substr(slash + 1);
+  if (leaf.empty()) leaf = ".";
+  int dir = AT_FDCWD;
+  code = open_folder_by_parts(folder, &dir);
+  if (code != 0) return code;
+  code = open({dir, leaf.c_str()});
+  if (dir != AT_FDCWD) SYS(close)(dir);
+  return code;
+}
+
 }  // namespace
 
 std::uint16_t open_read_path(const std::u16string& path, Handle* out) {
-  std::string p;
-  if (!native_path(path, &p)) return IO_PATH_NOT_FOUND;
-  return open_read(p.c_str(), out);
+  return open_by_path(path, [out](At at) {
+    int fd = -1;
+    std::uint16_t code = open_locked(at, O_RDONLY, LOCK_SH, &fd);
+    if (code == 0) *out = fd;
+    return code;
+  });
+}
+
+std::uint16_t open_read_path_nofollow(const std::u16string& path, Handle* out) {
+  return open_by_path(path, [out](At at) {
+    int fd = -1;
+    std::uint16_t code = open_locked(at, O_RDONLY, LOCK_SH, &fd, Reach::OWN);
+    if (code == 0) *out = fd;
+    return code;
+  });
 }
 
 std::uint16_t open_write_path(const std::u16string& path, Handle* out) {
-  std::string p;
-  if (!native_path(path, &p)) return IO_PATH_NOT_FOUND;
-  return open_write(p.c_str(), out);
+  return open_by_path(path, [out](At at) {
+    int fd = -1;
+    std::uint16_t code = open_locked(at, O_WRONLY | O_CREAT, LOCK_EX, &fd);
+    if (code == 0) code = truncate_opened(fd);
+    if (code == 0) *out = fd;
+    return code;
+  });
 }
 
 bool is_folder(const std::u16string& path) {
   std::string p;
   struct stat st;
-  return !path.empty() && native_path(path, &p) && SYS(stat)(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  if (path.empty() || !native_path(path, &p)) return false;
+  if (SYS(stat)(p.c_str(), &st) == 0) return S_ISDIR(st.st_mode);
+  if (errno != ENAMETOOLONG) return false;
+  int dir = AT_FDCWD;
+  if (open_folder_by_parts(p, &dir) != 0) return false;
+  if (dir != AT_FDCWD) SYS(close)(dir);
+  return true;
 }
 
 std::u16string arg_path(const char* arg) { return from_utf8(arg); }

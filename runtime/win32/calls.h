@@ -22,7 +22,8 @@ namespace win32 {
   X(GetStdHandle) X(CreateFileA) X(ReadFile) X(WriteFile) X(CloseHandle) X(GetLastError)      \
   X(GetConsoleMode) X(GetConsoleOutputCP) X(GetCurrentDirectoryW) X(SetCurrentDirectoryW)     \
   X(GetTickCount) X(ExitProcess) X(GetFileType) X(CreateFileW) X(GetFullPathNameW)           \
-  X(GetFileAttributesW) X(FormatMessageW)
+  X(GetFileAttributesW) X(FormatMessageW) X(GetFileInformationByHandleEx)                    \
+  X(GetFileInformationByHandle) X(MoveFileExW) X(DeleteFileW)
 
 #define KIT_SYSCALL_INDEX(fn) CALL_##fn,
 enum SyscallIndex { KIT_SYSCALLS(KIT_SYSCALL_INDEX) CALL_COUNT };

@@ -171,6 +171,63 @@ std::uint16_t open_path(const std::u16string& path, DWORD access, DWORD share, D
                      access, out);
 }
 
+// The name by which a relative `name` reaches the file calls: itself, or
+// while a long working folder is in use its full path in the \\?\ form.
+// Empty when that cannot be formed.
+std::wstring call_name(const char* name) {
+  const std::wstring wide = widen(name);
+  if (g_long_cwd.empty() || !relative(wide)) return wide;
+  const std::wstring full = full_form(wide);
+  return full.empty() ? full : long_form(full);
+}
+
+std::uint16_t refuse(HANDLE h, const char* reason) {
+  SYS(CloseHandle)(h);
+  g_last_error = 0;
+  g_last_reason = reason;
+  return IO_ACCESS_DENIED;
+}
+
+bool same_file(HANDLE a, HANDLE b) {
+  BY_HANDLE_FILE_INFORMATION x, y;
+  return SYS(GetFileInformationByHandle)(a, &x) && SYS(GetFileInformationByHandle)(b, &y) &&
+         x.dwVolumeSerialNumber == y.dwVolumeSerialNumber && x.nFileIndexHigh == y.nFileIndexHigh &&
+         x.nFileIndexLow == y.nFileIndexLow;
+}
+
+// Opens `name` for reading without following a name surrogate (a symbolic
+// link or a junction) in its place: the reparse point itself is opened and
+// looked at. Any other reparse point (a cloud placeholder, a deduplicated
+// file) is opened again the usual way, so that its filter hands over the
+// data, and taken only when it is still the same file.
+std::uint16_t open_own(const std::wstring& name, Handle* out) {
+  *out = INVALID_HANDLE;
+  HANDLE h = SYS(CreateFileW)(name.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (h == INVALID_HANDLE_VALUE || h == nullptr) return failed(SYS(GetLastError)());
+  FILE_ATTRIBUTE_TAG_INFO tag;
+  if (!SYS(GetFileInformationByHandleEx)(h, FileAttributeTagInfo, &tag, sizeof tag)) {
+    const DWORD err = SYS(GetLastError)();
+    SYS(CloseHandle)(h);
+    return failed(err);
+  }
+  if (tag.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) {
+    if (IsReparseTagNameSurrogate(tag.ReparseTag)) return refuse(h, "A symbolic link");
+    HANDLE data = SYS(CreateFileW)(name.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                   FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (data == INVALID_HANDLE_VALUE || data == nullptr) {
+      const DWORD err = SYS(GetLastError)();
+      SYS(CloseHandle)(h);
+      return failed(err);
+    }
+    const bool same = same_file(h, data);
+    SYS(CloseHandle)(h);
+    if (!same) return refuse(data, "A symbolic link");
+    h = data;
+  }
+  return take_handle(h, GENERIC_READ, out);
+}
+
 }  // namespace
 
 std::uint16_t open_read(const char* name, Handle* out) {
@@ -183,6 +240,59 @@ std::uint16_t open_write(const char* name, Handle* out) {
 
 std::uint16_t open_read_path(const std::u16string& path, Handle* out) {
   return open_path(path, GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING, out);
+}
+
+std::uint16_t open_read_nofollow(const char* name, Handle* out) {
+  const std::wstring w = call_name(name);
+  if (w.empty()) return failed(*name == '\0' ? ERROR_FILE_NOT_FOUND : SYS(GetLastError)());
+  return open_own(w, out);
+}
+
+std::uint16_t open_read_path_nofollow(const std::u16string& path, Handle* out) {
+  *out = INVALID_HANDLE;
+  if (path.find(u'\0') != std::u16string::npos) {
+    failed(ERROR_INVALID_NAME);
+    return IO_PATH_NOT_FOUND;
+  }
+  if (path.empty()) return failed(ERROR_FILE_NOT_FOUND);
+  const std::wstring name = path_form(std::wstring(path.begin(), path.end()));
+  if (name.empty()) return failed(SYS(GetLastError)());
+  return open_own(name, out);
+}
+
+// Six characters from the clock, the process and a count, tried again on a
+// name that exists already.
+std::uint16_t create_temp(const char* prefix, std::string* name, Handle* out) {
+  static const char LETTERS[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  static std::uint32_t count = 0;
+  std::uint16_t code = 0;
+  for (int attempt = 0; attempt < 100; attempt++) {
+    std::uint64_t x = static_cast<std::uint64_t>(SYS(GetTickCount)()) ^
+                      (static_cast<std::uint64_t>(GetCurrentProcessId()) << 32) ^ (++count * 0x9E3779B97F4A7C15ull);
+    std::string candidate = prefix;
+    for (int k = 0; k < 6; k++, x /= 62) candidate.push_back(LETTERS[x % 62]);
+    code = open_file(candidate.c_str(), GENERIC_WRITE, 0, CREATE_NEW, out);
+    if (code == 0) {
+      *name = candidate;
+      return 0;
+    }
+    if (g_last_error != ERROR_FILE_EXISTS && g_last_error != ERROR_ALREADY_EXISTS) return code;
+  }
+  return code;
+}
+
+// MoveFileExW replaces no file that another handle holds (sharing
+// violation or access denied: 5), and replaces a symbolic link itself.
+std::uint16_t replace_file(const char* from, const char* to) {
+  const std::wstring f = call_name(from), t = call_name(to);
+  if (f.empty() || t.empty()) return failed(SYS(GetLastError)());
+  return SYS(MoveFileExW)(f.c_str(), t.c_str(), MOVEFILE_REPLACE_EXISTING) ? 0 : failed(SYS(GetLastError)());
+}
+
+std::uint16_t remove_file(const char* name) {
+  const std::wstring w = call_name(name);
+  if (w.empty()) return failed(SYS(GetLastError)());
+  return SYS(DeleteFileW)(w.c_str()) ? 0 : failed(SYS(GetLastError)());
 }
 
 std::uint16_t open_write_path(const std::u16string& path, Handle* out) {

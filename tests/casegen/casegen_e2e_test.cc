@@ -1,7 +1,11 @@
 // The real casegen program in temporary folders, with standard input given.
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -187,6 +191,101 @@ TEST(CasegenOptions, SeedWithThePrompt) {
   EXPECT_EQ(r.out, PROMPT);
   EXPECT_EQ(dir.read("game.inp"), "2\r\n5 5 6 7 \r\n5 7 5 7 \r\n");
   EXPECT_EQ(dir.read("stderr.txt"), "");
+}
+
+// With --count the case is written to a file of its own and moved over
+// game.inp only when whole: what stood there before is replaced, never
+// written through (a link) and never touched when another program holds it
+// or it cannot be replaced; no file of the run is left behind.
+TEST(CasegenOptions, CountReplacesGameInpOnlyWhenWhole) {
+  const std::string earlier = "1\r\n1 0 0 0\r\n";
+  const std::string fresh = "2\r\n5 5 6 7 \r\n5 7 5 7 \r\n";
+  const struct {
+    const char* what;
+    void (*make)(const kittest::TempDir& dir, const std::string& earlier);
+    int status;                // 0, or the code the run stops with
+    const char* after;         // what game.inp holds after: "fresh", "earlier", or "folder"
+    bool posix_only;
+  } rows[] = {
+      {"no game.inp yet", [](const kittest::TempDir&, const std::string&) {}, 0, "fresh", false},
+      {"an earlier game.inp", [](const kittest::TempDir& d, const std::string& e) { d.write("game.inp", e); }, 0,
+       "fresh", false},
+      {"a link named game.inp is replaced, its target untouched",
+       [](const kittest::TempDir& d, const std::string& e) {
+         d.write("target", e);
+         if (symlink("target", d.sub("game.inp").c_str()) != 0) ADD_FAILURE() << "symlink";
+       },
+       0, "fresh", true},
+      {"a dangling link named game.inp",
+       [](const kittest::TempDir& d, const std::string&) {
+         if (symlink("nowhere/x", d.sub("game.inp").c_str()) != 0) ADD_FAILURE() << "symlink";
+       },
+       0, "fresh", true},
+      {"a folder named game.inp", [](const kittest::TempDir& d, const std::string&) { d.mkdir("game.inp/x"); }, 5,
+       "folder", false},
+  };
+  for (const auto& row : rows) {
+    if (row.posix_only && kittest::under_runner()) continue;
+    SCOPED_TRACE(row.what);
+    kittest::TempDir dir;
+    row.make(dir, earlier);
+    std::vector<std::string> before = dir.list();
+    if (std::find(before.begin(), before.end(), "game.inp") == before.end()) before.push_back("game.inp");
+    before.push_back("stderr.txt");
+    std::sort(before.begin(), before.end());
+    kittest::RunResult r = run_with(dir, {"--seed", "0", "--count", "2"});
+    EXPECT_EQ(r.status, row.status);
+    if (row.status != 0) {
+      EXPECT_TRUE(kittest::is_stop_report(r.out, row.status)) << r.out;
+    }
+    EXPECT_EQ(dir.list(), before);
+    if (std::string(row.after) == "folder") {
+      EXPECT_EQ(dir.list("game.inp"), std::vector<std::string>{"x"});
+    } else {
+      EXPECT_EQ(dir.read("game.inp"), std::string(row.after) == "fresh" ? fresh : earlier);
+    }
+    if (dir.exists("target")) {
+      EXPECT_EQ(dir.read("target"), earlier);
+    }
+  }
+}
+
+// A game.inp that another program reads or writes is refused with 5 and
+// left as it was, as the prompt form refuses it.
+TEST(CasegenOptions, CountNeverReplacesAHeldGameInp) {
+  if (kittest::under_runner()) GTEST_SKIP() << "Linux locks do not reach Windows programs; tests/wine has its own";
+  for (const int lock : {LOCK_SH, LOCK_EX}) {
+    SCOPED_TRACE(lock == LOCK_SH ? "read" : "written");
+    kittest::TempDir dir;
+    dir.write("game.inp", "1\r\n1 0 0 0\r\n");
+    const int fd = open(dir.sub("game.inp").c_str(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(flock(fd, lock), 0);
+    kittest::RunResult r = run_with(dir, {"--seed", "0", "--count", "2"});
+    close(fd);
+    EXPECT_EQ(r.status, 5);
+    EXPECT_TRUE(kittest::is_stop_report(r.out, 5)) << r.out;
+    EXPECT_EQ(dir.read("game.inp"), "1\r\n1 0 0 0\r\n");
+    EXPECT_EQ(dir.list(), (std::vector<std::string>{"game.inp", "stderr.txt"}));
+  }
+}
+
+// A new game.inp gets the mode that any new file gets: what the umask lets
+// through of rw for all.
+TEST(CasegenOptions, CountGivesTheModeOfANewFile) {
+  if (kittest::under_runner()) GTEST_SKIP() << "POSIX modes";
+  for (const mode_t mask : {mode_t{022}, mode_t{077}}) {
+    kittest::TempDir dir;
+    kittest::RunOptions opts;
+    opts.program = "casegen";
+    opts.args = {"--seed", "0", "--count", "2"};
+    opts.cwd = dir.path();
+    opts.in_child = [mask] { umask(mask); };
+    ASSERT_EQ(kittest::run(opts).status, 0);
+    struct stat st;
+    ASSERT_EQ(stat(dir.sub("game.inp").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0666 & ~mask);
+  }
 }
 
 TEST(CasegenOptions, StdoutInsteadOfTheFile) {

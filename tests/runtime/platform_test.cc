@@ -20,6 +20,7 @@
 
 #include "runtime/platform.h"
 #include "runtime/random.h"
+#include "runtime/rterror.h"
 #include "runtime/textfile.h"
 #include "tests/support/child.h"
 #include "tests/support/files.h"
@@ -91,6 +92,69 @@ TEST_F(Platform, RefusedOpens) {
       {"a character device, writing", "/dev/null", true, 0},
   };
   for (const auto& c : cases) EXPECT_EQ(open_code(c.name, c.for_output), c.code) << c.what;
+}
+
+// A file written whole before it takes another's place: created
+// exclusively under a name of its own, renamed over the target only when
+// closed, and removed at the end of a program that never renamed it.
+TEST_F(Platform, ATemporaryFileTakesItsPlaceOnlyWhenRenamed) {
+  const std::string prefix = dir_.sub("game.inp.");
+  TextFile f;
+  RENAME(f, dir_.sub("game.inp"));
+  EXPECT_EQ(IORESULT(), 102);
+  REWRITETEMP(f, prefix);
+  ASSERT_EQ(IORESULT(), 0);
+  const std::string temp = f.name;
+  EXPECT_EQ(temp.compare(0, prefix.size(), prefix), 0);
+  EXPECT_EQ(temp.size(), prefix.size() + 6);
+  TextFile g;
+  REWRITETEMP(g, prefix);
+  ASSERT_EQ(IORESULT(), 0);
+  EXPECT_NE(std::string(g.name), temp);
+  // Made again, g no longer names its first file, which goes.
+  const std::string abandoned = g.name;
+  REWRITETEMP(g, prefix);
+  ASSERT_EQ(IORESULT(), 0);
+  EXPECT_EQ(kittest::file_size(abandoned), -1);
+  CLOSE(g);
+  ERASE(g);
+  EXPECT_EQ(IORESULT(), 0);
+
+  WRITESTR(f, "whole");
+  RENAME(f, dir_.sub("game.inp"));
+  EXPECT_EQ(IORESULT(), 5);  // still open
+  EXPECT_FALSE(dir_.exists("game.inp"));
+  CLOSE(f);
+  RENAME(f, dir_.sub("game.inp"));
+  EXPECT_EQ(IORESULT(), 0);
+  EXPECT_EQ(dir_.list(), std::vector<std::string>{"game.inp"});
+  EXPECT_EQ(dir_.read("game.inp"), "whole");
+  EXPECT_EQ(std::string(f.name), dir_.sub("game.inp"));
+  ERASE(f);
+  EXPECT_EQ(IORESULT(), 0);
+  EXPECT_EQ(dir_.list(), std::vector<std::string>{});
+
+  // A program that ends without renaming it, after a failed rename or still
+  // writing it, leaves nothing.
+  dir_.mkdir("game.inp/x");
+  for (const bool closed : {true, false}) {
+    SCOPED_TRACE(closed ? "closed, the rename refused" : "still open");
+    kittest::RunOptions opts;
+    opts.cwd = dir_.path();
+    kittest::RunResult r = kittest::run_child(opts, [closed] {
+      static TextFile t;
+      REWRITETEMP(t, "game.inp.");
+      WRITESTR(t, std::string(1000, 'x'));
+      if (closed) {
+        CLOSE(t);
+        RENAME(t, "game.inp");
+      }
+      HALT(IORESULT() == 0 ? 0 : 5);
+      return 0;
+    });
+    EXPECT_EQ(r.status, closed ? 5 : 0);
+    EXPECT_EQ(dir_.list(), std::vector<std::string>{"game.inp"});
+  }
 }
 
 TEST_F(Platform, AFullDiskIs101AndTheFileIsClosedAllTheSame) {

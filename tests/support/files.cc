@@ -1,8 +1,11 @@
 #include "tests/support/files.h"
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -52,6 +55,20 @@ bool TempDir::exists(const std::string& rel) const {
 
 void TempDir::mkdir(const std::string& rel) const { make_dirs(sub(rel)); }
 
+std::vector<std::string> TempDir::list(const std::string& rel) const {
+  const std::string folder = rel.empty() ? path_ : sub(rel);
+  DIR* d = opendir(folder.c_str());
+  if (d == nullptr) throw std::runtime_error("opendir " + folder + ": " + std::strerror(errno));
+  std::vector<std::string> names;
+  while (struct dirent* e = readdir(d)) {
+    const std::string name = e->d_name;
+    if (name != "." && name != "..") names.push_back(name);
+  }
+  closedir(d);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
 void make_dirs(const std::string& path) {
   for (size_t i = 1; i <= path.size(); i++) {
     if (i == path.size() || path[i] == '/') {
@@ -74,6 +91,33 @@ std::string read_file(const std::string& path) {
   std::ostringstream s;
   s << f.rdbuf();
   return s.str();
+}
+
+void write_deep(const std::string& base, const std::string& rel, const std::string& file, const std::string& bytes) {
+  int dir = open(base.c_str(), O_DIRECTORY | O_RDONLY);
+  if (dir < 0) throw std::runtime_error("open " + base + ": " + std::strerror(errno));
+  std::size_t i = 0;
+  while (i < rel.size()) {
+    std::size_t j = rel.find('/', i);
+    if (j == std::string::npos) j = rel.size();
+    const std::string name = rel.substr(i, j - i);
+    mkdirat(dir, name.c_str(), 0755);
+    int next = openat(dir, name.c_str(), O_DIRECTORY | O_RDONLY);
+    close(dir);
+    if (next < 0) throw std::runtime_error("open " + name + ": " + std::strerror(errno));
+    dir = next;
+    i = j + 1;
+  }
+  if (!file.empty()) {
+    int fd = openat(dir, file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    bool ok = fd >= 0 && write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+    if (fd >= 0) close(fd);
+    if (!ok) {
+      close(dir);
+      throw std::runtime_error("cannot write " + file);
+    }
+  }
+  close(dir);
 }
 
 long long file_size(const std::string& path) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace kittest {
 
@@ -22,6 +23,8 @@ class TempDir {
   std::string read(const std::string& rel) const;
   bool exists(const std::string& rel) const;
   void mkdir(const std::string& rel) const;
+  // The names in the folder `rel` ("" for this one), sorted, without . and ..
+  std::vector<std::string> list(const std::string& rel = "") const;
 
  private:
   std::string path_;
@@ -33,5 +36,9 @@ std::string read_file(const std::string& path);
 long long file_size(const std::string& path);
 // Creates the folders on the way.
 void make_dirs(const std::string& path);
+// Makes the folders of `rel` below `base` and, unless `file` is empty,
+// writes `file` in the last one, one name at a time: `rel` may be longer
+// than the system takes in one path.
+void write_deep(const std::string& base, const std::string& rel, const std::string& file, const std::string& bytes);
 
 }  // namespace kittest

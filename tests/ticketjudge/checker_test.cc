@@ -2,6 +2,7 @@
 // for the failures that real files and streams cannot produce on demand.
 #include <errno.h>
 #include <fcntl.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -44,6 +45,14 @@ ssize_t read_of_a_file_stale(int fd, void* buf, size_t n) {
     return -1;
   }
   return ::read(fd, buf, n);
+}
+
+// Every file reports the file system of the given magic number.
+unsigned long g_fs_magic = 0;
+int fstatfs_reporting(int fd, struct statfs* st) {
+  int r = ::fstatfs(fd, st);
+  st->f_type = static_cast<decltype(st->f_type)>(g_fs_magic);
+  return r;
 }
 
 char* getcwd_failing(char*, size_t) {
@@ -126,7 +135,6 @@ TEST(MainBody, DiagnosticsGoToTheSinkBeforeTheVerdict) {
   kittest::RunResult r = run_in_child(dir, "c\nmissing\n", [] { set_diagnostic_sink(diagnostic_to_stdout); });
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out, "[judge] ticketjudge: cannot enter " + dir.sub("missing") +
-                       ": No such file or directory\n[judge] ticketjudge: cannot open " + dir.sub("LOTTERY.OUT") +
                        ": No such file or directory\nFile not open\r\n0.0\r\n");
 }
 
@@ -183,6 +191,42 @@ TEST(MainBody, StartingFolderThatCannotBeHeld) {
     });
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, c.out) << c.input;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A participant folder line that reaches a pseudo file system (through a
+// linked folder, say) is refused at once; the case file may lie anywhere.
+// Which file systems count, by the magic number the system reports.
+TEST(MainBody, AnswerOnAPseudoFileSystemIsRefused) {
+  const struct {
+    unsigned long magic;
+    std::string out, err;
+  } cases[] = {
+      {0x9fa0, "File not open\r\n0.0\r\n", "On a pseudo file system (proc)"},
+      {0x62656572, "File not open\r\n0.0\r\n", "On a pseudo file system (sysfs)"},
+      {0x63677270, "File not open\r\n0.0\r\n", "On a pseudo file system (cgroup2)"},
+      {0x6165676c, "File not open\r\n0.0\r\n", "On a pseudo file system (pstore)"},
+      {0xEF53, kittest::example_accepted(), ""},      // ext4
+      {0x01021994, kittest::example_accepted(), ""},  // tmpfs
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.magic);
+    g_fs_magic = c.magic;
+    kittest::TempDir dir;
+    dir.write("c/LOTTERY.INP", kCase);
+    dir.write("p/LOTTERY.OUT", kAnswer);
+    kittest::RunResult r = run_in_child(dir, "c\np\n", [] {
+      set_diagnostic_sink(diagnostic_to_stdout);
+      plat::set_syscall("fstatfs", reinterpret_cast<plat::SyscallPtr>(&fstatfs_reporting));
+    });
+    EXPECT_EQ(r.status, 0);
+    const std::string diagnostic =
+        c.err.empty() ? "" : "[judge] ticketjudge: cannot open " + dir.sub("p/LOTTERY.OUT") + ": " + c.err + "\n";
+    EXPECT_EQ(r.out, diagnostic + c.out);
   }
 }
 

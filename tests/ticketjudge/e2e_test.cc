@@ -192,18 +192,6 @@ TEST(TicketjudgeE2E, StandardInputThatCannotBeRead) {
   EXPECT_EQ(result_of(kittest::run(opts)), verdict(rejected("", "File not open")));
 }
 
-TEST(TicketjudgeE2E, ReadFailureOfTheAnswerKeepsItsOwnText) {
-  if (kittest::under_runner()) GTEST_SKIP() << "needs /proc of the program's own process";
-  // Reading the process's own memory from offset 0 fails with an I/O error,
-  // a code without a text of its own; both files are open, so nothing
-  // replaces it.
-  kittest::TempDir dir;
-  dir.write("case/LOTTERY.INP", kCase);
-  dir.mkdir("part");
-  ASSERT_EQ(symlink("/proc/self/mem", dir.sub("part/LOTTERY.OUT").c_str()), 0);
-  EXPECT_EQ(run_checker(dir.path(), "case\npart\n"), verdict(rejected("", "Unknown Run-Time error : 161")));
-}
-
 TEST(TicketjudgeE2E, BundledExample) {
   const std::string root = KIT_SOURCE_DIR "/examples/lottery";
   EXPECT_EQ(run_checker(root, root + "/case\n" + root + "/participant\n"), verdict(kAccepted));
@@ -223,6 +211,7 @@ TEST(TicketjudgeE2E, FolderLines) {
   const std::string start_only =
       lines({"Checking the first line: ", "  . Answer: 0 1", "  . Output: 0 1", "Checking lucky clients...",
              "Correct", "1.0"});
+  const std::string not_open = rejected("", "File not open");
   const std::string mixed =
       rejected(lines({"Checking the first line: ", "  . Answer: 50 2", "  . Output: 0 1"}), "Sai ket qua");
   const std::string u8 = "\xC4\x91\xE1\xBB\x81 thi/ca s\xE1\xBB\x91 1";  // "đề thi/ca số 1"
@@ -233,7 +222,7 @@ TEST(TicketjudgeE2E, FolderLines) {
     const char* what;
     std::string input;
     std::string expected;
-    bool posix_only = false;  // Windows drops trailing blanks of a folder name
+    std::string on_windows = "";  // Windows drops trailing blanks of a folder name
   } cases[] = {
       {"relative folders, CR LF", "c\r\np\r\n", kAccepted},
       {"relative folders, LF", "c\np\n", kAccepted},
@@ -243,20 +232,18 @@ TEST(TicketjudgeE2E, FolderLines) {
       {"non-ASCII folder names", u8 + "\r\nb\xC3\xA0i\r\n", kAccepted},
       {"empty standard input", "", start_only},
       {"two empty lines", "\r\n\r\n", start_only},
-      {"missing case folder", "nosuch\np\n", rejected(lines({"Checking the first line: ", "  . Answer: 0 1",
-                                                             "  . Output: 50 2"}),
-                                                      "Sai ket qua")},
-      {"missing participant folder", "c\nnosuch\n", mixed},
+      // A folder line that cannot be entered is never replaced by the
+      // starting folder, whose files belong to nobody.
+      {"missing case folder", "nosuch\np\n", not_open},
+      {"missing participant folder", "c\nnosuch\n", not_open},
       {"only the case line", "c\n", mixed},
-      {"a path with a trailing blank is another folder", "c \np\n",
-       rejected(lines({"Checking the first line: ", "  . Answer: 0 1", "  . Output: 50 2"}), "Sai ket qua"), true},
-      {"a file in place of a folder", "c/LOTTERY.INP\np\n",
-       rejected(lines({"Checking the first line: ", "  . Answer: 0 1", "  . Output: 50 2"}), "Sai ket qua")},
+      {"a path with a trailing blank is another folder", "c \np\n", not_open, kAccepted},
+      {"a file in place of a folder", "c/LOTTERY.INP\np\n", not_open},
   };
   for (const Lines& c : cases) {
-    if (c.posix_only && kittest::under_runner()) continue;
     SCOPED_TRACE(c.what);
-    EXPECT_EQ(run_checker(dir.path(), c.input), verdict(c.expected));
+    const std::string& expected = kittest::under_runner() && !c.on_windows.empty() ? c.on_windows : c.expected;
+    EXPECT_EQ(run_checker(dir.path(), c.input), verdict(expected));
   }
 }
 
@@ -485,31 +472,7 @@ TEST(TicketjudgeE2E, ManyCheckersOfOneCaseAtOnce) {
 
 // ---- start folders of any length, or gone ------------------------------------
 
-// Makes the folders of `rel` below `base` and writes `file` in the last one,
-// one name at a time (a path this long cannot be handed to the system whole).
-void write_deep(const std::string& base, const std::string& rel, const std::string& file, const std::string& bytes) {
-  int dir = open(base.c_str(), O_DIRECTORY | O_RDONLY);
-  ASSERT_GE(dir, 0);
-  std::size_t i = 0;
-  while (i < rel.size()) {
-    std::size_t j = rel.find('/', i);
-    if (j == std::string::npos) j = rel.size();
-    const std::string name = rel.substr(i, j - i);
-    mkdirat(dir, name.c_str(), 0755);
-    int next = openat(dir, name.c_str(), O_DIRECTORY | O_RDONLY);
-    close(dir);
-    ASSERT_GE(next, 0) << name;
-    dir = next;
-    i = j + 1;
-  }
-  if (!file.empty()) {
-    int fd = openat(dir, file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    ASSERT_GE(fd, 0);
-    ASSERT_EQ(write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
-    close(fd);
-  }
-  close(dir);
-}
+using kittest::write_deep;
 
 // Enters `rel` below the working folder one name at a time (one chdir may
 // not take a path this long).
@@ -610,6 +573,8 @@ TEST(TicketjudgeE2E, DiagnosticsNameThePathAndTheReason) {
   dir.mkdir("empty");
   dir.mkdir("fifo");
   ASSERT_EQ(mkfifo(dir.sub("fifo/LOTTERY.OUT").c_str(), 0644), 0);
+  dir.mkdir("link");
+  ASSERT_EQ(symlink("../p/LOTTERY.OUT", dir.sub("link/LOTTERY.OUT").c_str()), 0);
   const std::string d = dir.path();
   const std::string enoent = ": No such file or directory\r\n";
   const struct {
@@ -619,14 +584,14 @@ TEST(TicketjudgeE2E, DiagnosticsNameThePathAndTheReason) {
       {"empty\np\n", rejected("", "File not open"), "ticketjudge: cannot open " + d + "/empty/LOTTERY.INP" + enoent},
       {"c\nempty\n", rejected("", "File not open"), "ticketjudge: cannot open " + d + "/empty/LOTTERY.OUT" + enoent},
       {"\n\n", rejected("", "File not open"), "ticketjudge: cannot open " + d + "/LOTTERY.INP" + enoent},
-      {"c\nno/such\n", rejected("", "File not open"),
-       "ticketjudge: cannot enter " + d + "/no/such" + enoent + "ticketjudge: cannot open " + d + "/LOTTERY.OUT" +
-           enoent},
+      {"c\nno/such\n", rejected("", "File not open"), "ticketjudge: cannot enter " + d + "/no/such" + enoent},
+      {"no/such\np\n", rejected("", "File not open"), "ticketjudge: cannot enter " + d + "/no/such" + enoent},
       {"c\nfifo\n", rejected("", "File not open"),
        "ticketjudge: cannot open " + d + "/fifo/LOTTERY.OUT: Not a regular file\r\n"},
       {"c\n" + d + "/c/LOTTERY.INP\n", rejected("", "File not open"),
-       "ticketjudge: cannot enter " + d + "/c/LOTTERY.INP: Not a directory\r\n" + "ticketjudge: cannot open " + d +
-           "/LOTTERY.OUT" + enoent},
+       "ticketjudge: cannot enter " + d + "/c/LOTTERY.INP: Not a directory\r\n"},
+      {"c\nlink\n", rejected("", "File not open"),
+       "ticketjudge: cannot open " + d + "/link/LOTTERY.OUT: A symbolic link\r\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.input);

@@ -60,7 +60,7 @@ HANDLE const NO_HANDLE = INVALID_HANDLE_VALUE;
 // the program without one (GetStdHandle gives it NULL), and so does
 // `in` = NO_HANDLE for standard input.
 RunResult run(const std::wstring& exe, const std::wstring& cwd, const std::string& input, HANDLE out = nullptr,
-              HANDLE in = nullptr) {
+              HANDLE in = nullptr, const std::wstring& args = L"") {
   RunResult result;
   SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
   HANDLE in_read, in_write, out_read, out_write, err_read, err_write;
@@ -80,7 +80,7 @@ RunResult run(const std::wstring& exe, const std::wstring& cwd, const std::strin
   si.hStdOutput = out == NO_HANDLE ? nullptr : out ? out : out_write;
   si.hStdError = err_write;
   PROCESS_INFORMATION pi;
-  std::wstring cmdline = L"\"" + exe + L"\"";
+  std::wstring cmdline = L"\"" + exe + L"\"" + (args.empty() ? L"" : L" " + args);
   BOOL started = CreateProcessW(exe.c_str(), &cmdline[0], nullptr, nullptr, TRUE, 0, nullptr,
                                 cwd.empty() ? nullptr : cwd.c_str(), &si, &pi);
   CloseHandle(in_read);
@@ -303,6 +303,63 @@ WCASE(FileHeldOpenByAnotherProcessIsAccessDenied) {
   r = run(program("casegen"), dir.path(), "3\r\n");
   WCHECK_EQ(r.status, 5u);
   WCHECK_EQ(dir.read(L"game.inp"), std::string("1\r\n1 0 0 0\r\n"));
+}
+
+// The names in a folder that start with `prefix`.
+std::vector<std::string> names_starting(const TempDir& dir, const std::wstring& prefix) {
+  std::vector<std::string> names;
+  WIN32_FIND_DATAW fd;
+  HANDLE h = FindFirstFileW((dir.sub(prefix) + L"*").c_str(), &fd);
+  if (h == INVALID_HANDLE_VALUE) return names;
+  do {
+    names.push_back(narrow(fd.cFileName));
+  } while (FindNextFileW(h, &fd));
+  FindClose(h);
+  return names;
+}
+
+// casegen --count writes a file of its own and moves it over game.inp only
+// when whole; a game.inp that another program holds, for reading or
+// writing, is neither replaced nor touched, and nothing is left behind.
+WCASE(CasegenCountNeverReplacesAHeldFile) {
+  TempDir dir;
+  const std::string earlier = "1\r\n1 0 0 0\r\n";
+  dir.write(L"game.inp", earlier);
+  for (const bool reader : {false, true}) {
+    WTRACE(reader ? "held by a reader" : "held by a writer");
+    Holder hold(dir.sub(L"game.inp"), reader);
+    RunResult r = run(program("casegen"), dir.path(), "", nullptr, nullptr, L"--seed 0 --count 2");
+    WCHECK_EQ(r.status, 5u);
+    WCHECK(starts_with(r.out, "Runtime error 5 at $"));
+    hold.release();
+    WCHECK_EQ(dir.read(L"game.inp"), earlier);
+    WCHECK_EQ(names_starting(dir, L"game.inp").size(), 1u);
+  }
+  RunResult r = run(program("casegen"), dir.path(), "", nullptr, nullptr, L"--seed 0 --count 2");
+  WCHECK_EQ(r.status, 0u);
+  WCHECK_EQ(dir.read(L"game.inp"), std::string("2\r\n5 5 6 7 \r\n5 7 5 7 \r\n"));
+  WCHECK_EQ(names_starting(dir, L"game.inp").size(), 1u);
+}
+
+// A symbolic link as the participant's answer, where the system can make
+// one (Windows with the right to make links; not Wine 8, whose
+// CreateSymbolicLinkW reports success and makes nothing): refused, never
+// followed to the other participant's answer.
+WCASE(SymbolicLinkAsTheAnswerIsRefused) {
+  TempDir dir;
+  dir.mkdir(L"case");
+  dir.write(L"case\\LOTTERY.INP", kCase);
+  dir.mkdir(L"alice");
+  dir.write(L"alice\\LOTTERY.OUT", kAnswer);
+  dir.mkdir(L"mallory");
+  const std::wstring link = dir.sub(L"mallory\\LOTTERY.OUT");
+  CreateSymbolicLinkW(link.c_str(), L"..\\alice\\LOTTERY.OUT", SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE);
+  const DWORD attributes = GetFileAttributesW(link.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_REPARSE_POINT))
+    WSKIP("this system makes no symbolic link");
+  RunResult r = run(program("ticketjudge"), dir.path(), "case\r\nmallory\r\n");
+  WCHECK_EQ(r.out, std::string(kNotOpen));
+  WCHECK_EQ(r.err, "ticketjudge: cannot open " + narrow(link) + ": A symbolic link\r\n");
 }
 
 WCASE(CheckerWithAHeldFileRejectsWithFileNotOpen) {

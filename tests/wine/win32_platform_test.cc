@@ -50,6 +50,14 @@ struct Fake {
   int closes = 0;
   std::wstring opened_wide;
   std::wstring folders;  // the long folders that exist, each ended by '|'
+
+  // CreateFileW returns open_result, then open_result + 1, ...; each open's
+  // attribute flags are kept.
+  int wide_opens = 0;
+  std::vector<DWORD> wide_flags;
+  DWORD tag_attributes = FILE_ATTRIBUTE_ARCHIVE;  // what the file's reparse data says
+  DWORD reparse_tag = 0;
+  bool same_file_again = true;  // a second open reaches the file of the first
 };
 
 Fake g;
@@ -100,7 +108,25 @@ DWORD WINAPI fake_GetFileType(HANDLE) { return g.file_type; }
 HANDLE WINAPI fake_CreateFileW(LPCWSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES, DWORD disposition,
                                DWORD attributes, HANDLE) {
   g.opened_wide = name;
-  return opened_with(access, share, disposition, attributes);
+  g.wide_flags.push_back(attributes);
+  HANDLE h = opened_with(access, share, disposition, attributes);
+  if (h == INVALID_HANDLE_VALUE || h == nullptr) return h;
+  return reinterpret_cast<HANDLE>(reinterpret_cast<std::intptr_t>(h) + g.wide_opens++);
+}
+
+BOOL WINAPI fake_GetFileInformationByHandleEx(HANDLE, FILE_INFO_BY_HANDLE_CLASS cls, LPVOID out, DWORD size) {
+  if (cls != FileAttributeTagInfo || size < sizeof(FILE_ATTRIBUTE_TAG_INFO)) return FALSE;
+  FILE_ATTRIBUTE_TAG_INFO* info = static_cast<FILE_ATTRIBUTE_TAG_INFO*>(out);
+  info->FileAttributes = g.tag_attributes;
+  info->ReparseTag = g.reparse_tag;
+  return TRUE;
+}
+
+BOOL WINAPI fake_GetFileInformationByHandle(HANDLE h, LPBY_HANDLE_FILE_INFORMATION info) {
+  std::memset(info, 0, sizeof *info);
+  info->dwVolumeSerialNumber = 7;
+  info->nFileIndexLow = g.same_file_again ? 1 : static_cast<DWORD>(reinterpret_cast<std::intptr_t>(h));
+  return TRUE;
 }
 
 // Long folders exist when listed; every other path has no attributes.
@@ -163,6 +189,8 @@ struct Fakes {
     plat::set_syscall("GetFileType", as_syscall(&fake_GetFileType));
     plat::set_syscall("CreateFileW", as_syscall(&fake_CreateFileW));
     plat::set_syscall("GetFileAttributesW", as_syscall(&fake_GetFileAttributesW));
+    plat::set_syscall("GetFileInformationByHandleEx", as_syscall(&fake_GetFileInformationByHandleEx));
+    plat::set_syscall("GetFileInformationByHandle", as_syscall(&fake_GetFileInformationByHandle));
   }
   ~Fakes() { plat::reset_syscalls(); }
 };
@@ -274,6 +302,52 @@ WCASE(OnlyADiskFileIsOpenedForReading) {
     WCHECK_EQ(g.closes, disk ? 0 : 1);
     if (!disk) WCHECK_EQ(plat::last_error_text(), std::string("Not a regular file"));
     WCHECK_EQ(plat::open_write("game.out", &h), 0);
+  }
+}
+
+// The participant's answer is opened as the reparse point itself when it is
+// one: a name surrogate (a symbolic link, a junction) is refused; any other
+// (a deduplicated file, a cloud placeholder) is opened again for its data,
+// and taken only if that second open reached the same file.
+WCASE(OwnFileRefusesANameSurrogateButReadsOtherReparsePoints) {
+  const struct {
+    const char* what;
+    DWORD attributes, tag;
+    bool same;
+    std::uint16_t code;
+    int opens, closes;
+  } rows[] = {
+      {"a plain file", FILE_ATTRIBUTE_ARCHIVE, 0, true, 0, 1, 0},
+      {"a symbolic link", FILE_ATTRIBUTE_REPARSE_POINT, IO_REPARSE_TAG_SYMLINK, true, 5, 1, 1},
+      {"a junction", FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY, IO_REPARSE_TAG_MOUNT_POINT, true, 5,
+       1, 1},
+      {"a deduplicated file", FILE_ATTRIBUTE_REPARSE_POINT, IO_REPARSE_TAG_DEDUP, true, 0, 2, 1},
+      {"a cloud placeholder", FILE_ATTRIBUTE_REPARSE_POINT, 0x9000001Au, true, 0, 2, 1},
+      {"a placeholder that turned into another file", FILE_ATTRIBUTE_REPARSE_POINT, 0x9000001Au, false, 5, 2, 2},
+  };
+  for (const auto& row : rows) {
+    for (int by_path = 0; by_path < 2; by_path++) {
+      WTRACE(std::string(row.what) + (by_path ? ", by path" : ", by name"));
+      Fakes fakes;
+      g.open_result = fake_handle();
+      g.tag_attributes = row.attributes;
+      g.reparse_tag = row.tag;
+      g.same_file_again = row.same;
+      plat::Handle h = 77;
+      const std::uint16_t code = by_path ? plat::open_read_path_nofollow(u"C:\\p\\LOTTERY.OUT", &h)
+                                         : plat::open_read_nofollow("LOTTERY.OUT", &h);
+      WCHECK_EQ(code, row.code);
+      WCHECK_EQ(g.wide_opens, row.opens);
+      WCHECK_EQ(g.closes, row.closes);
+      WCHECK(!g.wide_flags.empty() && (g.wide_flags[0] & FILE_FLAG_OPEN_REPARSE_POINT) != 0);
+      if (row.opens == 2) WCHECK_EQ(g.wide_flags[1] & FILE_FLAG_OPEN_REPARSE_POINT, 0u);
+      if (code == 0) {
+        WCHECK_EQ(h, reinterpret_cast<plat::Handle>(fake_handle()) + row.opens - 1);
+      } else {
+        WCHECK_EQ(h, plat::INVALID_HANDLE);
+        WCHECK_EQ(plat::last_error_text(), std::string("A symbolic link"));
+      }
+    }
   }
 }
 
