@@ -32,6 +32,10 @@ check_tree() {
   for v in $validators; do
     for f in ticketjudge build run; do [ -x "$data/$v/$f" ] || fail "$data/$v/$f missing"; done
   done
+  # The problem packages, installed as the build made them.
+  if [ -d "$build/packages" ]; then
+    diff -r "$build/packages" "$data/problems" >/dev/null || fail "$data/problems differs from $build/packages"
+  fi
 }
 
 # The programs as a user runs them from PATH, on the installed examples.
