@@ -59,8 +59,9 @@ struct ValueOption {
 };
 const ValueOption VALUE_OPTIONS[] = {{"--seed", 4294967295u}, {"--count", 2147483647u}, {"--min", 9}, {"--max", 9}};
 
-// Text with "\n" line ends, to OUTPUT with the run-time's line break.
+// Text with "\n" line ends, to OUTPUT with the platform's line end.
 void write_lines(const char* text) {
+  rt::use_platform_line_end(OUTPUT);
   for (const char* p = text; *p;) {
     const char* end = std::strchr(p, '\n');
     if (end == nullptr) end = p + std::strlen(p);
@@ -127,7 +128,7 @@ CasegenAction parse_options(int argc, const char* const* argv, CasegenOptions* o
     for (int k = 0; k < 4; k++)
       if (name == VALUE_OPTIONS[k].name) which = k;
     if (which < 0) {
-      *error = "unknown option: " + arg;
+      *error = "unknown option: " + rt::visible(arg);
       return CasegenAction::USAGE_ERROR;
     }
     if (!has_value) {
@@ -145,7 +146,7 @@ CasegenAction parse_options(int argc, const char* const* argv, CasegenOptions* o
     std::uint32_t v = 0;
     if (!parse_number(value.c_str(), VALUE_OPTIONS[which].max, &v)) {
       *error = name + " takes a number from 0 to " + std::to_string(VALUE_OPTIONS[which].max) + ", not '" +
-               value + "'";
+               rt::visible(value) + "'";
       return CasegenAction::USAGE_ERROR;
     }
     switch (which) {

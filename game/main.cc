@@ -28,6 +28,7 @@ void put_line(TextFile& f, const std::string& s) {
 
 // The options, before any file is opened; never returns.
 [[noreturn]] void options(const char* first) {
+  rt::use_platform_line_end(OUTPUT);
   if (std::strcmp(first, "--help") == 0) {
     for (const char* line : HELP) put_line(OUTPUT, line);
     HALT(0);
@@ -36,7 +37,7 @@ void put_line(TextFile& f, const std::string& s) {
     put_line(OUTPUT, std::string("game ") + KIT_VERSION);
     HALT(0);
   }
-  rt::write_error_line(std::string("game: unknown option ") + first + " (game --help shows the usage)");
+  rt::write_error_line(std::string("game: unknown option ") + rt::visible(first) + " (game --help shows the usage)");
   HALT(USAGE_STATUS);
 }
 

@@ -58,6 +58,31 @@ std::uint16_t replace_file(const char* from, const char* to);
 std::uint16_t remove_file(const char* name);
 // True when path names an existing folder.
 bool is_folder(const std::u16string& path);
+
+// Files that hold a result for a grading system (a report, a feedback
+// file). open_result_path creates or truncates like open_write_path; on
+// Windows only a disk file is kept (a device, by a legacy name such as NUL,
+// AUX or COM1 or otherwise, fails with 5 and is never opened). POSIX keeps
+// writing a device or a FIFO with a reader, as open_write does.
+std::uint16_t open_result_path(const std::u16string& path, Handle* out);
+// Creates a file that must not exist yet, never through a link: a name that
+// exists in any form (a symbolic link, dangling or not, a reparse point)
+// fails with 5. Only a disk file, as open_result_path.
+std::uint16_t create_new_path(const std::u16string& path, Handle* out);
+// Removes the name path; a link is removed, never its target. 0 also when
+// there was nothing to remove.
+std::uint16_t remove_path(const std::u16string& path);
+// True when a and b name the same file: the same device and inode (Windows:
+// volume serial number and file index); when neither exists, the same full
+// path after normalisation. A path to a file that exists and one to none
+// never name the same file.
+bool same_file(const std::u16string& a, const std::u16string& b);
+// True when path ends in a folder separator ("/"; on Windows also "\\").
+bool ends_in_separator(const std::u16string& path);
+// folder and name joined by the separator that folder already uses (none
+// when it ends in one): "\\?\Z:\fb" gives "\\?\Z:\fb\name", which the
+// system takes as it is.
+std::u16string join_path(const std::u16string& folder, const std::u16string& name);
 #ifndef _WIN32
 // A command-line argument as the wide path that names the same file: its
 // bytes decoded from UTF-8, a byte that is no part of valid UTF-8 kept as the

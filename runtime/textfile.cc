@@ -42,6 +42,21 @@ void set_linebreak(TextFile& f) {
   }
 }
 
+}  // namespace detail
+
+void use_platform_line_end(TextFile& f) {
+#ifdef _WIN32
+  f.linebreak[0] = 13;
+  f.linebreak[1] = 10;
+  f.linebreak_len = 2;
+#else
+  f.linebreak[0] = 10;
+  f.linebreak_len = 1;
+#endif
+}
+
+namespace detail {
+
 // The one platform write of a buffer, here beside the closing that needs it.
 bool write_out(TextFile& f) {
   if (f.pos == 0) return true;
@@ -221,6 +236,12 @@ void RESETPATH(TextFile& f, const std::u16string& path) {
 void REWRITEPATH(TextFile& f, const std::u16string& path) {
   ASSIGN(f, "");
   open_file(f, true, &path);
+}
+
+void REWRITEHANDLE(TextFile& f, plat::Handle h) {
+  ASSIGN(f, "");
+  f.handle = h;
+  f.state = FileState::OUTPUT_OPEN;
 }
 
 void RESETNOFOLLOW(TextFile& f) { open_file(f, false, nullptr, Opening::NOFOLLOW); }

@@ -43,6 +43,9 @@ void CLOSE(TextFile& f);
 // and any characters (platform.h, open_read_path): the path is never cut.
 void RESETPATH(TextFile& f, const std::u16string& path);
 void REWRITEPATH(TextFile& f, const std::u16string& path);
+// ASSIGN, then f open for writing on a handle that the caller opened for
+// writing (platform.h: open_result_path, create_new_path); CLOSE releases it.
+void REWRITEHANDLE(TextFile& f, plat::Handle h);
 // RESET and RESETPATH for a file that must be the folder's own (a
 // participant's answer): a symbolic link in place of its name, or a file of
 // a pseudo file system, fails with 5 (platform.h, open_read_nofollow).
@@ -88,6 +91,12 @@ extern bool ctrl_z_is_eof;           // starts on
 std::uint16_t pending_code();
 // Set the pending code directly; used by the run-time library itself.
 void set_pending_code(std::uint16_t code);
+
+// Gives f the line end of the text that no written rule fixes (usage and
+// help texts, diagnostics, the argument forms' results): LF on POSIX, CR LF
+// on Windows, as the host's own tools write text. Files and streams the
+// written rules describe keep the CR LF that ASSIGN gives them.
+void use_platform_line_end(TextFile& f);
 
 // Write out whatever f's buffer holds (used by the exit sequence for OUTPUT).
 void flush_output(TextFile& f);

@@ -137,9 +137,32 @@ void write_error_line(const std::string& line) {
   err.handle = plat::std_handle(plat::STD_ERR);
   err.state = FileState::OUTPUT_OPEN;
   err.flush_each_statement = true;
+  use_platform_line_end(err);
   WRITESTR(err, line);
   ENDLINE(err);
   pending_io_code = pending;
+}
+
+std::string visible(const std::string& s) {
+  static const char HEX[] = "0123456789ABCDEF";
+  std::string out;
+  for (char c : s) {
+    const unsigned char b = static_cast<unsigned char>(c);
+    if (b >= 32 && b != 127) {
+      out += c;
+    } else if (c == '\r') {
+      out += "\\r";
+    } else if (c == '\n') {
+      out += "\\n";
+    } else if (c == '\t') {
+      out += "\\t";
+    } else {
+      out += "\\x";
+      out += HEX[b >> 4];
+      out += HEX[b & 15];
+    }
+  }
+  return out;
 }
 
 }  // namespace rt

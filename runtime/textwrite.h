@@ -33,9 +33,15 @@ void WRITEEND(TextFile& f);
 
 namespace rt {
 
-// One line, ended like every written line, on the standard-error handle,
+// One line, ended by the platform's line end (use_platform_line_end), on
+// the standard-error handle,
 // written at once and without checks: the pending code stays as it was and
 // a failed write changes nothing.
 void write_error_line(const std::string& line);
+
+// A value from the command line as a message quotes it: control bytes and
+// DEL made visible ("\r", "\n", "\t", otherwise "\x" and two hexadecimal
+// digits), every other byte as it is.
+std::string visible(const std::string& s);
 
 }  // namespace rt

@@ -8,7 +8,7 @@
 #include "runtime/platform.h"
 #include "runtime/rterror.h"
 #include "ticketjudge/checker.h"
-#include "ticketjudge/protocols.h"
+#include "ticketjudge/forms.h"
 
 namespace {
 

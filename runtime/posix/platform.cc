@@ -378,6 +378,82 @@ bool is_folder(const std::u16string& path) {
   return true;
 }
 
+std::uint16_t open_result_path(const std::u16string& path, Handle* out) { return open_write_path(path, out); }
+
+std::uint16_t create_new_path(const std::u16string& path, Handle* out) {
+  return open_by_path(path, [out](At at) -> std::uint16_t {
+    const int flags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY;
+    int fd;
+    do {
+      fd = at.dir == AT_FDCWD ? SYS(open)(at.name, flags, 0666) : SYS(openat)(at.dir, at.name, flags, 0666);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0 && errno == EEXIST) return refused("Already exists");
+    if (fd < 0) return failed(errno, OP_OPEN, at.dir == AT_FDCWD ? at.name : nullptr);
+    *out = fd;
+    return 0;
+  });
+}
+
+std::uint16_t remove_path(const std::u16string& path) {
+  return open_by_path(path, [](At at) -> std::uint16_t {
+    if (SYS(unlinkat)(at.dir, at.name, 0) == 0 || errno == ENOENT) return 0;
+    return failed(errno, OP_ANY);
+  });
+}
+
+namespace {
+
+// The absolute form of p with "." and ".." and repeated slashes taken out,
+// name by name; links are not resolved.
+std::string normal_form(const std::string& p) {
+  std::string whole = p;
+  if (p.empty() || p[0] != '/') {
+    std::u16string cwd;
+    if (get_cwd(&cwd)) whole = to_utf8(cwd) + "/" + p;
+  }
+  std::vector<std::string> names;
+  for (std::size_t at = 0; at <= whole.size();) {
+    std::size_t end = whole.find('/', at);
+    if (end == std::string::npos) end = whole.size();
+    const std::string name = whole.substr(at, end - at);
+    if (name == "..") {
+      if (!names.empty()) names.pop_back();
+    } else if (!name.empty() && name != ".") {
+      names.push_back(name);
+    }
+    at = end + 1;
+  }
+  std::string out;
+  for (const std::string& name : names) out += "/" + name;
+  return out.empty() ? "/" : out;
+}
+
+// The file that path names, whatever the path's length.
+bool stat_path(const std::u16string& path, struct stat* st) {
+  return open_by_path(path, [st](At at) -> std::uint16_t {
+    return stat_at(at, st, 0) == 0 ? 0 : failed(errno, OP_ANY);
+  }) == 0;
+}
+
+}  // namespace
+
+bool same_file(const std::u16string& a, const std::u16string& b) {
+  std::string pa, pb;
+  if (!native_path(a, &pa) || !native_path(b, &pb)) return false;
+  struct stat sa, sb;
+  const bool has_a = stat_path(a, &sa);
+  const bool has_b = stat_path(b, &sb);
+  if (has_a && has_b) return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+  if (has_a || has_b) return false;
+  return normal_form(pa) == normal_form(pb);
+}
+
+bool ends_in_separator(const std::u16string& path) { return !path.empty() && path.back() == u'/'; }
+
+std::u16string join_path(const std::u16string& folder, const std::u16string& name) {
+  return ends_in_separator(folder) ? folder + name : folder + u"/" + name;
+}
+
 std::u16string arg_path(const char* arg) { return from_utf8(arg); }
 
 // A broken pipe is end of file. A descriptor in non-blocking mode is waited

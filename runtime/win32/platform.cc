@@ -157,7 +157,8 @@ std::wstring path_form(const std::wstring& p) {
 
 // A path holding a zero character would reach the system cut short, naming
 // another file: it names none (3, as on POSIX).
-std::uint16_t open_path(const std::u16string& path, DWORD access, DWORD share, DWORD disposition, Handle* out) {
+std::uint16_t open_path(const std::u16string& path, DWORD access, DWORD share, DWORD disposition, Handle* out,
+                        DWORD flags = FILE_ATTRIBUTE_NORMAL) {
   *out = INVALID_HANDLE;
   if (path.find(u'\0') != std::u16string::npos) {
     failed(ERROR_INVALID_NAME);
@@ -166,9 +167,43 @@ std::uint16_t open_path(const std::u16string& path, DWORD access, DWORD share, D
   if (path.empty()) return failed(ERROR_FILE_NOT_FOUND);
   const std::wstring name = path_form(std::wstring(path.begin(), path.end()));
   if (name.empty()) return failed(SYS(GetLastError)());
-  return take_handle(SYS(CreateFileW)(name.c_str(), access, share, nullptr, disposition, FILE_ATTRIBUTE_NORMAL,
-                                      nullptr),
-                     access, out);
+  return take_handle(SYS(CreateFileW)(name.c_str(), access, share, nullptr, disposition, flags, nullptr), access, out);
+}
+
+std::uint16_t not_a_disk_file() {
+  g_last_error = 0;
+  g_last_reason = "Not a disk file";
+  return IO_ACCESS_DENIED;
+}
+
+// A legacy device name (CON, PRN, AUX, NUL, COM1..COM9, LPT1..LPT9, CONIN$,
+// CONOUT$) as the last name of a path, with any extension and trailing
+// blanks: the system opens the device in every folder.
+bool names_device(const std::u16string& path) {
+  std::size_t at = path.find_last_of(u"\\/:");
+  std::u16string name = path.substr(at == std::u16string::npos ? 0 : at + 1);
+  name = name.substr(0, name.find(u'.'));
+  while (!name.empty() && name.back() == u' ') name.pop_back();
+  std::string upper;
+  for (char16_t c : name) {
+    if (c > 127) return false;
+    upper += static_cast<char>(c >= u'a' && c <= u'z' ? c - 32 : c);
+  }
+  if (upper == "CON" || upper == "PRN" || upper == "AUX" || upper == "NUL" || upper == "CONIN$" ||
+      upper == "CONOUT$")
+    return true;
+  return upper.size() == 4 && (upper.compare(0, 3, "COM") == 0 || upper.compare(0, 3, "LPT") == 0) &&
+         upper[3] >= '1' && upper[3] <= '9';
+}
+
+// A file opened for writing that turned out not to be a disk file is closed
+// again (a device takes no truncation, so nothing has been written).
+std::uint16_t keep_disk_file(std::uint16_t code, Handle* out) {
+  if (code != 0) return code;
+  if (SYS(GetFileType)(win(*out)) == FILE_TYPE_DISK) return 0;
+  SYS(CloseHandle)(win(*out));
+  *out = INVALID_HANDLE;
+  return not_a_disk_file();
 }
 
 // The name by which a relative `name` reaches the file calls: itself, or
@@ -297,6 +332,77 @@ std::uint16_t remove_file(const char* name) {
 
 std::uint16_t open_write_path(const std::u16string& path, Handle* out) {
   return open_path(path, GENERIC_WRITE, 0, CREATE_ALWAYS, out);
+}
+
+std::uint16_t open_result_path(const std::u16string& path, Handle* out) {
+  if (names_device(path)) return not_a_disk_file();
+  return keep_disk_file(open_path(path, GENERIC_WRITE, 0, CREATE_ALWAYS, out), out);
+}
+
+// CREATE_NEW fails on any existing name; FILE_FLAG_OPEN_REPARSE_POINT makes
+// sure that a link is never followed to create its target.
+std::uint16_t create_new_path(const std::u16string& path, Handle* out) {
+  if (names_device(path)) return not_a_disk_file();
+  return keep_disk_file(
+      open_path(path, GENERIC_WRITE, 0, CREATE_NEW, out, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT), out);
+}
+
+std::uint16_t remove_path(const std::u16string& path) {
+  if (path.find(u'\0') != std::u16string::npos) return IO_PATH_NOT_FOUND;
+  const std::wstring name = path_form(std::wstring(path.begin(), path.end()));
+  if (name.empty()) return failed(SYS(GetLastError)());
+  if (SYS(DeleteFileW)(name.c_str())) return 0;
+  const DWORD err = SYS(GetLastError)();
+  if (err == ERROR_FILE_NOT_FOUND) return 0;
+  return failed(err);
+}
+
+namespace {
+
+// The volume and index of an existing file; false when it cannot be opened.
+bool file_identity(const std::u16string& path, BY_HANDLE_FILE_INFORMATION* info) {
+  if (path.empty() || path.find(u'\0') != std::u16string::npos) return false;
+  const std::wstring name = path_form(std::wstring(path.begin(), path.end()));
+  if (name.empty()) return false;
+  HANDLE h = SYS(CreateFileW)(name.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return false;
+  const bool ok = SYS(GetFileInformationByHandle)(h, info) != 0;
+  SYS(CloseHandle)(h);
+  return ok;
+}
+
+// The full form with ASCII letters folded: Windows names ignore case.
+std::wstring folded_full_form(const std::u16string& path) {
+  std::wstring full = full_form(std::wstring(path.begin(), path.end()));
+  for (wchar_t& c : full)
+    if (c >= L'a' && c <= L'z') c = static_cast<wchar_t>(c - 32);
+  return full;
+}
+
+}  // namespace
+
+bool same_file(const std::u16string& a, const std::u16string& b) {
+  BY_HANDLE_FILE_INFORMATION ia, ib;
+  const bool has_a = file_identity(a, &ia);
+  const bool has_b = file_identity(b, &ib);
+  if (has_a && has_b)
+    return ia.dwVolumeSerialNumber == ib.dwVolumeSerialNumber && ia.nFileIndexHigh == ib.nFileIndexHigh &&
+           ia.nFileIndexLow == ib.nFileIndexLow;
+  if (has_a || has_b) return false;
+  const std::wstring fa = folded_full_form(a);
+  return !fa.empty() && fa == folded_full_form(b);
+}
+
+bool ends_in_separator(const std::u16string& path) {
+  return !path.empty() && (path.back() == u'/' || path.back() == u'\\');
+}
+
+std::u16string join_path(const std::u16string& folder, const std::u16string& name) {
+  if (ends_in_separator(folder)) return folder + name;
+  const std::size_t at = folder.find_last_of(u"\\/");
+  const char16_t sep = at == std::u16string::npos ? u'\\' : folder[at];
+  return folder + sep + name;
 }
 
 bool is_folder(const std::u16string& path) {

@@ -176,7 +176,7 @@ TEST(CasegenOptions, SeedOnStandardErrorReproducesTheRun) {
   ASSERT_EQ(r.status, 0);
   std::smatch m;
   std::string err = first.read("stderr.txt");
-  ASSERT_TRUE(std::regex_match(err, m, std::regex("seed: ([0-9]+)\r\n"))) << err;
+  ASSERT_TRUE(std::regex_match(err, m, std::regex("seed: ([0-9]+)" + kittest::eol()))) << err;
   r = run_with(again, {"--max", "9", "--seed", m[1].str(), "--min", "0", "--count", "50"});
   ASSERT_EQ(r.status, 0);
   EXPECT_EQ(again.read("game.inp"), first.read("game.inp"));
@@ -346,6 +346,7 @@ TEST(CasegenOptions, UsageErrorsTouchNoFile) {
       {"--min", "9", "--max", "9", "--count", "1"},
       {"--min", "9", "--count", "1"},
       {"--count", "1", "--seed"},
+      {"--count", "5\r"},
   };
   for (const std::vector<std::string>& args : bad) {
     std::string shown;
@@ -357,10 +358,17 @@ TEST(CasegenOptions, UsageErrorsTouchNoFile) {
     EXPECT_EQ(r.status, 64);
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(dir.read("game.inp"), "1\r\n1 1 1 1 \r\n");
+    const std::string& eol = kittest::eol();
     EXPECT_TRUE(std::regex_match(dir.read("stderr.txt"),
-                                 std::regex("casegen: [^\r\n]+\r\nusage: casegen [^\r\n]+\r\n")))
+                                 std::regex("casegen: [^\r\n]+" + eol + "usage: casegen [^\r\n]+" + eol)))
         << dir.read("stderr.txt");
   }
+  // The value is quoted with its control bytes visible, so that a CR that a
+  // shell kept from an earlier line shows.
+  kittest::TempDir quoted;
+  EXPECT_EQ(run_with(quoted, {"--seed", "1232848\r", "--count", "1"}).status, 64);
+  const std::string line = "casegen: --seed takes a number from 0 to 4294967295, not '1232848\\r'" + kittest::eol();
+  EXPECT_EQ(quoted.read("stderr.txt").substr(0, line.size()), line);
   kittest::TempDir empty;
   EXPECT_EQ(run_with(empty, {"--count", "x"}).status, 64);
   EXPECT_FALSE(empty.exists("game.inp"));
@@ -375,9 +383,10 @@ TEST(CasegenOptions, HelpAndVersionTouchNoFile) {
     EXPECT_FALSE(dir.exists("game.inp"));
     EXPECT_EQ(dir.read("stderr.txt"), "");
     if (std::string(option) == "--version")
-      EXPECT_EQ(r.out, "casegen " KIT_VERSION "\r\n");
+      EXPECT_EQ(r.out, "casegen " KIT_VERSION + kittest::eol());
     else
       EXPECT_EQ(r.out.compare(0, 15, "usage: casegen "), 0) << r.out;
+    EXPECT_EQ(r.out.find("\r\n") != std::string::npos, kittest::eol() == "\r\n") << r.out;
   }
 }
 

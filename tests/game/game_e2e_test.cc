@@ -114,6 +114,7 @@ TEST(GameFiles, OutputThatCannotBeCreatedStops) {
 
 // Options never touch game.inp or game.out, whether they exist or not.
 TEST(GameOptions, HelpVersionAndUnknownOptions) {
+  const std::string& eol = kittest::eol();
   struct Option {
     std::vector<std::string> args;
     int status;
@@ -121,10 +122,12 @@ TEST(GameOptions, HelpVersionAndUnknownOptions) {
     std::string out, err;
   };
   const std::vector<Option> options = {
-      {{"--help"}, 0, false, "Reads game.inp in the working folder and writes game.out there", ""},
-      {{"--version"}, 0, true, std::string("game ") + KIT_VERSION + "\r\n", ""},
-      {{"--frobnicate"}, 64, true, "", "game: unknown option --frobnicate (game --help shows the usage)\r\n"},
-      {{"game.inp"}, 64, true, "", "game: unknown option game.inp (game --help shows the usage)\r\n"},
+      {{"--help"}, 0, false, "writes game.out there, one line per game:" + eol + "A when the player", ""},
+      {{"--version"}, 0, true, std::string("game ") + KIT_VERSION + eol, ""},
+      {{"--frobnicate"}, 64, true, "", "game: unknown option --frobnicate (game --help shows the usage)" + eol},
+      {{"game.inp"}, 64, true, "", "game: unknown option game.inp (game --help shows the usage)" + eol},
+      // A value is quoted with its control bytes made visible.
+      {{"--x\r"}, 64, true, "", "game: unknown option --x\\r (game --help shows the usage)" + eol},
   };
   for (const Option& o : options) {
     for (bool files : {false, true}) {

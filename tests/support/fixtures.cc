@@ -4,6 +4,7 @@
 #include <regex>
 
 #include "tests/support/files.h"
+#include "tests/support/process.h"
 
 #ifndef KIT_EXAMPLES_DIR
 #define KIT_EXAMPLES_DIR "examples"
@@ -14,6 +15,17 @@ namespace kittest {
 std::string lines(std::initializer_list<std::string> ls) {
   std::string out;
   for (const std::string& l : ls) out += l + "\r\n";
+  return out;
+}
+
+const std::string& eol() {
+  static const std::string text = under_runner() ? "\r\n" : "\n";
+  return text;
+}
+
+std::string eol_lines(std::initializer_list<std::string> ls) {
+  std::string out;
+  for (const std::string& l : ls) out += l + eol();
   return out;
 }
 

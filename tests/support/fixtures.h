@@ -9,6 +9,12 @@ namespace kittest {
 
 // Each line followed by CR LF.
 std::string lines(std::initializer_list<std::string> ls);
+// The line end of what no written rule fixes (diagnostics, usage and help,
+// the argument forms' results), as the programs under test write it: LF,
+// or CR LF for the Windows build started through the runner.
+const std::string& eol();
+// Each line followed by eol().
+std::string eol_lines(std::initializer_list<std::string> ls);
 
 // The example: its case (case/LOTTERY.INP) and accepted answer
 // (participant/LOTTERY.OUT), read once from examples/lottery/.

@@ -576,7 +576,7 @@ TEST(TicketjudgeE2E, DiagnosticsNameThePathAndTheReason) {
   dir.mkdir("link");
   ASSERT_EQ(symlink("../p/LOTTERY.OUT", dir.sub("link/LOTTERY.OUT").c_str()), 0);
   const std::string d = dir.path();
-  const std::string enoent = ": No such file or directory\r\n";
+  const std::string enoent = ": No such file or directory\n";
   const struct {
     std::string input, out, err;
   } cases[] = {
@@ -587,11 +587,11 @@ TEST(TicketjudgeE2E, DiagnosticsNameThePathAndTheReason) {
       {"c\nno/such\n", rejected("", "File not open"), "ticketjudge: cannot enter " + d + "/no/such" + enoent},
       {"no/such\np\n", rejected("", "File not open"), "ticketjudge: cannot enter " + d + "/no/such" + enoent},
       {"c\nfifo\n", rejected("", "File not open"),
-       "ticketjudge: cannot open " + d + "/fifo/LOTTERY.OUT: Not a regular file\r\n"},
+       "ticketjudge: cannot open " + d + "/fifo/LOTTERY.OUT: Not a regular file\n"},
       {"c\n" + d + "/c/LOTTERY.INP\n", rejected("", "File not open"),
-       "ticketjudge: cannot enter " + d + "/c/LOTTERY.INP: Not a directory\r\n"},
+       "ticketjudge: cannot enter " + d + "/c/LOTTERY.INP: Not a directory\n"},
       {"c\nlink\n", rejected("", "File not open"),
-       "ticketjudge: cannot open " + d + "/link/LOTTERY.OUT: A symbolic link\r\n"},
+       "ticketjudge: cannot open " + d + "/link/LOTTERY.OUT: A symbolic link\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.input);

@@ -8,7 +8,7 @@
 #include "runtime/rterror.h"
 #include "runtime/textfile.h"
 #include "ticketjudge/checker.h"
-#include "ticketjudge/protocols.h"
+#include "ticketjudge/forms.h"
 
 namespace {
 
@@ -181,10 +181,21 @@ TEST(XmlEscape, CharacterReferencesAndControlBytes) {
     std::string text, xml;
   } cases[] = {
       {"Sai ket qua", "Sai ket qua"},
-      {"a&b<c>d\"e'f", "a&amp;b&lt;c&gt;d&quot;e&apos;f"},
+      // testlib's references; the apostrophe stays.
+      {"a&b<c>d\"e'f", "a&amp;b&lt;c&gt;d&quot;e'f"},
       {"&amp;", "&amp;amp;"},
-      {std::string("t\tl\nc\rz\x01x\0y", 11), "t\tl\nc\rz?x?y"},
-      {"\xC3\xA9", "\xC3\xA9"},
+      {std::string("t\tl\nc\rz\x01x\0y\x1F\x7F", 13), "t.l.c.z.x.y.\x7F"},
+      // Valid UTF-8 as the reference of its code point, whatever its length.
+      {"\xC3\xA9", "&#xE9;"},
+      {"\xC4\x98 \xC4\x90", "&#x118; &#x110;"},
+      {"\xE2\x82\xAC\xF0\x9F\x98\x80", "&#x20AC;&#x1F600;"},
+      // Every other byte above ASCII as "?": stray, cut short, overlong, a
+      // surrogate, and U+FFFF, which XML cannot hold.
+      {"\xFF\x80", "??"},
+      {"x\xC4", "x?"},
+      {"\xC0\x80", "??"},
+      {"\xED\xA0\x80", "???"},
+      {"\xEF\xBF\xBFx", "???x"},
   };
   for (const auto& c : cases) EXPECT_EQ(xml_escape(c.text), c.xml) << c.text;
 }

@@ -128,7 +128,7 @@ TEST(OwnFile, LinksAsTheParticipantsAnswerAreRefusedInEveryForm) {
       EXPECT_EQ(r.err, "");
     } else {
       EXPECT_EQ(r.out, lines({"File not open", "0.0"}));
-      EXPECT_EQ(r.err, "ticketjudge: cannot open " + out + ": A symbolic link\r\n");
+      EXPECT_EQ(r.err, "ticketjudge: cannot open " + out + ": A symbolic link" + kittest::eol());
     }
 
     // testlib: a presentation error.
@@ -141,8 +141,9 @@ TEST(OwnFile, LinksAsTheParticipantsAnswerAreRefusedInEveryForm) {
     r = run_briefly(cms_checker(), {c.dir.sub("case/LOTTERY.INP"), c.dir.sub("ans"), out});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(lines_of(r.out), std::vector<std::string>{p.accepted ? "1.0" : "0.0"});
-    EXPECT_EQ(lines_of(r.err), (p.accepted ? std::vector<std::string>{"translate:success", "Correct"}
-                                           : std::vector<std::string>{"translate:wrong", "Access denied"}));
+    EXPECT_EQ(lines_of(r.err),
+              (p.accepted ? std::vector<std::string>{"translate:success", "ADMIN_MESSAGE: Correct"}
+                          : std::vector<std::string>{"translate:wrong", "ADMIN_MESSAGE: Access denied"}));
   }
 }
 
@@ -208,8 +209,8 @@ TEST(ArgumentPaths, LongerThanTheSystemTakesInOneCall) {
 
     r = run_briefly("ticketjudge", {p + "/in", p + "/out", p + "/ans", p + "/report"}, "", cwd);
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.err, "");
-    EXPECT_EQ(lines_of(read_deep(dir.path(), deep + "/report")), std::vector<std::string>{"ok Correct"});
+    EXPECT_EQ(lines_of(r.err), (std::vector<std::string>{"", "See file to check exit message"}));
+    EXPECT_EQ(read_deep(dir.path(), deep + "/report"), "Correct");
 
     r = run_briefly("ticketjudge", {p + "/in", p + "/ans", p + "/feedback"}, kAnswer, cwd);
     EXPECT_EQ(r.status, 42);

@@ -3,10 +3,13 @@
 // status, standard output, standard error and the files written, exactly.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,6 +22,8 @@
 namespace {
 
 using Text = std::optional<std::string>;
+using kittest::eol;
+using kittest::eol_lines;
 using kittest::lines;
 using tjtest::run_to_end;
 
@@ -59,6 +64,10 @@ const std::vector<Row>& rows() {
       {"case that ends early", "6 10 5\r\n5 3 5\r\n", kJury, kJury, FAIL,
        "case{in}: the file ends after 3 of its 6 tickets", ""},
       {"case with too many clients", "100001 1 1\r\n", kJury, kJury, FAIL, "case{in}: Too many clients: 100001", ""},
+      // A negative ticket would make every answer, the jury's too, a client
+      // named twice: the case is to blame.
+      {"case with a negative ticket", "3 10 5\r\n1 1 -5\r\n", "25 1\r\n3\r\n", "25 1\r\n3\r\n", FAIL,
+       "case{in}: ticket -5 of client 3 is negative", ""},
       {"jury answer that disagrees", kCase, "50 2\r\n1 3\r\n", kJury, FAIL,
        "jury answer{ans}: Client 1 does not have lucky number", ""},
       {"jury answer cut short", kCase, "50 2\r\n2\r\n", kJury, FAIL, "jury answer{ans}: Invalid client number :0",
@@ -117,19 +126,22 @@ TEST(TestlibForm, EveryOutcomeOnStandardErrorAndInTheReport) {
     kittest::RunResult r = run_to_end("ticketjudge", {f.in(), f.out(), f.ans()});
     EXPECT_EQ(r.status, row.outcome);
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, line + "\r\n");
+    EXPECT_EQ(r.err, line + eol());
 
+    // With a report, as testlib writes it: the message alone, and standard
+    // error pointing at the file.
     r = run_to_end("ticketjudge", {f.in(), f.out(), f.ans(), f.dir.sub("report")});
     EXPECT_EQ(r.status, row.outcome);
-    EXPECT_EQ(r.out + r.err, "");
-    EXPECT_EQ(f.dir.read("report"), line + "\r\n");
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, eol_lines({"", "See file to check exit message"}));
+    EXPECT_EQ(f.dir.read("report"), f.reason(row, true));
 
     r = run_to_end("ticketjudge", {f.in(), f.out(), f.ans(), f.dir.sub("report.xml"), "-appes"});
     EXPECT_EQ(r.status, row.outcome);
-    EXPECT_EQ(r.out + r.err, "");
+    EXPECT_EQ(r.err, eol_lines({"", "See file to check exit message"}));
     EXPECT_EQ(f.dir.read("report.xml"), std::string("<?xml version=\"1.0\" encoding=\"windows-1251\"?>") +
                                             "<result outcome = \"" + outcome[row.outcome] + "\">" +
-                                            f.reason(row, true) + "</result>\r\n");
+                                            f.reason(row, true) + "</result>" + eol());
   }
 }
 
@@ -144,7 +156,157 @@ TEST(TestlibForm, ReportMessageIsEscaped) {
       "ticketjudge", {dir.sub("a&b'c/in"), dir.sub("out"), dir.sub("ans"), dir.sub("report.xml"), "-appes"});
   EXPECT_EQ(r.status, FAIL);
   EXPECT_EQ(dir.read("report.xml"), "<?xml version=\"1.0\" encoding=\"windows-1251\"?><result outcome = \"fail\">case " +
-                                        dir.path() + "/a&amp;b&apos;c/in: Invalid input</result>\r\n");
+                                        dir.path() + "/a&amp;b'c/in: Invalid input</result>" + eol());
+}
+
+// Every way a testlib-style judge starts the checker, byte for byte: what
+// testlib 0.9.45 writes for the same verdict. "{in}", "{out}", "{ans}" and
+// "{rep}" stand for the files.
+TEST(TestlibForm, StartsByteForByte) {
+  const std::string see = eol_lines({"", "See file to check exit message"});
+  const std::string xml = "<?xml version=\"1.0\" encoding=\"windows-1251\"?><result outcome = \"accepted\">"
+                          "Correct</result>" + eol();
+  const struct {
+    const char* what;
+    std::vector<std::string> args;
+    std::string err;
+    std::optional<std::string> report;
+  } starts[] = {
+      {"no report", {"{in}", "{out}", "{ans}"}, "ok Correct" + eol(), std::nullopt},
+      {"plain report", {"{in}", "{out}", "{ans}", "{rep}"}, see, "Correct"},
+      {"-appes", {"{in}", "{out}", "{ans}", "{rep}", "-appes"}, see, xml},
+      {"-APPES", {"{in}", "{out}", "{ans}", "{rep}", "-APPES"}, see, xml},
+      {"--testset first", {"--testset", "tests", "{in}", "{out}", "{ans}"}, "ok Correct" + eol(), std::nullopt},
+      {"--group among the files", {"{in}", "{out}", "--group", "g1", "{ans}", "{rep}"}, see, "Correct"},
+      {"both at the end", {"{in}", "{out}", "{ans}", "{rep}", "-appes", "--testset", "t", "--group", "g"}, see, xml},
+  };
+  for (const auto& start : starts) {
+    SCOPED_TRACE(start.what);
+    kittest::TempDir dir;
+    dir.write("in", kCase);
+    dir.write("ans", kJury);
+    dir.write("out", kAnswer);
+    std::vector<std::string> args;
+    for (std::string a : start.args) {
+      if (a.size() > 2 && a[0] == '{') a = dir.sub(a.substr(1, a.size() - 2));
+      args.push_back(a);
+    }
+    kittest::RunResult r = run_to_end("ticketjudge", args);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, start.err);
+    EXPECT_EQ(dir.exists("rep"), start.report.has_value());
+    if (start.report) {
+      EXPECT_EQ(dir.read("rep"), *start.report);
+    }
+  }
+}
+
+// Characters beyond ASCII in the message of an XML report: its header
+// promises windows-1251, so each is a character reference and the report
+// stays well-formed; read back by an XML parser, the text is the message
+// (a byte that is no UTF-8 read as "?").
+TEST(TestlibForm, NonAsciiMessageReadsBackThroughAnXmlParser) {
+  if (std::system("python3 -c 'import xml.etree.ElementTree' >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "needs python3 with xml.etree";
+  const struct {
+    std::string folder, shown;
+  } rows[] = {
+      {"\xC4\x98-\xC4\x90", "\xC4\x98-\xC4\x90"},
+      {"\xE2\x82\xAC \xF0\x9F\x98\x80 &'", "\xE2\x82\xAC \xF0\x9F\x98\x80 &'"},
+      {"x\xFFy", "x?y"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.shown);
+    // Windows paths are UTF-16: a byte that is no UTF-8 cannot reach it.
+    if (kittest::under_runner() && row.shown != row.folder) continue;
+    kittest::TempDir dir;
+    dir.write(row.folder + "/in", "6 ten 5\r\n");
+    dir.write("ans", kJury);
+    dir.write("out", kAnswer);
+    kittest::RunResult r = run_to_end(
+        "ticketjudge", {dir.sub(row.folder + "/in"), dir.sub("out"), dir.sub("ans"), dir.sub("rep.xml"), "-appes"});
+    EXPECT_EQ(r.status, FAIL);
+    const std::string report = dir.read("rep.xml");
+    for (char c : report) EXPECT_LT(static_cast<unsigned char>(c), 128u) << report;
+    const std::string read_back = dir.sub("read-back");
+    ASSERT_EQ(std::system(("python3 -c 'import sys, xml.etree.ElementTree as E; r = E.parse(sys.argv[1]).getroot(); "
+                           "open(sys.argv[2], \"wb\").write((r.get(\"outcome\") + \"|\" + r.text).encode())' '" +
+                           dir.sub("rep.xml") + "' '" + read_back + "'")
+                              .c_str()),
+              0)
+        << report;
+    EXPECT_EQ(kittest::read_file(read_back), "fail|case " + dir.path() + "/" + row.shown + "/in: Invalid input");
+  }
+}
+
+// A report that names one of the files it judges, by any name, is refused
+// before anything is read or written: every file stays byte for byte.
+TEST(TestlibForm, ReportThatIsAJudgedFileIsRefused) {
+  const struct {
+    const char* what;
+    std::string report;  // relative to the folder, where the checker starts
+    const char* role;
+    const char* same;
+  } rows[] = {
+      {"the case", "in", "INPUT", "in"},
+      {"the participant's answer", "out", "OUTPUT", "out"},
+      {"the jury's answer", "ans", "ANSWER", "ans"},
+      {"the jury's answer by another path", "./sub/../ans", "ANSWER", "ans"},
+      {"a hard link to the case", "in-link", "INPUT", "in"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    kittest::TempDir dir;
+    dir.write("in", kCase);
+    dir.write("ans", kJury);
+    dir.write("out", kAnswer);
+    dir.mkdir("sub");
+    ASSERT_EQ(link(dir.sub("in").c_str(), dir.sub("in-link").c_str()), 0);
+    kittest::RunResult r = run_to_end("ticketjudge", {"in", "out", "ans", row.report}, "", dir.path());
+    EXPECT_EQ(r.status, FAIL);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "FAIL REPORT " + row.report + " is the same file as " + row.role + " " + row.same +
+                         " (ticketjudge --help shows the forms)" + eol());
+    EXPECT_EQ(dir.read("in"), kCase);
+    EXPECT_EQ(dir.read("ans"), kJury);
+    EXPECT_EQ(dir.read("out"), kAnswer);
+  }
+  // Neither exists: the same path is the same file, and none is made.
+  kittest::TempDir dir;
+  dir.write("ans", kJury);
+  dir.write("out", kAnswer);
+  kittest::RunResult r = run_to_end("ticketjudge", {"missing", "out", "ans", "./missing"}, "", dir.path());
+  EXPECT_EQ(r.status, FAIL);
+  EXPECT_FALSE(dir.exists("missing"));
+  // A report beside them is written as ever.
+  r = run_to_end("ticketjudge", {"missing", "out", "ans", "report"}, "", dir.path());
+  EXPECT_EQ(r.status, FAIL);
+  EXPECT_EQ(dir.read("report"), "case missing: File not found");
+}
+
+// Where no file may be: on Windows a device (by a legacy name in any folder,
+// with any extension) is refused before it is opened; POSIX writes devices.
+TEST(TestlibForm, ReportThatIsADevice) {
+  kittest::TempDir dir;
+  dir.write("in", kCase);
+  dir.write("ans", kJury);
+  dir.write("out", kAnswer);
+  if (!kittest::under_runner()) {
+    kittest::RunResult r = run_to_end("ticketjudge", {"in", "out", "ans", "/dev/stdout"}, "", dir.path());
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "Correct");
+    r = run_to_end("ticketjudge", {"in", "out", "ans", "/dev/null", "-appes"}, "", dir.path());
+    EXPECT_EQ(r.status, 0);
+    return;
+  }
+  for (const char* device : {"NUL", "nul.txt", "AUX", "aux.xml", "COM1", "CON", "sub/lpt1.log"}) {
+    SCOPED_TRACE(device);
+    kittest::RunResult r = run_to_end("ticketjudge", {"in", "out", "ans", device}, "", dir.path());
+    EXPECT_EQ(r.status, FAIL);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "FAIL report " + std::string(device) + ": Access denied" + eol());
+  }
 }
 
 TEST(KattisForm, EveryOutcomeInTheFeedbackFolder) {
@@ -159,14 +321,123 @@ TEST(KattisForm, EveryOutcomeInTheFeedbackFolder) {
         row.out.value_or(""));
     EXPECT_EQ(r.status, row.outcome == OK ? 42 : row.outcome == FAIL ? 3 : 43);
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, row.outcome == FAIL ? "FAIL " + reason + "\r\n" : "");
-    EXPECT_EQ(f.dir.read("feedback/judgemessage.txt"),
-              row.commentary + (row.outcome == OK ? "" : reason + "\r\n"));
+    // DOMjudge appends standard error to judgemessage.txt: the failure is
+    // told once, in the file.
+    EXPECT_EQ(r.err, "");
+    std::string judge = row.commentary;
+    for (std::size_t at = 0; (at = judge.find("\r\n", at)) != std::string::npos; at += eol().size())
+      judge.replace(at, 2, eol());
+    if (row.outcome != OK) judge += (row.outcome == FAIL ? "FAIL " : "") + reason + eol();
+    EXPECT_EQ(f.dir.read("feedback/judgemessage.txt"), judge);
     if (row.outcome == FAIL) {
       EXPECT_FALSE(f.dir.exists("feedback/teammessage.txt"));
     } else {
-      EXPECT_EQ(f.dir.read("feedback/teammessage.txt"), reason + "\r\n");
+      EXPECT_EQ(f.dir.read("feedback/teammessage.txt"), reason + eol());
     }
+  }
+}
+
+// Every name in a folder and below it.
+std::vector<std::string> listing(const std::string& dir) {
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(dir)) names.push_back(e.path().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// The Kattis form chosen by its own marks although the feedback folder is
+// missing: a checker failure, and nothing is created anywhere (no testlib
+// report named after a flag).
+TEST(KattisForm, FlagsChooseTheFormWithoutTheFolder) {
+  const std::vector<std::vector<std::string>> starts = {
+      {"nofb", "case_sensitive"},
+      {"nofb", "space_change_sensitive"},
+      {"nofb", "float_tolerance", "1e-6"},
+      {"nofb", "float_relative_tolerance", "1e-6"},
+      {"nofb", "float_absolute_tolerance", "1e-6", "case_sensitive"},
+      {"nofb/"},
+  };
+  for (const auto& start : starts) {
+    SCOPED_TRACE(start[0] + (start.size() > 1 ? " " + start[1] : ""));
+    kittest::TempDir dir;
+    dir.write("in", kCase);
+    dir.write("ans", kJury);
+    const std::vector<std::string> before = listing(dir.path());
+    std::vector<std::string> args = {"in", "ans"};
+    args.insert(args.end(), start.begin(), start.end());
+    kittest::RunResult r = run_to_end("ticketjudge", args, kAnswer, dir.path());
+    EXPECT_EQ(r.status, 3);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "FAIL feedback folder " + start[0] + ": not an existing folder" + eol());
+    EXPECT_EQ(listing(dir.path()), before);
+  }
+}
+
+// Feedback files are made new: a link in their place is removed, never
+// written through, and a file of an earlier run never outlives this one.
+TEST(KattisForm, FeedbackFilesAreMadeNew) {
+  const struct {
+    const char* what;
+    const char* name;     // in feedback/
+    const char* target;   // of the link there; nullptr: a plain stale file
+    std::string in;
+    int status;
+  } rows[] = {
+      {"judgemessage.txt a link to a file", "judgemessage.txt", "../target", kCase, 42},
+      {"teammessage.txt a link to a file", "teammessage.txt", "../target", kCase, 42},
+      {"a dangling link", "judgemessage.txt", "../created", kCase, 42},
+      {"a stale teammessage.txt, then a failure", "teammessage.txt", nullptr, "6 ten 5\r\n", 3},
+      {"a link, then a failure", "teammessage.txt", "../target", "6 ten 5\r\n", 3},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    // Wine shows a POSIX symbolic link as the file it names, not as a
+    // reparse point, and deleting the name deletes that file.
+    if (row.target != nullptr && kittest::under_runner()) continue;
+    kittest::TempDir dir;
+    dir.write("in", row.in);
+    dir.write("ans", kJury);
+    dir.write("target", "keep\n");
+    dir.mkdir("feedback");
+    const std::string file = dir.sub(std::string("feedback/") + row.name);
+    if (row.target != nullptr) {
+      ASSERT_EQ(symlink(row.target, file.c_str()), 0);
+    } else {
+      kittest::write_file(file, "Correct\n");
+    }
+    kittest::RunResult r = run_to_end("ticketjudge", {dir.sub("in"), dir.sub("ans"), dir.sub("feedback")}, kAnswer);
+    EXPECT_EQ(r.status, row.status);
+    EXPECT_EQ(dir.read("target"), "keep\n");
+    EXPECT_FALSE(dir.exists("created"));
+    struct stat st;
+    ASSERT_EQ(lstat(dir.sub("feedback/judgemessage.txt").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    if (row.status == 42) {
+      EXPECT_EQ(dir.read("feedback/teammessage.txt"), "Correct" + eol());
+    } else {
+      EXPECT_FALSE(dir.exists("feedback/teammessage.txt"));
+      EXPECT_EQ(dir.read("feedback/judgemessage.txt"), "FAIL case " + dir.sub("in") + ": Invalid input" + eol());
+    }
+  }
+}
+
+// Windows: a feedback folder in the \\?\ form is joined with its own
+// separator, which the system takes as it is.
+TEST(KattisForm, FolderInTheLongWindowsForm) {
+  if (!kittest::under_runner()) GTEST_SKIP() << "Windows paths only";
+  kittest::TempDir dir;
+  dir.write("in", kCase);
+  dir.write("ans", kJury);
+  dir.mkdir("feedback");
+  std::string folder = "\\\\?\\Z:" + dir.sub("feedback");
+  for (char& c : folder)
+    if (c == '/') c = '\\';
+  for (const std::string& form : {folder, folder + "\\"}) {
+    SCOPED_TRACE(form);
+    kittest::RunResult r = run_to_end("ticketjudge", {dir.sub("in"), dir.sub("ans"), form}, kAnswer);
+    EXPECT_EQ(r.status, 42);
+    EXPECT_EQ(r.out + r.err, "");
+    EXPECT_EQ(dir.read("feedback/teammessage.txt"), "Correct" + eol());
   }
 }
 
@@ -179,19 +450,19 @@ TEST(CmsForm, EveryOutcomeAsScoreAndMessage) {
     switch (row.outcome) {
       case OK:
         EXPECT_EQ(r.status, 0);
-        EXPECT_EQ(r.out, "1.0\r\n");
-        EXPECT_EQ(r.err, lines({"translate:success", "Correct"}));
+        EXPECT_EQ(r.out, "1.0" + eol());
+        EXPECT_EQ(r.err, eol_lines({"translate:success", "ADMIN_MESSAGE: Correct"}));
         break;
       case WA:
       case PE:
         EXPECT_EQ(r.status, 0);
-        EXPECT_EQ(r.out, "0.0\r\n");
-        EXPECT_EQ(r.err, lines({"translate:wrong", reason}));
+        EXPECT_EQ(r.out, "0.0" + eol());
+        EXPECT_EQ(r.err, eol_lines({"translate:wrong", "ADMIN_MESSAGE: " + reason}));
         break;
       case FAIL:
         EXPECT_EQ(r.status, 3);
         EXPECT_EQ(r.out, "");
-        EXPECT_EQ(r.err, lines({"FAIL " + reason}));
+        EXPECT_EQ(r.err, eol_lines({"FAIL " + reason}));
         break;
     }
     EXPECT_EQ(r.err.find(f.dir.path()), std::string::npos);
@@ -206,10 +477,10 @@ TEST(CmsForm, TestlibOrderFailsLoudly) {
   kittest::RunResult r = run_to_end(cms_checker(), {f.in(), f.out(), f.ans()});
   EXPECT_EQ(r.status, 3);
   EXPECT_EQ(r.out, "");
-  EXPECT_EQ(r.err, lines({"FAIL jury answer: Invalid client number :7"}));
+  EXPECT_EQ(r.err, eol_lines({"FAIL jury answer: Invalid client number :7"}));
   r = run_to_end("ticketjudge", {f.in(), f.ans(), f.out()});
   EXPECT_EQ(r.status, FAIL);
-  EXPECT_EQ(r.err, lines({"FAIL jury answer " + f.out() + ": Invalid client number :7"}));
+  EXPECT_EQ(r.err, eol_lines({"FAIL jury answer " + f.out() + ": Invalid client number :7"}));
 }
 
 // A folder or a FIFO where a file should be is refused at once, never
@@ -244,7 +515,7 @@ TEST(ArgumentForms, NotAFileInPlaceOfAFile) {
     if (line.find("{dir}") != std::string::npos) line.replace(line.find("{dir}"), 5, dir.path());
     kittest::RunResult r = run_to_end("ticketjudge", {dir.sub("in"), dir.sub("out"), dir.sub("ans")});
     EXPECT_EQ(r.status, row.status);
-    EXPECT_EQ(r.err, line + "\r\n");
+    EXPECT_EQ(r.err, line + eol());
   }
 }
 
@@ -258,14 +529,29 @@ TEST(ArgumentForms, ResultThatCannotBeWrittenIsACheckerFailure) {
   kittest::RunResult r =
       run_to_end("ticketjudge", {dir.sub("in"), dir.sub("out"), dir.sub("ans"), dir.sub("no/report")});
   EXPECT_EQ(r.status, 3);
-  EXPECT_EQ(r.err, "FAIL report " + dir.sub("no/report") + ": Invalid filename\r\n");
-  if (kittest::under_runner()) GTEST_SKIP() << "needs /dev/full and a closed descriptor";
+  EXPECT_EQ(r.err, "FAIL report " + dir.sub("no/report") + ": Invalid filename" + eol());
+  if (kittest::under_runner()) GTEST_SKIP() << "needs a file-size limit and a closed descriptor";
 
+  // No byte fits in a file: judgemessage.txt cannot hold the failure, so
+  // standard error tells it, and no teammessage.txt stands.
   dir.mkdir("feedback");
-  ASSERT_EQ(symlink("/dev/full", dir.sub("feedback/judgemessage.txt").c_str()), 0);
-  r = run_to_end("ticketjudge", {dir.sub("in"), dir.sub("ans"), dir.sub("feedback")}, "50 2\r\n1 3\r\n");
-  EXPECT_EQ(r.status, 3);
-  EXPECT_EQ(r.err, "FAIL feedback folder " + dir.sub("feedback") + ": cannot be written\r\n");
+  dir.write("bad-case", "6 ten 5\r\n");
+  for (const std::string& in : {dir.sub("in"), dir.sub("bad-case")}) {
+    SCOPED_TRACE(in);
+    kittest::RunOptions fb;
+    fb.program = "ticketjudge";
+    fb.args = {in, dir.sub("ans"), dir.sub("feedback")};
+    fb.input = "50 2\r\n1 3\r\n";
+    fb.in_child = [] {
+      struct rlimit none = {0, 0};
+      setrlimit(RLIMIT_FSIZE, &none);
+    };
+    r = kittest::run(fb);
+    EXPECT_EQ(r.status, 3);
+    const std::string written = "FAIL feedback folder " + dir.sub("feedback") + ": cannot be written" + eol();
+    EXPECT_EQ(r.err, in == dir.sub("in") ? written : written + "FAIL case " + in + ": Invalid input" + eol());
+    EXPECT_FALSE(dir.exists("feedback/teammessage.txt"));
+  }
 
   kittest::RunOptions opts;
   opts.program = cms_checker();
@@ -273,7 +559,7 @@ TEST(ArgumentForms, ResultThatCannotBeWrittenIsACheckerFailure) {
   opts.close_stdout = true;
   r = kittest::run(opts);
   EXPECT_EQ(r.status, 3);
-  EXPECT_EQ(r.err, lines({"translate:wrong", "Client 1 does not have lucky number"}));
+  EXPECT_EQ(r.err, eol_lines({"translate:wrong", "ADMIN_MESSAGE: Client 1 does not have lucky number"}));
 }
 
 // Paths longer than 255 bytes and than Windows' 260 characters, with
@@ -291,16 +577,16 @@ TEST(ArgumentForms, LongPathsAreKeptWhole) {
 
   kittest::RunResult r = run_to_end("ticketjudge", {p + "/in", p + "/out", p + "/ans", p + "/report"});
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(dir.read(deep + "/report"), "ok Correct\r\n");
+  EXPECT_EQ(dir.read(deep + "/report"), "Correct");
   r = run_to_end("ticketjudge", {p + "/in", p + "/ans", p + "/feedback"}, kAnswer);
   EXPECT_EQ(r.status, 42);
-  EXPECT_EQ(dir.read(deep + "/feedback/teammessage.txt"), "Correct\r\n");
+  EXPECT_EQ(dir.read(deep + "/feedback/teammessage.txt"), "Correct" + eol());
   r = run_to_end(cms_checker(), {p + "/in", p + "/ans", p + "/out"});
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.out, "1.0\r\n");
+  EXPECT_EQ(r.out, "1.0" + eol());
   r = run_to_end("ticketjudge", {p + "/no-such-case", p + "/out", p + "/ans"});
   EXPECT_EQ(r.status, FAIL);
-  EXPECT_EQ(r.err, "FAIL case " + p + "/no-such-case: File not found\r\n");
+  EXPECT_EQ(r.err, "FAIL case " + p + "/no-such-case: File not found" + eol());
 }
 
 // A POSIX path is bytes: one that is not UTF-8 still names its file, and
@@ -315,10 +601,10 @@ TEST(ArgumentForms, PathThatIsNotUtf8) {
   const std::string p = dir.sub(bad);
   kittest::RunResult r = run_to_end("ticketjudge", {p + "/in", p + "/out", p + "/ans"});
   EXPECT_EQ(r.status, OK);
-  EXPECT_EQ(r.err, "ok Correct\r\n");
+  EXPECT_EQ(r.err, "ok Correct" + eol());
   r = run_to_end("ticketjudge", {p + "/in", p + "/out", p + "/none"});
   EXPECT_EQ(r.status, FAIL);
-  EXPECT_EQ(r.err, "FAIL jury answer " + p + "/none: File not found\r\n");
+  EXPECT_EQ(r.err, "FAIL jury answer " + p + "/none: File not found" + eol());
 }
 
 // Relative paths are taken from the folder the checker was started in.
@@ -329,7 +615,7 @@ TEST(ArgumentForms, RelativePaths) {
   dir.write("t/out", kAnswer);
   kittest::RunResult r = run_to_end("ticketjudge", {"t/in", "t/out", "t/ans"}, "", dir.path());
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.err, "ok Correct\r\n");
+  EXPECT_EQ(r.err, "ok Correct" + eol());
 }
 
 // Usage errors are checker failures, and touch no file: no report, no
@@ -347,7 +633,7 @@ TEST(ArgumentForms, UsageErrors) {
   dir.write("out", kJury);
   dir.mkdir("feedback");
   const std::string in = dir.sub("in"), ans = dir.sub("ans"), out = dir.sub("out"), rep = dir.sub("report");
-  const std::string tj = " (ticketjudge --help shows the forms)\r\n", cms = " (checker --help shows the forms)\r\n";
+  const std::string tj = " (ticketjudge --help shows the forms)" + eol(), cms = " (checker --help shows the forms)" + eol();
   const std::vector<Usage> usages = {
       {"unknown option", false, {"--frobnicate"}, "FAIL unknown option --frobnicate" + tj},
       {"option among the files", false, {in, "-x", ans, rep}, "FAIL unknown option -x" + tj},
@@ -362,6 +648,12 @@ TEST(ArgumentForms, UsageErrors) {
       {"CMS checker with a report", true, {in, ans, out, rep},
        "FAIL expects INPUT CORRECT_OUTPUT CONTESTANT_OUTPUT" + cms},
       {"CMS checker, unknown option", true, {"--score", in, ans}, "FAIL unknown option --score" + cms},
+      {"control bytes in a quoted value", false, {in, out, ans, rep, "-x\r\t\x01"},
+       "FAIL expects -appes after REPORT, not -x\\r\\t\\x01" + tj},
+      {"--testset without its value", false, {in, out, ans, "--testset"}, "FAIL --testset needs a value" + tj},
+      {"--group without its value", false, {"--group"}, "FAIL --group needs a value" + tj},
+      {"too many files besides --testset", false, {"--testset", "t", in, out, ans, rep, "-appes", "x"},
+       "FAIL expects at most five arguments" + tj},
   };
   for (const Usage& u : usages) {
     SCOPED_TRACE(u.what);
@@ -398,7 +690,7 @@ TEST(OutputValidatorFolder, BuildAndRunFromThePackageLayout) {
     std::string team;
     int status;
     std::string teammessage;
-  } runs[] = {{kAnswer, 42, "Correct\r\n"}, {"50 2\r\n1 3\r\n", 43, "Client 1 does not have lucky number\r\n"}};
+  } runs[] = {{kAnswer, 42, "Correct\n"}, {"50 2\r\n1 3\r\n", 43, "Client 1 does not have lucky number\n"}};
   for (const auto& run : runs) {
     kittest::RunResult r = run_to_end(dir + "/run",
                                       {work.sub("data/secret/1.in"), work.sub("data/secret/1.ans"),
@@ -411,7 +703,7 @@ TEST(OutputValidatorFolder, BuildAndRunFromThePackageLayout) {
 }
 
 TEST(ArgumentForms, HelpAndVersion) {
-  const std::string version = std::string(" ") + KIT_VERSION + "\r\n";
+  const std::string version = std::string(" ") + KIT_VERSION + eol();
   for (const std::string& program : {std::string("ticketjudge"), cms_checker()}) {
     SCOPED_TRACE(program);
     kittest::RunOptions opts;
@@ -427,7 +719,7 @@ TEST(ArgumentForms, HelpAndVersion) {
     EXPECT_FALSE(r.timed_out);
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, "");
-    for (const char* form : {"\r\n  ticketjudge\r\n", "ticketjudge INPUT OUTPUT ANSWER [REPORT [-appes]]",
+    for (const std::string& form : std::vector<std::string>{eol() + "  ticketjudge" + eol(), "ticketjudge INPUT OUTPUT ANSWER [REPORT [-appes]]",
                              "ticketjudge INPUT ANSWER FEEDBACK_DIR", "checker INPUT CORRECT_OUTPUT CONTESTANT_OUTPUT",
                              "testlib", "Kattis", "DOMjudge", "CMS", "--version"})
       EXPECT_NE(r.out.find(form), std::string::npos) << form;

@@ -1,0 +1,130 @@
+#include "ticketjudge/forms.h"
+
+#include <cstring>
+
+#include "runtime/rterror.h"
+#include "runtime/textwrite.h"
+#include "ticketjudge/checker.h"
+#include "ticketjudge/failures.h"
+#include "ticketjudge/verdict.h"
+
+namespace {
+
+int run_help(const Args& args, Starter starter);
+int run_version(const Args& args, Starter starter);
+
+bool testlib_selected(const Args& args, Starter starter) {
+  return starter == Starter::TICKETJUDGE && !kattis_selected(args, starter);
+}
+bool cms_selected(const Args&, Starter starter) { return starter == Starter::CMS; }
+
+// In the order of --help. The rows that name files select disjoint starts.
+const Form FORMS[] = {
+    {nullptr, testlib_selected, false,
+     "  ticketjudge INPUT OUTPUT ANSWER [REPORT [-appes]]\n"
+     "      testlib-style judges (Polygon, Codeforces, ejudge, DMOJ, Yandex.Contest): exit status\n"
+     "      0 accepted, 1 wrong answer, 2 wrong output format, 3 checker failure; the result line\n"
+     "      on standard error, or the message in REPORT (with -appes as XML); --testset NAME and\n"
+     "      --group NAME are taken anywhere and ignored.\n",
+     run_testlib},
+    {nullptr, kattis_selected, false,
+     "  ticketjudge INPUT ANSWER FEEDBACK_DIR [ARGUMENTS...]\n"
+     "      Kattis and DOMjudge output validator (FEEDBACK_DIR an existing folder, or one ending in a\n"
+     "      separator, or followed by the format's flags), the answer on standard input: exit status\n"
+     "      42 accepted, 43 rejected, 3 checker failure; judgemessage.txt and teammessage.txt made\n"
+     "      new in FEEDBACK_DIR. Further arguments are ignored.\n",
+     run_kattis},
+    {nullptr, cms_selected, true,
+     "  checker INPUT CORRECT_OUTPUT CONTESTANT_OUTPUT\n"
+     "      CMS, through the separate executable checker: the score 1.0 or 0.0 on standard\n"
+     "      output, the message and ADMIN_MESSAGE: with the reason on standard error; exit status\n"
+     "      3 on a checker failure.\n",
+     run_cms},
+    {"--help", nullptr, true, "  --help     this text\n", run_help},
+    {"--version", nullptr, true, "  --version  the version\n", run_version},
+};
+
+const char HELP_HEAD[] =
+    "ticketjudge: the checker of the task LOTTERY. Started as the grading system starts it:\n"
+    "\n"
+    "  ticketjudge\n"
+    "      Two lines on standard input, the folder of LOTTERY.INP and the folder of LOTTERY.OUT;\n"
+    "      commentary and the verdict 1.0 or 0.0 on standard output, exit status 0.\n";
+const char HELP_OPTIONS[] = "\nThe jury's answer must pass the check itself, or the run is a checker failure.\n";
+
+// Text with "\n" line ends, to standard output.
+void put_text(const char* text) {
+  for (const char* p = text; *p;) {
+    const char* end = std::strchr(p, '\n');
+    if (end == nullptr) end = p + std::strlen(p);
+    put_line(OUTPUT, std::string(p, end));
+    p = *end ? end + 1 : end;
+  }
+}
+
+// The start without arguments, the forms that name files, then the options.
+int run_help(const Args&, Starter) {
+  put_text(HELP_HEAD);
+  for (const Form& form : FORMS)
+    if (form.option == nullptr) put_text(form.usage);
+  put_text(HELP_OPTIONS);
+  for (const Form& form : FORMS)
+    if (form.option != nullptr) put_text(form.usage);
+  return 0;
+}
+
+int run_version(const Args&, Starter starter) {
+  put_line(OUTPUT, std::string(program_name(starter)) + " " + KIT_VERSION);
+  return 0;
+}
+
+void drop_diagnostic(const std::string&) {}
+
+bool names_option(const std::u16string& arg, const char* option) {
+  return arg == std::u16string(option, option + std::strlen(option));
+}
+
+int run_form(const Args& args, Starter starter) {
+  for (const Form& form : FORMS) {
+    if (form.option == nullptr || (starter == Starter::CMS && !form.cms)) continue;
+    if (!args.empty() && names_option(args[0], form.option)) return form.run(args, starter);
+  }
+  for (const Form& form : FORMS)
+    if (form.option == nullptr && form.selects(args, starter)) return form.run(args, starter);
+  return STATUS_FAIL;
+}
+
+}  // namespace
+
+const char* program_name(Starter starter) { return starter == Starter::CMS ? "checker" : "ticketjudge"; }
+
+bool is_option(const std::u16string& a) { return a.size() > 1 && a[0] == u'-'; }
+
+void refuse_options(const Args& args, std::size_t count) {
+  for (std::size_t k = 0; k < args.size() && k < count; k++)
+    if (is_option(args[k])) throw UsageError{"unknown option " + rt::visible(text_of(args[k]))};
+}
+
+void ticketjudge_with_arguments(const Args& args, Starter starter) {
+  install_failure_layer();
+  // The organiser's diagnostics of the start without arguments have no
+  // place on these forms' standard error, which holds the result line (and,
+  // for CMS, a message the participant may see); the Kattis form gives them
+  // to judgemessage.txt. (These forms name the failing file in their reason.)
+  set_diagnostic_sink(drop_diagnostic);
+  // No written rule fixes what these forms write: the host's line end.
+  rt::use_platform_line_end(OUTPUT);
+  int status = STATUS_FAIL;
+  try {
+    try {
+      status = run_form(args, starter);
+    } catch (const UsageError& e) {
+      status = fail_line(e.problem + " (" + program_name(starter) + " --help shows the forms)");
+    }
+  } catch (...) {
+    // Nothing that a form raises is left unhandled but an exhausted memory
+    // while the messages are built: a checker failure all the same.
+    status = fail_line("Out of memory");
+  }
+  HALT(status);
+}

@@ -1,0 +1,147 @@
+#include "ticketjudge/verdict.h"
+
+#include <new>
+
+#include "runtime/textread.h"
+#include "runtime/textwrite.h"
+#include "ticketjudge/failures.h"
+#include "ticketjudge/lottery.h"
+#include "ticketjudge/utf8.h"
+
+namespace {
+
+const OutcomeRow OUTCOMES[] = {
+    {Outcome::ACCEPTED, "ok ", "accepted", 0, 42, 0},
+    {Outcome::WRONG, "wrong answer ", "wrong-answer", 1, 43, 0},
+    {Outcome::FORMAT, "wrong output format ", "presentation-error", 2, 43, 0},
+    {Outcome::FAIL, "FAIL ", "fail", STATUS_FAIL, STATUS_FAIL, STATUS_FAIL},
+};
+
+TextFile FJ;  // the jury's answer
+
+// What a failed step raised: its message, and whether it was a rejection
+// (GENERR) rather than a run-time error.
+struct Failure {
+  std::string message;
+  bool rejection = false;
+  bool out_of_memory = false;
+};
+
+// Runs one step; a failure that it raises is caught, described in *failure
+// and destroyed, and the result is false.
+template <typename F>
+bool attempt(F step, Failure* failure) {
+  try {
+    try {
+      step();
+    } catch (const std::bad_alloc&) {
+      raise_out_of_memory();
+    }
+  } catch (Exception* e) {
+    failure->message = e->Message;
+    failure->rejection = !e->run_time_error;
+    failure->out_of_memory = e == out_of_memory_failure();
+    drop_failure(e);
+    IORESULT();
+    return false;
+  }
+  return true;
+}
+
+std::string where(const CheckFiles& s, const std::u16string& path) {
+  return s.name_paths ? " " + text_of(path) : std::string();
+}
+
+}  // namespace
+
+const OutcomeRow& outcome_row(Outcome outcome) {
+  for (const OutcomeRow& row : OUTCOMES)
+    if (row.outcome == outcome) return row;
+  return OUTCOMES[3];
+}
+
+bool put_line(TextFile& f, const std::string& s) {
+  WRITESTR(f, s);
+  ENDLINE(f);
+  return IORESULT() == 0;
+}
+
+bool close_file(TextFile& f) {
+  CLOSE(f);
+  return IORESULT() == 0;
+}
+
+std::string io_text(std::uint16_t code) {
+  Exception* e = failure_for_code(code);
+  std::string text = e->Message;
+  drop_failure(e);
+  return text;
+}
+
+std::string text_of(const std::u16string& s) { return wide_to_utf8(s); }
+
+std::uint16_t open_result(TextFile& f, const std::u16string& path, bool fresh) {
+  plat::Handle h = plat::INVALID_HANDLE;
+  const std::uint16_t code = fresh ? plat::create_new_path(path, &h) : plat::open_result_path(path, &h);
+  if (code != 0) return code;
+  REWRITEHANDLE(f, h);
+  rt::use_platform_line_end(f);
+  return 0;
+}
+
+int fail_line(const std::string& reason) {
+  rt::write_error_line("FAIL " + reason);
+  return STATUS_FAIL;
+}
+
+Verdict check(const CheckFiles& s) {
+  Failure f;
+  const bool case_read = attempt(
+      [&] {
+        RESETPATH(FI, *s.input);
+        IOCHECK();
+        // As in the start without arguments: the case file only.
+        SKIPBOM(FI);
+        IOCHECK();
+        ENTERWHOLE();
+      },
+      &f);
+  close_file(FI);
+  if (!case_read) return {Outcome::FAIL, "case" + where(s, *s.input) + ": " + f.message};
+  // Tickets are numbers from 0; the lucky-client check takes a negative one
+  // for a client named already, so every answer, the jury's too, would fail.
+  for (std::int32_t J = 1; J <= N; J++)
+    if (A[J] < 0)
+      return {Outcome::FAIL, "case" + where(s, *s.input) + ": ticket " + std::to_string(A[J]) + " of client " +
+                                 std::to_string(J) + " is negative"};
+  QUICKSORT(1, N);
+  SOLVE();
+
+  // Each check marks the clients it names afresh (CHECKANSWER), so the
+  // participant's starts from the case as the jury's did.
+  const bool jury_passed = attempt(
+      [&] {
+        RESETPATH(FJ, *s.answer);
+        IOCHECK();
+        CHECKANSWER(FJ, nullptr);
+      },
+      &f);
+  close_file(FJ);
+  if (!jury_passed) return {Outcome::FAIL, "jury answer" + where(s, *s.answer) + ": " + f.message};
+
+  const bool accepted = attempt(
+      [&] {
+        if (s.output == nullptr) {
+          CHECKANSWER(INPUT, s.note);
+          return;
+        }
+        RESETPATHNOFOLLOW(FO, *s.output);
+        IOCHECK();
+        CHECKANSWER(FO, s.note);
+      },
+      &f);
+  if (s.output != nullptr) close_file(FO);
+  if (accepted) return {Outcome::ACCEPTED, "Correct"};
+  if (f.out_of_memory) return {Outcome::FAIL, f.message};
+  return {f.rejection ? Outcome::WRONG : Outcome::FORMAT, f.message};
+}

@@ -1,0 +1,63 @@
+// The judgement of one start with arguments: the case, the jury's answer and
+// the participant's answer checked in that order, and the outcome that every
+// form reports in its own way.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "runtime/textfile.h"
+#include "ticketjudge/checker.h"
+
+enum class Outcome { ACCEPTED, WRONG, FORMAT, FAIL };
+
+// How each form reports an outcome: the testlib result line's prefix, the
+// outcome attribute of its XML report, and the exit status of every form.
+struct OutcomeRow {
+  Outcome outcome;
+  const char* prefix;
+  const char* xml;
+  int testlib_status;
+  int kattis_status;
+  int cms_status;
+};
+const OutcomeRow& outcome_row(Outcome outcome);
+
+// Exit status of a checker failure and of every usage error, in every form.
+enum : int { STATUS_FAIL = 3 };
+
+struct Verdict {
+  Outcome outcome;
+  std::string reason;
+};
+
+// The files of one start, by role. `output` null: the participant's answer
+// is standard input. `note` takes the commentary. `name_paths`: messages name
+// the files by their paths (not in the CMS form, whose standard error a
+// participant may see).
+struct CheckFiles {
+  const std::u16string* input;
+  const std::u16string* answer;
+  const std::u16string* output;
+  Commentary note;
+  bool name_paths;
+};
+
+// The case, then the jury's answer (which must pass the full check, so that
+// files given in the wrong order fail loudly), then the participant's.
+Verdict check(const CheckFiles& files);
+
+// One line, checked without raising: false when it could not be written.
+bool put_line(TextFile& f, const std::string& s);
+// Closes f if it is open; false when that fails. Leaves no code behind.
+bool close_file(TextFile& f);
+// The text of an I/O code, as the checker's failures word it.
+std::string io_text(std::uint16_t code);
+// The UTF-8 text of a path argument, for messages.
+std::string text_of(const std::u16string& s);
+// Opens f for writing a result at path, with the platform's line end: a new
+// file that may not exist in any form yet (`fresh`), or one created or
+// truncated (platform.h, create_new_path and open_result_path). The I/O code.
+std::uint16_t open_result(TextFile& f, const std::u16string& path, bool fresh);
+// "FAIL " and the reason, as one line on standard error; returns STATUS_FAIL.
+int fail_line(const std::string& reason);
