@@ -1,7 +1,8 @@
-// Reading and writing a 10 MB file of numbers through TextFile, against a
-// plain read()/write() loop moving the same bytes in 256-byte blocks. Each
-// figure is the best of several runs on a file in the page cache; the ratio
-// is the cost of parsing or formatting on top of the system calls.
+// Reading and writing a 10 MB file of numbers through TextFile (READINT, and
+// READINTS as the checker uses it), against a plain read()/write() loop
+// moving the same bytes in 256-byte blocks. Each figure is the best of
+// several runs on a file in the page cache; the ratio is the cost of parsing
+// or formatting on top of the system calls.
 // Prints one line per figure: name, value, unit.
 #include <fcntl.h>
 #include <unistd.h>
@@ -144,6 +145,31 @@ int main() {
     check_io();
   };
 
+  // The bulk reader as the checker uses it: READINTS while the buffer holds
+  // plain numbers, READINT wherever it stops.
+  auto read_bulk_body = [&] {
+    TextFile f;
+    ASSIGN(f, path);
+    RESET(f);
+    check_io();
+    std::int32_t run[64];
+    const std::size_t count = numbers.values.size();
+    for (std::size_t i = 0; i < count;) {
+      const std::int32_t want = static_cast<std::int32_t>(std::min<std::size_t>(count - i, 64));
+      std::int32_t k = READINTS(f, run, want);
+      if (k == 0) {
+        run[0] = READINT(f);
+        k = 1;
+      }
+      for (std::int32_t j = 0; j < k; j++)
+        if (run[j] != numbers.values[i + static_cast<std::size_t>(j)]) fail("READINTS read a wrong value");
+      i += static_cast<std::size_t>(k);
+    }
+    check_io();
+    CLOSE(f);
+    check_io();
+  };
+
   auto read_textfile64_body = [&] {
     TextFile f;
     ASSIGN(f, path);
@@ -168,7 +194,7 @@ int main() {
 
   write_plain_body();  // the file the readers read
   std::vector<double> reading =
-      best_seconds({read_plain_body, read_textfile_body, read_textfile64_body, read_lean_body});
+      best_seconds({read_plain_body, read_textfile_body, read_textfile64_body, read_lean_body, read_bulk_body});
   std::vector<double> writing = best_seconds({write_plain_body, write_textfile_body});
   double read_plain = reading[0], read_textfile = reading[1], read_textfile64 = reading[2];
   double write_plain = writing[0], write_textfile = writing[1];
@@ -190,7 +216,9 @@ int main() {
   print("runtime_read_readint", read_textfile * 1000, "ms");
   print("runtime_read_readint64", read_textfile64 * 1000, "ms");
   print("runtime_read_lean", reading[3] * 1000, "ms");
+  print("runtime_read_readints", reading[4] * 1000, "ms");
   print("runtime_read_ratio", read_textfile / read_plain, "x");
+  print("runtime_read_bulk_ratio", reading[4] / read_plain, "x");
   print("runtime_read_lean_ratio", reading[3] / read_plain, "x");
   print("runtime_read64_ratio", read_textfile64 / read_plain, "x");
   print("runtime_write_plain", write_plain * 1000, "ms");

@@ -30,14 +30,24 @@ void game_main() {
   // The bound is taken once; the count never steps past N, so it cannot overflow.
   for (I = 1; I <= N; I = rt::checked_add(I, 1)) {
     prepare_memo();
-    A = READINT(F);
-    IOCHECK();
-    B = READINT(F);
-    IOCHECK();
-    C = READINT(F);
-    IOCHECK();
-    D = READINT(F);
-    IOCHECK();
+    // Four plain counts that the buffer holds are read in one go; any other
+    // line is read count by count, each with its own check.
+    std::int32_t COUNTS[4];
+    if (READINTSALL(F, COUNTS, 4)) {
+      A = COUNTS[0];
+      B = COUNTS[1];
+      C = COUNTS[2];
+      D = COUNTS[3];
+    } else {
+      A = READINT(F);
+      IOCHECK();
+      B = READINT(F);
+      IOCHECK();
+      C = READINT(F);
+      IOCHECK();
+      D = READINT(F);
+      IOCHECK();
+    }
     SKIPLINE(F);
     IOCHECK();
     if (WINNING(A, B, C, D))

@@ -132,6 +132,15 @@ inline unsigned digit_count(std::uint64_t v) {
   return not_digit == 0 ? 8 : static_cast<unsigned>(__builtin_ctzll(not_digit)) >> 3;
 }
 
+// The word-at-a-time scanning reads eight bytes as one number, first byte
+// lowest: on a processor that stores them the other way round, only the
+// byte-at-a-time loops run.
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+const bool SWAR_WORDS = true;
+#else
+const bool SWAR_WORDS = false;
+#endif
+
 const std::uint64_t POWERS_OF_10[9] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
 const std::uint64_t DIGIT_ZEROS = 0x3030303030303030ull;
 
@@ -145,7 +154,7 @@ __attribute__((always_inline)) inline bool decimal_run(const std::uint8_t* p, co
                                                        const std::uint8_t** stop) {
   std::uint64_t m = 0;
   unsigned n = 0;
-  if (buf_end - p >= 16) {
+  if (SWAR_WORDS && buf_end - p >= 16) {
     std::uint64_t w1, w2;
     std::memcpy(&w1, p, 8);
     std::memcpy(&w2, p + 8, 8);

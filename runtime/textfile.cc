@@ -313,9 +313,8 @@ void CLOSE(TextFile& f) {
 
 // ---- the pending code ------------------------------------------------------
 
-__attribute__((noinline)) void IOCHECK() {
+void rt::raise_pending_io() {
   std::uint16_t code = rt::pending_io_code;
-  if (code == 0) return;
   rt::pending_io_code = 0;
   rt::raise_from_check(code, __builtin_return_address(0), __builtin_frame_address(0));
 }

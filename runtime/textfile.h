@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string>
 
+#include "runtime/iocode.h"
 #include "runtime/platform.h"
 
 enum class FileState : std::uint8_t { UNASSIGNED, CLOSED, INPUT_OPEN, OUTPUT_OPEN };
@@ -66,17 +67,24 @@ void ERASE(TextFile& f);
 
 
 // If a code is pending: clear it and raise a run-time error with that code at
-// the location just after the IOCHECK call. Must not be inlined: the location
-// is this call's return address.
-void IOCHECK();
+// the location just after the check. The test is made inline; only a pending
+// code calls out (rt::raise_pending_io), and the location is the return
+// address of that call, so it resolves to the line of the IOCHECK. A macro
+// rather than an inline function, so that the debug information gives the
+// call's instructions the line of the IOCHECK itself, not a line in here. The
+// empty asm after the call keeps it from becoming a jump at the end of a
+// routine, which would make the location that of the routine's own caller.
+#define IOCHECK()                                    \
+  do {                                               \
+    if (__builtin_expect(rt::pending_io_code != 0, 0)) { \
+      rt::raise_pending_io();                        \
+      __asm__ volatile("");                          \
+    }                                                \
+  } while (0)
 // The pending code (0 if none), cleared.
 std::uint16_t IORESULT();
 
 namespace rt {
-
-// The pending I/O code, 0 for none. Only the run-time library sets it; the
-// writes read it to take their short path.
-extern std::uint16_t pending_io_code;
 
 // Setting up INPUT and OUTPUT on the standard handles, and OUTPUT as what the
 // exit sequence writes out; called by rt::start().

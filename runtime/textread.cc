@@ -193,6 +193,70 @@ std::int64_t READINT64(TextFile& f) {
   return readint64_general(f);
 }
 
+namespace {
+
+// The plain numbers at the start of f's buffer, at most n; the end of the
+// last one goes to *stop, so that what follows it, blanks and line breaks
+// included, stays as READINT would leave it. The position stays in a
+// register: the buffer is only read, and out never overlaps it.
+__attribute__((always_inline)) inline std::int32_t plain_run(const TextFile& f, std::int32_t* out, std::int32_t n,
+                                                             std::uint32_t* stop) {
+  const std::uint8_t* const buf = f.buf;
+  const std::uint8_t* const end = buf + f.end;
+  const std::uint8_t* const buf_end = buf + TEXTFILE_BUFSIZE;
+  const std::uint8_t* p = buf + f.pos;
+  const std::uint8_t* last = p;
+  std::int32_t k = 0;
+  while (k < n) {
+    while (p < end && *p <= 32 && *p != CTRL_Z) p++;
+    if (p >= end || *p <= 32) break;
+    const unsigned first = static_cast<unsigned>(*p) - '0';
+    if (first <= 9 && p + 1 < end && p[1] <= 32) {  // one digit, the commonest token
+      out[k++] = static_cast<std::int32_t>(first);
+      p = last = p + 1;
+      continue;
+    }
+    if (SWAR_WORDS && buf_end - p >= 8) {
+      // The common token, 1 to 7 digits without a sign, in one word: a
+      // first digit 1..9 or a lone 0, and a blank after it that the buffer
+      // holds. Such a value is below 2^31.
+      std::uint64_t w;
+      std::memcpy(&w, p, 8);
+      const std::uint64_t v = w - DIGIT_ZEROS;
+      const unsigned c = digit_count(v);
+      if (c - 1 < 7 && (c == 1 || *p != '0') && p + c < end && p[c] <= 32) {
+        out[k++] = static_cast<std::int32_t>(digits_value(v, c));
+        p = last = p + c;
+        continue;
+      }
+    }
+    const Scan scan = scan_plain(p, end, buf_end, LIMITS_32);
+    if (scan.end == nullptr || !scan.ok) break;
+    out[k++] = static_cast<std::int32_t>(static_cast<std::uint32_t>(scan.value));
+    p = last = scan.end;
+  }
+  *stop = static_cast<std::uint32_t>(last - buf);
+  return k;
+}
+
+}  // namespace
+
+std::int32_t READINTS(TextFile& f, std::int32_t* out, std::int32_t n) {
+  if (rt::pending_io_code != 0 || f.state != FileState::INPUT_OPEN || n <= 0) return 0;
+  std::uint32_t stop = 0;
+  const std::int32_t k = plain_run(f, out, n, &stop);
+  f.pos = stop;
+  return k;
+}
+
+bool READINTSALL(TextFile& f, std::int32_t* out, std::int32_t n) {
+  if (rt::pending_io_code != 0 || f.state != FileState::INPUT_OPEN || n <= 0) return false;
+  std::uint32_t stop = 0;
+  if (plain_run(f, out, n, &stop) != n) return false;
+  f.pos = stop;
+  return true;
+}
+
 // The result grows geometrically (std::string's own growth), so that a long
 // line costs linear time. A line too long for memory is run-time error 203
 // (heap overflow), raised through the error hook at the caller's location;

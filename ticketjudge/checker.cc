@@ -1,5 +1,6 @@
 #include "ticketjudge/checker.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -144,15 +145,27 @@ void CHECKANSWER(TextFile& F, Commentary NOTE) {
   if (NOTE != nullptr) NOTE("Checking lucky clients...");
   mark_clients();
   const std::int32_t count = M;
-  for (std::int32_t I = 1; I <= count; I++) {
-    const std::int32_t J = READINT(F);
-    IOCHECK();
-    READEND(F);
-    IOCHECK();
-    if (J < 1 || J > N) GENERR("Invalid client number :%d", {J});
-    if (client_marked(J)) GENERR("Duplicated client number: %d", {J});
-    if (!client_lucky(J)) GENERR("Client %d does not have lucky number", {J});
-    mark_client(J);
+  // The plain client numbers that the buffer holds are read in one go and
+  // checked in order before anything else is read; every other number goes
+  // through READINT.
+  std::int32_t RUN[TEXTFILE_BUFSIZE / 2];
+  for (std::int32_t I = 1; I <= count;) {
+    std::int32_t K = READINTS(F, RUN, std::min<std::int32_t>(count - I + 1, TEXTFILE_BUFSIZE / 2));
+    if (K == 0) {
+      RUN[0] = READINT(F);
+      IOCHECK();
+      READEND(F);
+      IOCHECK();
+      K = 1;
+    }
+    for (std::int32_t R = 0; R < K; R++) {
+      const std::int32_t J = RUN[R];
+      if (J < 1 || J > N) GENERR("Invalid client number :%d", {J});
+      if (client_marked(J)) GENERR("Duplicated client number: %d", {J});
+      if (!client_lucky(J)) GENERR("Client %d does not have lucky number", {J});
+      mark_client(J);
+    }
+    I += K;
   }
   if (NOTE != nullptr) NOTE("Correct");
 }

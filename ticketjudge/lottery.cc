@@ -6,7 +6,7 @@
 const char* const INPUTFILE = "LOTTERY.INP";
 
 std::int32_t A[MAX + 1];
-std::int32_t ID[MAX + 1];
+std::int32_t SORTED[MAX + 1];
 std::int32_t N;
 std::int32_t ALPHA;
 std::int32_t BETA;
@@ -33,6 +33,10 @@ void enter_case(bool whole) {
   if (whole && N <= 0) GENERR("N is %d, so no answer could be accepted", {N});
   const std::int32_t count = N;
   for (std::int32_t I = 1; I <= count; I++) {
+    // The plain tickets that the buffer holds, in one go; they are read as
+    // the lines below would read them, and SEEKEOF would find each.
+    I += READINTS(FI, A + I, count - I + 1);
+    if (I > count) break;
     if (whole) {
       const bool ended = SEEKEOF(FI);
       IOCHECK();
@@ -42,7 +46,6 @@ void enter_case(bool whole) {
     IOCHECK();
     READEND(FI);
     IOCHECK();
-    ID[I] = I;
   }
 }
 
@@ -54,64 +57,66 @@ void ENTERWHOLE() { enter_case(true); }
 
 namespace {
 
-// QUICKSORT orders the clients by ticket number with a least-significant-
-// digit radix sort of (ticket, client) pairs: three stable passes of 11 bits
-// over the ticket number with its sign bit flipped, so that negative tickets
-// come first. Its cost is linear whatever the tickets, so no case can be
-// built against it; a pass in which every ticket has the same digit (all
-// tickets equal, or all small) is skipped. The order of clients within equal
-// tickets is not observable: SOLVE reads only the ticket values in order.
+// QUICKSORT orders the tickets themselves with a least-significant-digit
+// radix sort of the 32-bit ticket numbers: three stable passes of 11 bits
+// over the number with its sign bit flipped, so that negative tickets come
+// first. Its cost is linear whatever the tickets, so no case can be built
+// against it; a pass in which every ticket has the same digit (all tickets
+// equal, or all small) is skipped. Only the ticket values are sorted, not the
+// clients: SOLVE reads nothing else, so 400 KB of keys and one spare array of
+// the same size are all the sort touches beyond A.
 enum { DIGIT_BITS = 11, DIGIT_COUNT = 3, BUCKETS = 1 << DIGIT_BITS };
 
-std::uint64_t PAIRS[MAX + 1];
-std::uint64_t SPARE[MAX + 1];
+std::int32_t SPARE[MAX + 1];
 std::uint32_t HISTOGRAM[DIGIT_COUNT][BUCKETS];
 
-std::uint32_t digit_of(std::uint64_t pair, int d) {
-  return static_cast<std::uint32_t>(pair >> (32 + DIGIT_BITS * d)) & (BUCKETS - 1);
+std::uint32_t digit_of(std::int32_t ticket, int d) {
+  return ((static_cast<std::uint32_t>(ticket) ^ 0x80000000u) >> (DIGIT_BITS * d)) & (BUCKETS - 1);
 }
 
 }  // namespace
 
 void QUICKSORT(std::int32_t L, std::int32_t H) {
-  if (L >= H) return;
+  if (L > H) return;
   const std::size_t count = static_cast<std::size_t>(H - L) + 1;
+  const std::int32_t* tickets = A + L;
   for (auto& h : HISTOGRAM)
     for (std::uint32_t& b : h) b = 0;
-  for (std::size_t k = 0; k < count; k++) {
-    const std::int32_t client = ID[L + static_cast<std::int32_t>(k)];
-    const std::uint32_t key = static_cast<std::uint32_t>(A[client]) ^ 0x80000000u;
-    const std::uint64_t pair = static_cast<std::uint64_t>(key) << 32 | static_cast<std::uint32_t>(client);
-    PAIRS[k] = pair;
-    for (int d = 0; d < DIGIT_COUNT; d++) HISTOGRAM[d][digit_of(pair, d)]++;
-  }
-  std::uint64_t* from = PAIRS;
-  std::uint64_t* to = SPARE;
-  for (int d = 0; d < DIGIT_COUNT; d++) {
-    std::uint32_t* h = HISTOGRAM[d];
-    if (h[digit_of(from[0], d)] == count) continue;  // one digit for all: nothing moves
+  for (std::size_t k = 0; k < count; k++)
+    for (int d = 0; d < DIGIT_COUNT; d++) HISTOGRAM[d][digit_of(tickets[k], d)]++;
+  // The passes that move anything, and the array each writes: the last one
+  // writes SORTED, the others alternate with SPARE before it.
+  int moving[DIGIT_COUNT];
+  int passes = 0;
+  for (int d = 0; d < DIGIT_COUNT; d++)
+    if (HISTOGRAM[d][digit_of(tickets[0], d)] != count) moving[passes++] = d;
+  std::int32_t* const sorted = SORTED + L;
+  std::int32_t* const spare = SPARE + L;
+  const std::int32_t* from = tickets;
+  for (int p = 0; p < passes; p++) {
+    std::int32_t* to = (passes - p) % 2 == 1 ? sorted : spare;
+    std::uint32_t* h = HISTOGRAM[moving[p]];
     std::uint32_t at = 0;
     for (std::uint32_t b = 0; b < BUCKETS; b++) {
       const std::uint32_t n = h[b];
       h[b] = at;
       at += n;
     }
-    for (std::size_t k = 0; k < count; k++) to[h[digit_of(from[k], d)]++] = from[k];
-    std::uint64_t* t = from;
+    for (std::size_t k = 0; k < count; k++) to[h[digit_of(from[k], moving[p])]++] = from[k];
     from = to;
-    to = t;
   }
-  for (std::size_t k = 0; k < count; k++) ID[L + static_cast<std::int32_t>(k)] = static_cast<std::int32_t>(from[k]);
+  if (passes == 0)
+    for (std::size_t k = 0; k < count; k++) sorted[k] = tickets[k];
 }
 
 void SOLVE() {
   M = N + 1;
   std::int32_t J = 0;
   for (std::int32_t I = 1; I <= N; I++) {
-    if (I == N || A[ID[I + 1]] != A[ID[I]]) {
+    if (I == N || SORTED[I + 1] != SORTED[I]) {
       if (I - J < M) {
         M = I - J;
-        LUCKYNUMBER = A[ID[I]];
+        LUCKYNUMBER = SORTED[I];
       }
       J = I;
     }

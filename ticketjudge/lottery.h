@@ -12,7 +12,7 @@ extern const char* const INPUTFILE;  // "LOTTERY.INP"
 
 // Indexed 1..MAX; element 0 is unused.
 extern std::int32_t A[MAX + 1];   // ticket number of each client, in case order
-extern std::int32_t ID[MAX + 1];  // client numbers, ordered by ticket number by QUICKSORT
+extern std::int32_t SORTED[MAX + 1];  // the tickets of A in ascending order, by QUICKSORT
 extern std::int32_t N;
 extern std::int32_t ALPHA;
 extern std::int32_t BETA;
@@ -27,9 +27,10 @@ void ENTER();
 // ENTER, and the case refused when no answer could be judged against it:
 // N <= 0, or a file that ends before its N tickets.
 void ENTERWHOLE();
-// Orders ID[L..H] by ascending A[ID[k]], in linear time whatever the tickets.
+// SORTED[L..H] becomes A[L..H] in ascending order, in linear time whatever
+// the tickets; A is left as it is.
 void QUICKSORT(std::int32_t L, std::int32_t H);
-// M, LUCKYNUMBER and PROFIT from the ordered ID[1..N].
+// M, LUCKYNUMBER and PROFIT from SORTED[1..N].
 void SOLVE();
 
 // The marks of the lucky-client check, kept in two bitmaps of the clients

@@ -3,21 +3,28 @@
 // agree, value, text and pending code, with the slow model of reader_model.h.
 // The model works on the whole input as one string, with no buffer, so every
 // 256-byte refill of the real reader is a boundary the model does not have.
+// The bulk reads (READINTS, READINTSALL) must give what as many READINTs of
+// the model give, each without a code, and make no platform read.
 //
 // Input layout: byte 0 holds the op count (low 6 bits) and, in its top bit,
 // "Ctrl-Z rule off"; then one byte per op; the rest is the file's content.
-// An op byte's low 3 bits pick the operation (modulo 5); its top bit leaves
-// the op's code pending for the next op instead of taking it with IORESULT.
+// An op byte's low 3 bits pick the operation: 5 READINTS, 6 READINTSALL, any
+// other modulo 5 one of the model's; bits 3..6 give a bulk read's count less
+// one. Its top bit leaves the op's code pending for the next op instead of
+// taking it with IORESULT.
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
+
+#include <sys/types.h>
 
 #include "runtime/platform.h"
 #include "runtime/textfile.h"
 #include "runtime/textread.h"
 #include "tests/fuzz/reader_model.h"
 #include "tests/support/files.h"
+#include "tests/support/syscall.h"
 
 namespace {
 
@@ -49,6 +56,37 @@ Outcome run_real(TextFile& f, Op op) {
   return o;
 }
 
+// The platform reads, counted for the whole run.
+long platform_reads = 0;
+ssize_t (*real_read)(int, void*, size_t) = nullptr;
+ssize_t counted_read(int fd, void* buf, size_t n) {
+  platform_reads++;
+  return real_read(fd, buf, n);
+}
+
+// A bulk read of `count` numbers against the model's READINTs; false when
+// they disagree (reported on stderr).
+bool bulk_agrees(TextFile& f, model::Model& ref, bool all, std::int32_t count, std::size_t at) {
+  std::int32_t out[16] = {};
+  const long reads = platform_reads;
+  const std::uint16_t pending = rt::pending_code();
+  std::int32_t k = all ? (READINTSALL(f, out, count) ? count : 0) : READINTS(f, out, count);
+  const char* name = all ? "READINTSALL" : "READINTS";
+  if (platform_reads != reads || rt::pending_code() != pending || k < 0 || k > count) {
+    std::fprintf(stderr, "op %zu %s: %d read, a platform read or a code\n", at, name, k);
+    return false;
+  }
+  for (std::int32_t j = 0; j < k; j++) {
+    Outcome want = ref.run(OP_READINT);
+    if (want.value != out[j] || want.code != 0) {
+      std::fprintf(stderr, "op %zu %s, number %d: model value %lld code %u, bulk value %d\n", at, name, j,
+                   static_cast<long long>(want.value), want.code, out[j]);
+      return false;
+    }
+  }
+  return true;
+}
+
 const char* op_name(Op op) {
   static const char* names[] = {"READINT", "READINT64", "SKIPLINE", "READSTR", "READEND"};
   return names[op];
@@ -59,6 +97,8 @@ const char* op_name(Op op) {
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   plat::init();
   rt::textfile_init();
+  static kittest::ScopedSyscall counting("read", &counted_read);
+  real_read = counting.previous<ssize_t(int, void*, size_t)>();
   return 0;
 }
 
@@ -84,8 +124,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (IORESULT() != 0) std::abort();
 
   for (std::size_t i = 0; i < nops; i++) {
-    Op op = static_cast<Op>((ops[i] & 7) % 5);
+    const unsigned pick = ops[i] & 7;
     bool keep_pending = (ops[i] & 0x80) != 0;
+    if (pick == 5 || pick == 6) {
+      if (!bulk_agrees(f, ref, pick == 6, 1 + ((ops[i] >> 3) & 15), i)) std::abort();
+      if (!keep_pending) {
+        IORESULT();
+        ref.pending = 0;
+      }
+      continue;
+    }
+    Op op = static_cast<Op>(pick % 5);
     Outcome want = ref.run(op);
     Outcome got = run_real(f, op);
     if (want.value != got.value || want.text != got.text || want.code != got.code) {

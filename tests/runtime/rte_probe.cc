@@ -48,6 +48,18 @@ __attribute__((noinline)) void OPENMISSING() {
   IOCHECK();
 }
 
+// Three checks in one routine; the last one fails (103: a second CLOSE), so
+// its place must name its own line, not that of an earlier check.
+__attribute__((noinline)) void CLOSETWICE() {
+  ASSIGN(F, "twice.txt");
+  REWRITE(F);
+  IOCHECK();
+  CLOSE(F);
+  IOCHECK();
+  CLOSE(F);
+  IOCHECK();  // @closetwice
+}
+
 __attribute__((noinline)) int DIVIDE() {
   return 7 / ZERO;  // @divzero
 }
@@ -87,7 +99,9 @@ int main() {
   } else if (what == "deep") {
     RECURSE(40);
   } else if (what == "missing") {
-    OPENMISSING();
+    OPENMISSING();  // @called-missing
+  } else if (what == "closetwice") {
+    CLOSETWICE();  // @called-closetwice
   } else if (what == "file297") {
     ASSIGN(F, "out.txt");
     REWRITE(F);

@@ -180,6 +180,7 @@ const StopCase STOP_CASES[] = {
     {"range", 201, "", 1, 9, false},
     {"overflow", 215, "", 1, 9, false},
     {"missing", 2, "", 1, 9, false},
+    {"closetwice", 103, "", 1, 9, false},
     // 40 nested calls before the failed check: the chain is cut at nine lines.
     {"deep", 201, "", 9, 9, false},
     // An unfinished write statement on OUTPUT is written out before the report.
@@ -265,7 +266,8 @@ int marker_line(const std::string& marker) {
 // The rule the README gives: the location of a failed check (IOCHECK,
 // RANGEERROR) is its return address, so the location less one lies in the
 // check's call and resolves to the check's own line; that of a processor
-// fault is the faulting instruction itself.
+// fault is the faulting instruction itself. The first line of the call chain,
+// less one, lies in the call of the routine that made the check.
 TEST_F(Probe, LocationResolvesWithAddr2lineToTheSourceLine) {
   if (kittest::shell_output("command -v addr2line").empty()) GTEST_SKIP() << "addr2line is not installed";
   if (kittest::shell_output(std::string("readelf -S --wide '") + RTE_PROBE + "' 2>/dev/null").find(".debug_line") ==
@@ -276,19 +278,27 @@ TEST_F(Probe, LocationResolvesWithAddr2lineToTheSourceLine) {
     unsigned less;
     bool fault;
   };
-  for (const Case& c : {Case{"missing", 1, false}, Case{"range", 1, false}, Case{"divzero", 0, true},
-                        Case{"segv", 0, true}}) {
+  // The line that the place `hex` less `less` resolves to in the probe.
+  auto line_of = [](const std::string& hex, unsigned long less) {
+    char address[32];
+    std::snprintf(address, sizeof address, "0x%lx", std::stoul(hex, nullptr, 16) - less);
+    std::string where = kittest::shell_output(std::string("addr2line -e '") + RTE_PROBE + "' " + address);
+    std::smatch at;
+    EXPECT_TRUE(std::regex_search(where, at, std::regex("rte_probe\\.cc:([0-9]+)"))) << where;
+    return at.empty() ? -1 : std::stoi(at[1].str());
+  };
+  for (const Case& c : {Case{"missing", 1, false}, Case{"closetwice", 1, false}, Case{"range", 1, false},
+                        Case{"divzero", 0, true}, Case{"segv", 0, true}}) {
     SCOPED_TRACE(c.scenario);
     if (c.fault && !FAULTS_HANDLED) continue;
     kittest::RunResult r = run(c.scenario);
     std::smatch m;
     ASSERT_TRUE(std::regex_search(r.out, m, std::regex("^" + kittest::stop_report_pattern(-1)))) << r.out;
-    char address[32];
-    std::snprintf(address, sizeof address, "0x%lx", std::stoul(m[1].str(), nullptr, 16) - c.less);
-    std::string where = kittest::shell_output(std::string("addr2line -e '") + RTE_PROBE + "' " + address);
-    std::smatch at;
-    ASSERT_TRUE(std::regex_search(where, at, std::regex("rte_probe\\.cc:([0-9]+)"))) << where;
-    EXPECT_EQ(std::stoi(at[1].str()), marker_line(std::string("@") + c.scenario)) << where;
+    EXPECT_EQ(line_of(m[1].str(), c.less), marker_line(std::string("@") + c.scenario));
+    const int caller = marker_line(std::string("@called-") + c.scenario);
+    if (caller > 0) {
+      EXPECT_EQ(line_of(m[2].str().substr(3, 8), 1), caller) << m[2].str();
+    }
   }
 }
 

@@ -2,6 +2,7 @@
 // file and byte 26, line breaks, and the state table.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -169,7 +170,10 @@ struct ScriptCase {
 // terminal may: tokens, line breaks and blank runs then straddle refills.
 class ShortReads {
  public:
-  ShortReads() { real_ = swap_.previous<ssize_t(int, void*, size_t)>(); }
+  ShortReads() {
+    real_ = swap_.previous<ssize_t(int, void*, size_t)>();
+    turn_ = 0;
+  }
 
  private:
   typedef ssize_t (*ReadFn)(int, void*, size_t);
@@ -324,6 +328,155 @@ TEST_F(Reading, OnePlatformReadPerBufferAndPerOperationAtEndOfFile) {
   CLOSE(f);
 }
 
+// ---- bulk reading ------------------------------------------------------------
+
+// Every platform read while it lives, with what it asked, what it got and
+// how many numbers had been read before it (at()).
+class ReadLog {
+ public:
+  ReadLog() {
+    real_ = swap_.previous<ssize_t(int, void*, size_t)>();
+    log_.clear();
+  }
+  static void at(int numbers) { at_ = numbers; }
+  std::string take() { return std::move(log_); }
+
+ private:
+  typedef ssize_t (*ReadFn)(int, void*, size_t);
+  static ssize_t logged(int fd, void* buf, size_t n) {
+    const ssize_t got = real_(fd, buf, n);
+    log_ += " read(" + std::to_string(n) + ")=" + std::to_string(got) + "@" + std::to_string(at_);
+    return got;
+  }
+  kittest::ScopedSyscall swap_{"read", &logged};
+  static ReadFn real_;
+  static std::string log_;
+  static int at_;
+};
+ReadLog::ReadFn ReadLog::real_ = nullptr;
+std::string ReadLog::log_;
+int ReadLog::at_ = 0;
+
+class BulkReads : public Reading {
+ protected:
+  // Reads `count` numbers from `input` as the checker does: READINTS first,
+  // one READINT with its READEND wherever it stops (bulk), or READINT alone;
+  // then what the line still holds, after a READSTR and a SKIPLINE. The
+  // values, codes and that rest, then every platform read.
+  std::string read_numbers(const std::string& input, int count, bool bulk) {
+    TextFile f;
+    open_input(f, input);
+    ReadLog log;
+    std::string trace;
+    std::int32_t run[64];
+    for (int i = 0; i < count;) {
+      ReadLog::at(i);
+      const int k = bulk ? READINTS(f, run, std::min(count - i, 64)) : 0;
+      EXPECT_EQ(rt::pending_code(), 0);
+      for (int j = 0; j < k; j++) trace += std::to_string(run[j]) + " ";
+      i += k;
+      if (i >= count) break;
+      ReadLog::at(i);
+      trace += std::to_string(READINT(f));
+      READEND(f);
+      if (std::uint16_t code = IORESULT()) trace += "!" + std::to_string(code);
+      trace += " ";
+      i++;
+    }
+    ReadLog::at(count);
+    trace += "[" + READSTR(f) + "]";
+    SKIPLINE(f);
+    trace += "[" + READSTR(f) + "]";
+    CLOSE(f);
+    EXPECT_EQ(IORESULT(), 0);
+    return trace + log.take();
+  }
+
+  // The same trace both ways, with whole and with short platform reads.
+  void expect_same(const std::string& what, const std::string& input, int count) {
+    const std::string want = read_numbers(input, count, false);
+    EXPECT_EQ(read_numbers(input, count, true), want) << what;
+    std::string short_want, short_got;
+    {
+      ShortReads short_reads;
+      short_want = read_numbers(input, count, false);
+    }
+    {
+      ShortReads short_reads;  // the same sizes in the same turns
+      short_got = read_numbers(input, count, true);
+    }
+    EXPECT_EQ(short_got, short_want) << what << ", short reads";
+  }
+};
+
+TEST_F(BulkReads, SameNumbersCodesAndPlatformReadsAsReadint) {
+  std::string lines, blocks, lengths;
+  for (int i = 0; i < 300; i++) lines += std::to_string(i * 7919 % 100003) + "\r\n";
+  for (int i = 0; i < 300; i++) blocks += std::to_string(1000 + i) + (i % 10 == 9 ? "\r\n" : " ");
+  // Every length of plain token from 1 to 12 digits, with and without a
+  // sign, so that each meets the end of the buffer at every distance.
+  const std::string digits = "123456789012";
+  for (int round = 0; round < 5; round++)
+    for (std::size_t len = 1; len <= digits.size(); len++)
+      for (const char* sign : {"", "-", "+"}) lengths += sign + digits.substr(0, len) + (len % 3 ? " " : "\t\n");
+  const struct {
+    const char* what;
+    std::string input;
+    int count;
+  } cases[] = {
+      {"numbers on lines of their own", lines, 300},
+      {"ten numbers a line", blocks, 300},
+      {"every length, sign and place", lengths, 180},
+      {"fewer numbers than asked", "1 2 3\r\n", 6},
+      {"the last number ends the file", "4 5 6", 3},
+      {"the rest of the line stays after the last number", "1 2 3 4\r\nnext\r\n", 3},
+      {"the line break stays after the last number", "1 2 3\r\nnext\r\n", 3},
+      {"other bases, leading zeros, signs, the limits",
+       "$1F 0x1F 007 -0 +5 0 2147483647 -2147483648 2147483648 -2147483649 99999999999 %101 &17 8\r\n", 14},
+      {"malformed tokens", "12abc 5 1e5 6 1,000 7 - 8 + 9 \xa0" "5 10\r\n", 11},
+      {"byte 26 among the blanks", "1 2 \x1a 3 4", 4},
+      {"byte 26 after a token", "1 2\x1a" "3 4", 4},
+      {"NUL and control bytes are blanks", std::string("1\0" "2\x01\x1f" "3\r\n", 8), 3},
+      {"long runs of digits are cut at 255", std::string(300, '0') + " 5 " + std::string(255, '1') + "23 6", 5},
+      {"blanks across the end of the buffer", std::string(250, ' ') + "1" + std::string(20, ' ') + "2 3", 3},
+  };
+  for (const auto& c : cases) expect_same(c.what, c.input, c.count);
+  rt::ctrl_z_is_eof = false;
+  expect_same("byte 26 as a blank", "1 \x1a 2\x1a" "3 \x1a", 3);
+  rt::ctrl_z_is_eof = true;
+}
+
+// READINTSALL reads a fixed group whole or not at all.
+TEST_F(BulkReads, AGroupIsReadWholeOrLeftWhole) {
+  const struct {
+    const char* what;
+    std::string input;
+    bool whole;
+    std::string rest;  // READSTR after it
+  } cases[] = {
+      {"four plain counts", "1 2 3 4\r\n", true, ""},
+      {"four counts and more on the line", "1 2 3 4 5\r\n", true, " 5"},
+      {"one count in hexadecimal", "1 2 $3 4\r\n", false, "1 2 $3 4"},
+      {"three counts", "1 2 3\r\n", false, "1 2 3"},
+      {"a count out of range", "1 2 3 4294967296\r\n", false, "1 2 3 4294967296"},
+      {"the last count ends the file", "1 2 3 4", false, "1 2 3 4"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TextFile f;
+    open_input(f, c.input);
+    SKIPBOM(f);  // fills the buffer, as the first read of a program does
+    std::int32_t v[4] = {0, 0, 0, 0};
+    EXPECT_EQ(READINTSALL(f, v, 4), c.whole);
+    if (c.whole) {
+      EXPECT_EQ(v[0] * 1000 + v[1] * 100 + v[2] * 10 + v[3], 1234);
+    }
+    EXPECT_EQ(READSTR(f), c.rest);
+    CLOSE(f);
+    EXPECT_EQ(IORESULT(), 0);
+  }
+}
+
 // ---- the state table ---------------------------------------------------------
 
 enum class Start { UNASSIGNED, CLOSED, INPUT_OPEN, OUTPUT_OPEN };
@@ -356,6 +509,14 @@ class States : public Reading {
     if (op == "CLOSE") CLOSE(f);
     if (op == "READINT") last_number = READINT(f);
     if (op == "READINT64") last_number = READINT64(f);
+    if (op == "READINTS") {
+      std::int32_t v = 0;
+      last_number = READINTS(f, &v, 1) + v;
+    }
+    if (op == "READINTSALL") {
+      std::int32_t v = 0;
+      last_number = READINTSALL(f, &v, 1) + v;
+    }
     if (op == "READSTR") last_text = READSTR(f);
     if (op == "SKIPLINE") SKIPLINE(f);
     if (op == "WRITESTR") WRITESTR(f, "x");
@@ -375,6 +536,8 @@ TEST_F(States, CodesOfEveryOperationInEveryState) {
       {"SKIPLINE", 103, 103, 0, 104}, {"WRITESTR", 103, 103, 105, 0}, {"WRITEINT", 103, 103, 105, 0},
       {"WRITEINT64", 103, 103, 105, 0}, {"WRITECHAR", 103, 103, 105, 0}, {"ENDLINE", 103, 103, 105, 0},
       {"READEND", 0, 0, 0, 0},       {"WRITEEND", 0, 0, 0, 0},
+      // The bulk reads leave every refusal to the READINT after them.
+      {"READINTS", 0, 0, 0, 0},      {"READINTSALL", 0, 0, 0, 0},
   };
   const Start starts[] = {Start::UNASSIGNED, Start::CLOSED, Start::INPUT_OPEN, Start::OUTPUT_OPEN};
   for (const StateCase& c : cases) {
@@ -396,8 +559,8 @@ TEST_F(States, CodesOfEveryOperationInEveryState) {
 }
 
 TEST_F(States, APendingCodeStopsEverythingButAssignReadendAndWriteend) {
-  const char* ops[] = {"RESET", "REWRITE", "CLOSE", "READINT", "READINT64", "READSTR", "SKIPLINE",
-                       "WRITESTR", "WRITEINT", "WRITECHAR", "ENDLINE", "READEND", "WRITEEND"};
+  const char* ops[] = {"RESET", "REWRITE", "CLOSE", "READINT", "READINT64", "READINTS", "READINTSALL", "READSTR",
+                       "SKIPLINE", "WRITESTR", "WRITEINT", "WRITECHAR", "ENDLINE", "READEND", "WRITEEND"};
   for (Start s : {Start::INPUT_OPEN, Start::OUTPUT_OPEN}) {
     for (const char* op : ops) {
       TextFile f;

@@ -308,7 +308,11 @@ void throwing_hook(std::uint16_t code, std::uintptr_t location, std::uintptr_t f
   throw Raised{code, location, frame};
 }
 
-__attribute__((noinline)) Raised check_here(std::uintptr_t* my_frame) {
+// Cold as a whole, so that it stays in one piece: in a routine that is not,
+// the compiler may move the failing path of the check, and with it the
+// location, to a separate cold part (the addr2line test of the stop report
+// resolves such a location to its line).
+[[gnu::cold]] __attribute__((noinline)) Raised check_here(std::uintptr_t* my_frame) {
   *my_frame = reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0));
   try {
     IOCHECK();

@@ -98,6 +98,10 @@ TEST(TicketjudgeE2E, AnswersToTheExampleCase) {
       {"client number above N", kCase, "50 2\r\n7 2\r\n", rejected(kClients, "Invalid client number :7")},
       {"negative client number", kCase, "50 2\r\n-1\r\n", rejected(kClients, "Invalid client number :-1")},
       {"client number not a number", kCase, "50 2\r\n2 4x\r\n", rejected(kClients, "Invalid input")},
+      // Read in one run, the clients are still judged one by one before
+      // anything after them is read.
+      {"a wrong client before an invalid number", kCase, "50 2\r\n7 4x\r\n",
+       rejected(kClients, "Invalid client number :7")},
       {"client number out of range", kCase, "50 2\r\n2147483648\r\n", rejected(kClients, "Invalid input")},
       {"wrong profit", kCase, "60 2\r\n",
        rejected(lines({"Checking the first line: ", "  . Answer: 50 2", "  . Output: 60 2"}), "Sai ket qua")},
@@ -142,6 +146,12 @@ TEST(TicketjudgeE2E, Cases) {
        rejected(lines({"Checking the first line: ", "  . Answer: 25 1", "  . Output: 25 1",
                        "Checking lucky clients..."}),
                 "Duplicated client number: 1")},
+      // -7 and 4 are held once each: in signed order -7 is the smaller, so
+      // the lucky number is -7 and the holder of 4 is no winner.
+      {"negative lucky number, tied with a positive one", "4 10 5\r\n-3\r\n-7\r\n-3\r\n4\r\n", "35 1\r\n4\r\n",
+       rejected(lines({"Checking the first line: ", "  . Answer: 35 1", "  . Output: 35 1",
+                       "Checking lucky clients..."}),
+                "Client 4 does not have lucky number")},
       {"no clients: no answer can pass", "0 10 5\r\n", "-5 1\r\n1\r\n",
        rejected(lines({"Checking the first line: ", "  . Answer: -5 1", "  . Output: -5 1",
                        "Checking lucky clients..."}),

@@ -16,22 +16,17 @@ void load(const std::vector<std::int32_t>& tickets, std::int32_t alpha, std::int
   LUCKYNUMBER = 0;
   M = 0;
   PROFIT = 0;
-  for (std::int32_t i = 1; i <= N; i++) {
-    A[i] = tickets[static_cast<std::size_t>(i - 1)];
-    ID[i] = i;
-  }
+  for (std::int32_t i = 1; i <= N; i++) A[i] = tickets[static_cast<std::size_t>(i - 1)];
+  // Left over from an earlier case, so that a slot the sort fails to write shows.
+  for (std::int32_t i = 0; i <= MAX; i++) SORTED[i] = INT32_MIN + 12345;
 }
 
-void expect_sorted_permutation() {
-  std::vector<std::int32_t> seen(static_cast<std::size_t>(N) + 1, 0);
-  for (std::int32_t k = 1; k <= N; k++) {
-    ASSERT_GE(ID[k], 1);
-    ASSERT_LE(ID[k], N);
-    ASSERT_EQ(seen[static_cast<std::size_t>(ID[k])]++, 0) << "client " << ID[k] << " twice";
-    if (k > 1) {
-      ASSERT_LE(A[ID[k - 1]], A[ID[k]]) << "at position " << k;
-    }
-  }
+// SORTED[1..N] holds the tickets of A[1..N], each as often, in ascending order.
+void expect_sorted_tickets() {
+  std::vector<std::int32_t> want(A + 1, A + 1 + std::max(N, 0));
+  std::sort(want.begin(), want.end());
+  for (std::int32_t k = 1; k <= N; k++)
+    ASSERT_EQ(SORTED[k], want[static_cast<std::size_t>(k - 1)]) << "at position " << k;
 }
 
 std::vector<std::int32_t> iota_tickets(std::int32_t n, std::int32_t first, std::int32_t step) {
@@ -70,7 +65,7 @@ TEST(Solve, ReferenceAnswer) {
     SCOPED_TRACE(c.what);
     load(c.tickets, c.alpha, c.beta);
     QUICKSORT(1, N);
-    expect_sorted_permutation();
+    expect_sorted_tickets();
     SOLVE();
     EXPECT_EQ(LUCKYNUMBER, c.lucky);
     EXPECT_EQ(M, c.m);
@@ -107,7 +102,9 @@ TEST(Quicksort, OrdersEveryShapeOfFullSize) {
   std::vector<std::vector<std::int32_t>> shapes;
   shapes.push_back(iota_tickets(MAX, 0, 1));
   shapes.push_back(iota_tickets(MAX, MAX, -1));
-  std::vector<std::int32_t> organ, saw, two_values, lcg, signed_lcg;
+  // Tickets that differ in one, two or all three 11-bit digits, so that the
+  // sort makes every number of passes; the top digit holds the sign.
+  std::vector<std::int32_t> organ, saw, two_values, lcg, signed_lcg, top_digit;
   std::uint32_t x = 12345;
   for (std::int32_t i = 0; i < MAX; i++) {
     organ.push_back(i < MAX / 2 ? i : MAX - i);
@@ -116,17 +113,19 @@ TEST(Quicksort, OrdersEveryShapeOfFullSize) {
     x = x * 1103515245u + 12345u;
     lcg.push_back(static_cast<std::int32_t>(x >> 1));
     signed_lcg.push_back(static_cast<std::int32_t>(x));
+    top_digit.push_back(static_cast<std::int32_t>((x >> 22) << 22));
   }
   shapes.push_back(organ);
   shapes.push_back(saw);
   shapes.push_back(two_values);
   shapes.push_back(lcg);
   shapes.push_back(signed_lcg);
+  shapes.push_back(top_digit);
   for (const auto& s : shapes) {
     load(s, 1, 1);
     QUICKSORT(1, N);
-    expect_sorted_permutation();
-    // Sorting touches ID only: A stays in client order.
+    expect_sorted_tickets();
+    // A stays in client order: the lucky-client check reads it.
     for (std::int32_t i = 1; i <= N; i++) ASSERT_EQ(A[i], s[static_cast<std::size_t>(i - 1)]);
   }
 }
