@@ -196,7 +196,7 @@ def update(args):
     mingw = shutil.which("x86_64-w64-mingw32-addr2line")
     if os.path.exists(exe) and shutil.which("wine") and mingw:
         env = dict(os.environ, WINEDEBUG="-all",
-                   WINEPREFIX=os.environ.get("WINEPREFIX", os.path.join(os.path.abspath(args.build_win), "wineprefix")))
+                   WINEPREFIX=os.environ.get("WINEPREFIX", os.path.join(args.build_win, "wineprefix")))
         wreport, wplaces = report_of(["wine", os.path.abspath(exe)], env)
         frames = resolve(mingw, exe, IMAGE_BASE + wplaces[0] - 1)
         if len(frames) < 2:
@@ -229,6 +229,7 @@ def main():
     parser.add_argument("--build", default=os.path.join(ROOT, "build"))
     parser.add_argument("--build-win", default=os.path.join(ROOT, "build-win"))
     args = parser.parse_args()
+    args.build, args.build_win = os.path.abspath(args.build), os.path.abspath(args.build_win)
     if not shutil.which("addr2line"):
         print("stop-report-examples: addr2line is not installed (binutils)", file=sys.stderr)
         return 77
