@@ -1,8 +1,7 @@
 // bench/run's helper: runs one benchmark program, passes its standard output
-// through, and appends "peak_rss_largest_process  <KiB>  KiB", the largest
-// resident set of the program and every process it waited for, and
-// "wall_time  <s>  s" for the whole benchmark.
-#include <sys/resource.h>
+// through, and appends "wall_time  <s>  s" for the whole benchmark. (The
+// programs' peak memory comes from memory_bench, measured in each program
+// itself.)
 #include <sys/time.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -27,9 +26,6 @@ int main(int argc, char** argv) {
   int status = 0;
   if (waitpid(pid, &status, 0) != pid) return 2;
   clock_gettime(CLOCK_MONOTONIC, &t1);
-  struct rusage usage;
-  getrusage(RUSAGE_CHILDREN, &usage);
-  std::printf("peak_rss_largest_process  %ld  KiB\n", usage.ru_maxrss);
   std::printf("wall_time  %.1f  s\n", (t1.tv_sec - t0.tv_sec) + (t1.tv_nsec - t0.tv_nsec) / 1e9);
   return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
 }

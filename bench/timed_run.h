@@ -2,8 +2,8 @@
 // file and standard output to a file (or /dev/null), wait for it, and take
 // the processor time it used (user and system), which other load on the
 // machine disturbs less than the wall time. Children are started with fork
-// (tests/support/process.h), so that their peak resident set (from wait4)
-// does not count this process; the statistics of the samples are here.
+// (tests/support/process.h); their peak memory is measured apart, from the
+// child itself (peak_kib); the statistics of the samples are here.
 #pragma once
 
 #include <algorithm>
@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "tests/support/files.h"
 #include "tests/support/process.h"
 
 namespace timedrun {
@@ -22,7 +23,7 @@ constexpr int kTimeoutMs = 15 * 60 * 1000;
 
 struct Sample {
   double seconds;   // processor time, user and system
-  long max_rss_kib; // peak resident set of the child
+  long max_rss_kib; // wait4's peak resident set (see peak_kib)
 };
 
 // Exits the benchmark when a child it needs did not end with status 0.
@@ -69,6 +70,26 @@ inline void run_rounds(std::vector<Contender*> contenders, const std::string& cw
       c->seconds.push_back(s.seconds);
       c->max_rss_kib = std::max(c->max_rss_kib, s.max_rss_kib);
     }
+}
+
+// The peak resident set of one run of argv in cwd, in KiB, as the program's
+// own memory shows it at its exit, taken by the memory helper (bench_peak,
+// whose path is `helper`). The max_rss_kib of a run above is wait4's figure,
+// which also counts the pages the forked child shared with this process
+// before exec: it shows this process as much as the program.
+inline long peak_kib(const std::string& helper, const std::vector<std::string>& argv, const std::string& cwd,
+                     const std::string& stdin_path, const std::string& stdout_path = "/dev/null") {
+  const std::string out = cwd + "/.peak_kib";
+  std::vector<std::string> traced = {helper, out};
+  traced.insert(traced.end(), argv.begin(), argv.end());
+  run(traced, cwd, stdin_path, stdout_path);
+  const long kib = std::atol(kittest::read_file(out).c_str());
+  std::remove(out.c_str());
+  if (kib <= 0) {
+    std::fprintf(stderr, "no peak memory for %s\n", argv.at(0).c_str());
+    std::exit(1);
+  }
+  return kib;
 }
 
 inline double median(std::vector<double> v) {

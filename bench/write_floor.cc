@@ -1,17 +1,26 @@
-// The floor of casegen: "game.inp" for n games (n on standard input) written
-// with write() in 256-byte blocks: the count line, then n lines of four
-// counts 1..8 each followed by a blank, from a fixed cycle.
+// The bare loop of casegen's output: the count line, then n lines of four
+// counts 1..8 each followed by a blank, from a fixed cycle, written with
+// write(2) in 256-byte blocks, checked, and nothing else.
+//   bench_write_floor        n from standard input (as casegen's prompt
+//                            form), to game.inp
+//   bench_write_floor N      n from the argument, to standard output (as
+//                            casegen --count N --stdout)
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdio>
-#include <cstring>
+#include <cstdlib>
 
-int main() {
+int main(int argc, char** argv) {
   long n = 0;
-  if (std::scanf("%ld", &n) != 1) return 1;
-  int fd = open("game.inp", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  if (fd < 0) return 1;
+  int fd = 1;
+  if (argc > 1) {
+    n = std::atol(argv[1]);
+  } else {
+    if (std::scanf("%ld", &n) != 1) return 1;
+    fd = open("game.inp", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0) return 1;
+  }
   char buf[256];
   std::size_t pos = static_cast<std::size_t>(std::snprintf(buf, sizeof buf, "%ld\r\n", n));
   int c = 0;
@@ -33,5 +42,5 @@ int main() {
     }
   }
   if (pos > 0 && write(fd, buf, pos) != static_cast<ssize_t>(pos)) return 1;
-  return close(fd) == 0 ? 0 : 1;
+  return fd == 1 || close(fd) == 0 ? 0 : 1;
 }

@@ -90,12 +90,114 @@ void draw_game(const CasegenOptions& o, std::int32_t* c) {
   }
 }
 
-// One count and the blank after it.
-void write_count(std::int32_t v) {
-  WRITEINT(F, v);
-  IOCHECK();
-  WRITECHAR(F, ' ');
-  IOCHECK();
+// Test builds that measure the short paths against the general ones compile
+// this file with CASEGEN_GENERAL_PATHS_ONLY: every game is then drawn by
+// draw_game and written by WRITEINT, WRITECHAR and ENDLINE.
+#ifdef CASEGEN_GENERAL_PATHS_ONLY
+constexpr bool SHORT_PATHS = false;
+#else
+constexpr bool SHORT_PATHS = true;
+#endif
+
+// A game line is nine items: item 2k is count k, item 2k + 1 the blank after
+// it, item 8 the line break. Items first..8 through WRITEINT, WRITECHAR and
+// ENDLINE, each checked; always inline, so that a stop report's chain of
+// callers starts in casegen_run in every build.
+[[gnu::always_inline]] inline void write_items(const std::int32_t* c, int first) {
+  for (int item = first; item < 8; item++) {
+    if (item % 2 == 0)
+      WRITEINT(F, c[item / 2]);
+    else
+      WRITECHAR(F, ' ');
+    IOCHECK();
+  }
+  if (first <= 8) {
+    ENDLINE(F);
+    IOCHECK();
+  }
+}
+
+// The short paths draw four counts at once from the generator's outputs and
+// store a line's bytes straight into F's buffer, where that gives exactly
+// what the general path gives: RANDOM would take the same outputs in the
+// same order (four are held and no seeding is due), draw_game would not draw
+// again (no game of lo..hi can have a key above MAXKEY), and WRITEINT,
+// WRITECHAR and ENDLINE would store the same bytes without a write-out (the
+// buffer has room, and F writes out only when full).
+
+// The four counts of a game in one go, if the generator allows; otherwise
+// false, and nothing is drawn.
+bool draw_four(const CasegenOptions& o, bool no_redraw, std::int32_t* c) {
+  if (!no_redraw || rt::mt_index > rt::MT_N - 4 || RANDSEED != OLDRANDSEED) return false;
+  const std::uint32_t* x = rt::mt_output + rt::mt_index;
+  rt::mt_index += 4;
+  // span is 1..9 and x below 2^32: the product fits in 64 bits.
+  const std::uint64_t span = static_cast<std::uint64_t>(o.hi - o.lo + 1);
+  for (int k = 0; k < 4; k++) c[k] = o.lo + static_cast<std::int32_t>((span * x[k]) >> 32);
+  return true;
+}
+
+// The first items of a game line (single digits) that fit in F's buffer,
+// stored straight into it: how many, 0..9. The rest is for write_items,
+// whose first call then finds the buffer full and writes it out, as the
+// general path would at that item.
+int put_items(const std::int32_t* c) {
+  if (rt::pending_io_code != 0 || F.state != FileState::OUTPUT_OPEN) return 0;
+  const std::uint32_t room = TEXTFILE_BUFSIZE - F.pos;
+  int items = room < 8 ? static_cast<int>(room) : 8;
+  std::uint8_t* p = F.buf + F.pos;
+  for (int item = 0; item < items; item++) p[item] = item % 2 == 0 ? static_cast<std::uint8_t>('0' + c[item / 2]) : ' ';
+  F.pos += static_cast<std::uint32_t>(items);
+  if (items == 8 && !F.flush_each_statement && room >= 8u + F.linebreak_len) {
+    p[8] = F.linebreak[0];
+    if (F.linebreak_len == 2) p[9] = F.linebreak[1];
+    F.pos += F.linebreak_len;
+    items = 9;
+  }
+  return items;
+}
+
+// A run of games, at most `most`, drawn and written straight, as long as the
+// generator holds four outputs for each and F's buffer room for its ten
+// bytes: how many (0 when the next game needs the general path). Kept in
+// locals: the stores into the buffer could otherwise change, for the
+// compiler, anything they are made from. Out of line, so that its loop has
+// the registers to itself.
+[[gnu::noinline]] std::int32_t plain_games(const CasegenOptions& o, std::int32_t most) {
+  if (rt::pending_io_code != 0 || F.state != FileState::OUTPUT_OPEN || F.flush_each_statement ||
+      F.linebreak_len != 2 || RANDSEED != OLDRANDSEED)
+    return 0;
+  const std::uint64_t span = static_cast<std::uint64_t>(o.hi - o.lo + 1);
+  const std::uint32_t lo = static_cast<std::uint32_t>(o.lo);
+  const std::uint8_t break0 = F.linebreak[0], break1 = F.linebreak[1];
+  const std::uint32_t* outputs = rt::mt_output;
+  std::uint8_t* buf = F.buf;
+  int index = rt::mt_index;
+  std::uint32_t pos = F.pos;
+  std::int32_t done = 0;
+  while (done < most && index <= rt::MT_N - 4 && pos + 10 <= TEXTFILE_BUFSIZE) {
+    std::uint32_t digit[4];
+    for (int k = 0; k < 4; k++) digit[k] = lo + static_cast<std::uint32_t>((span * outputs[index + k]) >> 32);
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    // "d d d d " as one word: the digits on '0' and blank bytes.
+    const std::uint64_t word = 0x2030203020302030u + digit[0] + (static_cast<std::uint64_t>(digit[1]) << 16) +
+                               (static_cast<std::uint64_t>(digit[2]) << 32) + (static_cast<std::uint64_t>(digit[3]) << 48);
+    std::memcpy(buf + pos, &word, 8);
+#else
+    for (int k = 0; k < 4; k++) {
+      buf[pos + 2 * k] = static_cast<std::uint8_t>('0' + digit[k]);
+      buf[pos + 2 * k + 1] = ' ';
+    }
+#endif
+    buf[pos + 8] = break0;
+    buf[pos + 9] = break1;
+    index += 4;
+    pos += 10;
+    done++;
+  }
+  rt::mt_index = index;
+  F.pos = pos;
+  return done;
 }
 
 }  // namespace
@@ -214,13 +316,18 @@ void casegen_run(const CasegenOptions& o) {
   IOCHECK();
   ENDLINE(F);
   IOCHECK();
+  // With counts of at most 8 every key is at most 8888.
+  const bool no_redraw = o.hi <= 8;
   // The bound is taken once; the count never steps past N, so it cannot overflow.
   for (I = 1; I <= N; I = rt::checked_add(I, 1)) {
-    std::int32_t c[4];
-    draw_game(o, c);
-    for (int k = 0; k < 4; k++) write_count(c[k]);
-    ENDLINE(F);
-    IOCHECK();
+    const std::int32_t run = SHORT_PATHS && no_redraw ? plain_games(o, N - I + 1) : 0;
+    if (run > 0) {
+      I += run - 1;  // games I .. I + run - 1 are written; the last is now game I
+    } else {
+      std::int32_t c[4];
+      if (!(SHORT_PATHS && draw_four(o, no_redraw, c))) draw_game(o, c);
+      write_items(c, SHORT_PATHS ? put_items(c) : 0);
+    }
     if (I == N) break;
   }
   CLOSE(F);

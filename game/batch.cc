@@ -1,5 +1,6 @@
 // The batch solver: one answer line in "game.out" per game of "game.inp".
 #include <cstdint>
+#include <cstring>
 
 #include "game/game.h"
 #include "runtime/textfile.h"
@@ -13,6 +14,206 @@ TextFile F;
 TextFile G;
 std::int32_t N, I;
 std::int32_t A, B, C, D;
+
+namespace {
+
+// Test builds that measure the short paths against the general ones compile
+// this file with GAME_GENERAL_PATHS_ONLY: every game then takes the path
+// through READINT, WINNING, WRITECHAR and ENDLINE.
+#ifdef GAME_GENERAL_PATHS_ONLY
+constexpr bool SHORT_PATHS = false;
+#else
+constexpr bool SHORT_PATHS = true;
+#endif
+
+// The short paths take a game line straight from F's buffer when it has the
+// common shape, four single digits each followed by blanks and then a line
+// break, and consume exactly the bytes that the four READINT and the
+// SKIPLINE would consume. Those reads would look at exactly the bytes looked
+// at here, so as long as none of them lies past the buffer's end no refill
+// is due and the outcome is theirs. Anything else (another blank, a sign, a
+// longer number, a byte 26, the buffer's end) is left in F as it was, for
+// the general path.
+
+// The shapes that casegen and most hand-made cases write, "d d d d" and then
+// a blank and CR LF, CR LF, or LF, tested eight bytes at a time: the length
+// of the line at `at` (10, 9 or 8), or 0 for any other bytes; *digits then
+// holds the four counts in bytes 0, 2, 4 and 6. Ten bytes must be readable
+// at `at`; SKIPLINE looks at the byte after each one it takes except an LF,
+// so no more than these ten.
+inline std::uint32_t plain_line_length(const std::uint8_t* at, std::uint64_t* digits) {
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+  std::uint64_t w;
+  std::memcpy(&w, at, 8);
+  // Bytes 0, 2, 4, 6 become the digits' values, bytes 1, 3, 5 zero when they
+  // are blanks; byte 7 ends the last count.
+  const std::uint64_t t = w ^ 0x0030203020302030u;
+  const std::uint64_t d = t & 0x00FF00FF00FF00FFu;
+  // A byte below 10: bit 7 clear in it and in it plus 0x76.
+  if ((t & 0x0000FF00FF00FF00u) != 0 || ((d | (d + 0x0076007600760076u)) & 0x0080008000800080u) != 0) return 0;
+  *digits = d;
+  const std::uint8_t last = static_cast<std::uint8_t>(w >> 56);
+  if (last == ' ') return at[8] == 13 && at[9] == 10 ? 10 : 0;
+  if (last == 13) return at[8] == 10 ? 9 : 0;
+  return last == 10 ? 8 : 0;
+#else
+  (void)at;
+  (void)digits;
+  return 0;
+#endif
+}
+
+inline void unpack_digits(std::uint64_t digits, std::int32_t* v) {
+  for (int k = 0; k < 4; k++) v[k] = static_cast<std::int32_t>((digits >> (16 * k)) & 0xFF);
+}
+
+// A*1000 + B*100 + C*10 + D of the digits in bytes 0, 2, 4, 6, in one
+// product: each digit meets its weight in bits 48..63, where the sum (at most
+// 9999) lands, and the partial products below them stay under 2^16 a lane.
+inline std::int32_t key_of_digits(std::uint64_t d) {
+  return static_cast<std::int32_t>((d * 0x03E80064000A0001u) >> 48);
+}
+
+// What read_plain takes of a game line: the first counts, or the whole line.
+const int WHOLE_LINE = 5;
+
+// The start of a game line from F's buffer: how many of its counts, from the
+// first, are single digits ended by a blank or a line break that the buffer
+// still holds (0..4, their values in v, F just past the last of them, where
+// the next READINT starts), or WHOLE_LINE when the four and the rest of the
+// line, blanks and LF, CR LF or a lone CR, were all taken. The counts taken
+// are exactly what their READINT calls would give, with no refill and no
+// failure; the general path reads the rest.
+int read_plain(TextFile& f, std::int32_t* v) {
+  if (rt::pending_io_code != 0 || f.state != FileState::INPUT_OPEN) return 0;
+  const std::uint8_t* buf = f.buf;
+  std::uint32_t p = f.pos;
+  const std::uint32_t e = f.end;
+  if (p + 10 <= e) {
+    std::uint64_t digits;
+    const std::uint32_t length = plain_line_length(buf + p, &digits);
+    if (length != 0) {
+      unpack_digits(digits, v);
+      f.pos = p + length;
+      return WHOLE_LINE;
+    }
+  }
+  int taken = 0;
+  for (; taken < 4; taken++) {
+    std::uint32_t q = p;
+    while (q < e && buf[q] == ' ') q++;
+    // The digit and the byte after it, which ends the token.
+    if (q + 1 >= e) break;
+    const std::uint32_t digit = static_cast<std::uint32_t>(buf[q]) - '0';
+    if (digit > 9 || buf[q + 1] > ' ') break;
+    v[taken] = static_cast<std::int32_t>(digit);
+    p = q + 1;
+  }
+  f.pos = p;
+  if (taken < 4) return taken;
+  // The rest of the line, as SKIPLINE takes it: it looks at the byte after
+  // each one it takes, except after an LF.
+  std::uint32_t q = p;
+  while (q < e && buf[q] == ' ') q++;
+  if (q >= e) return 4;
+  if (buf[q] == 10) {
+    f.pos = q + 1;
+    return WHOLE_LINE;
+  }
+  if (buf[q] != 13 || q + 1 >= e) return 4;
+  f.pos = buf[q + 1] == 10 ? q + 2 : q + 1;
+  return WHOLE_LINE;
+}
+
+// The answer letter of a position of four digits, as WINNING gives it: from
+// the memo for a position already decided (digits give a key without
+// overflow), and '?' for one that is not (or lies outside the memo's range),
+// which only WINNING can answer.
+inline char known_answer(const std::int32_t* v) {
+  const std::int32_t X = v[0] * 1000 + v[1] * 100 + v[2] * 10 + v[3];
+  if (X > MAXTT) return '?';
+  const char known = USED[X];
+  // No branch on the answer itself, which is as good as random.
+  return known == '?' ? '?' : static_cast<char>('A' + (known != 'w'));
+}
+
+// The answer of the game in v (digits), A..D set to it; WINNING also makes
+// every stop of a position outside the memo's domain. Always inline, so that
+// a stop report's chain of callers is the general path's: WINNING, then
+// game_main.
+[[gnu::always_inline]] inline char answer_of_digits(const std::int32_t* v) {
+  A = v[0];
+  B = v[1];
+  C = v[2];
+  D = v[3];
+  const char letter = known_answer(v);
+  if (letter != '?') return letter;
+  return WINNING(A, B, C, D) ? 'A' : 'B';
+}
+
+// The letter and the line break straight into G's buffer when they fit
+// without a write-out (and G writes out only when full), as WRITECHAR and
+// ENDLINE would store them; false leaves G as it was.
+bool write_answer(TextFile& g, char letter) {
+  if (g.flush_each_statement || !rt::fits(g, 1u + g.linebreak_len)) return false;
+  g.buf[g.pos] = static_cast<std::uint8_t>(letter);
+  g.buf[g.pos + 1] = g.linebreak[0];
+  if (g.linebreak_len == 2) g.buf[g.pos + 2] = g.linebreak[1];
+  g.pos += 1u + g.linebreak_len;
+  return true;
+}
+
+// A run of games, at most `most`, each a line of the ten-byte-or-shorter
+// plain shape whose position the memo has decided, read from F's buffer and
+// answered into G's while both have room: the games that the general path
+// would play the same way, with no call that could refill, write out or
+// stop. Returns how many were decided (A..D then hold the last one), 0 when
+// the next game needs more than this. Out of line, so that its loop has the
+// registers to itself.
+[[gnu::noinline]] std::int32_t plain_games(std::int32_t most) {
+  if (rt::pending_io_code != 0 || F.state != FileState::INPUT_OPEN || G.state != FileState::OUTPUT_OPEN ||
+      G.flush_each_statement || G.linebreak_len != 2)
+    return 0;
+  // Kept in locals: the stores into G's buffer could otherwise change, for
+  // the compiler, any of the fields they come from.
+  const std::uint8_t* in = F.buf;
+  std::uint32_t p = F.pos;
+  const std::uint32_t e = F.end;
+  std::uint8_t* out = G.buf;
+  std::uint32_t o = G.pos;
+  const std::uint8_t break0 = G.linebreak[0], break1 = G.linebreak[1];
+  std::int32_t left = most;
+  std::uint64_t last = 0;
+  while (left > 0 && p + 10 <= e && o + 3 <= TEXTFILE_BUFSIZE) {
+    std::uint64_t digits;
+    const std::uint32_t length = plain_line_length(in + p, &digits);
+    if (length == 0) break;
+    const std::int32_t X = key_of_digits(digits);
+    if (X > MAXTT) break;
+    const char known = USED[X];
+    if (known == '?') break;
+    // No branch on the answer itself, which is as good as random.
+    out[o] = static_cast<std::uint8_t>('A' + (known != 'w'));
+    out[o + 1] = break0;
+    out[o + 2] = break1;
+    o += 3;
+    p += length;
+    last = digits;
+    left--;
+  }
+  if (left == most) return 0;
+  F.pos = p;
+  G.pos = o;
+  std::int32_t v[4];
+  unpack_digits(last, v);
+  A = v[0];
+  B = v[1];
+  C = v[2];
+  D = v[3];
+  return most - left;
+}
+
+}  // namespace
 
 void game_main() {
   ASSIGN(F, FI);
@@ -30,33 +231,55 @@ void game_main() {
   // The bound is taken once; the count never steps past N, so it cannot overflow.
   for (I = 1; I <= N; I = rt::checked_add(I, 1)) {
     prepare_memo();
-    // Four plain counts that the buffer holds are read in one go; any other
-    // line is read count by count, each with its own check.
-    std::int32_t COUNTS[4];
-    if (READINTSALL(F, COUNTS, 4)) {
-      A = COUNTS[0];
-      B = COUNTS[1];
-      C = COUNTS[2];
-      D = COUNTS[3];
+    const std::int32_t run = SHORT_PATHS ? plain_games(N - I + 1) : 0;
+    if (run > 0) {
+      I += run - 1;  // games I .. I + run - 1 are decided; the last is now game I
     } else {
-      A = READINT(F);
-      IOCHECK();
-      B = READINT(F);
-      IOCHECK();
-      C = READINT(F);
-      IOCHECK();
-      D = READINT(F);
-      IOCHECK();
+      char letter;
+      std::int32_t v[4];
+      int taken = SHORT_PATHS ? read_plain(F, v) : 0;
+      if (taken == WHOLE_LINE) {
+        letter = answer_of_digits(v);
+      } else {
+        // The counts read_plain took; when it took none, four plain counts
+        // that the buffer holds in one go; any other line count by count,
+        // each with its own check.
+        if (taken == 0 && READINTSALL(F, v, 4)) taken = 4;
+        if (taken > 0) {
+          A = v[0];
+        } else {
+          A = READINT(F);
+          IOCHECK();
+        }
+        if (taken > 1) {
+          B = v[1];
+        } else {
+          B = READINT(F);
+          IOCHECK();
+        }
+        if (taken > 2) {
+          C = v[2];
+        } else {
+          C = READINT(F);
+          IOCHECK();
+        }
+        if (taken > 3) {
+          D = v[3];
+        } else {
+          D = READINT(F);
+          IOCHECK();
+        }
+        SKIPLINE(F);
+        IOCHECK();
+        letter = WINNING(A, B, C, D) ? 'A' : 'B';
+      }
+      if (!(SHORT_PATHS && write_answer(G, letter))) {
+        WRITECHAR(G, letter);
+        IOCHECK();
+        ENDLINE(G);
+        IOCHECK();
+      }
     }
-    SKIPLINE(F);
-    IOCHECK();
-    if (WINNING(A, B, C, D))
-      WRITECHAR(G, 'A');
-    else
-      WRITECHAR(G, 'B');
-    IOCHECK();
-    ENDLINE(G);
-    IOCHECK();
     if (I == N) break;
   }
   CLOSE(F);

@@ -18,9 +18,9 @@ char USED[MAXTT + 1];
 // games, as with a reset before each one; only the time differs: a batch
 // evaluates each position at most once in all, instead of once in each game
 // that meets it.
-void prepare_memo() {
-  static bool memo_ready = false;
-  if (memo_ready) return;
+bool memo_ready = false;
+
+void fill_memo() {
   for (std::int32_t J = 0; J <= MAXTT; J = rt::checked_add(J, 1)) used_at(J) = '?';
   memo_ready = true;
 }

@@ -35,7 +35,12 @@ bool LOSING(std::int32_t A, std::int32_t B, std::int32_t C, std::int32_t D);
 
 // Called before every game: the first call sets every entry of USED to '?',
 // later ones keep the table as the earlier games left it (see game/eval.cc).
-void prepare_memo();
+// Inline, as it runs once a game and does something only the first time.
+extern bool memo_ready;
+void fill_memo();
+inline void prepare_memo() {
+  if (!memo_ready) fill_memo();
+}
 
 // The batch: "game.inp" in, "game.out" out, then HALT(0). Needs rt::start().
 [[noreturn]] void game_main();
