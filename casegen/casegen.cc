@@ -62,17 +62,7 @@ const ValueOption VALUE_OPTIONS[] = {{"--seed", 4294967295u}, {"--count", 214748
 // Text with "\n" line ends, to OUTPUT with the platform's line end.
 void write_lines(const char* text) {
   rt::use_platform_line_end(OUTPUT);
-  for (const char* p = text; *p;) {
-    const char* end = std::strchr(p, '\n');
-    if (end == nullptr) end = p + std::strlen(p);
-    WRITESTR(OUTPUT, std::string(p, end));
-    IOCHECK();
-    if (*end != '\n') break;
-    ENDLINE(OUTPUT);
-    IOCHECK();
-    p = end + 1;
-  }
-  WRITEEND(OUTPUT);
+  rt::write_text_lines(OUTPUT, text);
   IOCHECK();
 }
 

@@ -7,7 +7,7 @@
 # the quick start README-Windows.txt (CR LF) and the examples.
 include(GNUInstallDirs)
 
-set(KIT_PROGRAMS ticketjudge game casegen)
+set(KIT_PROGRAMS ticketjudge game casegen ticketgen)
 
 if(WIN32)
   set(KIT_BIN_DEST .)

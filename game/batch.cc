@@ -216,11 +216,9 @@ bool write_answer(TextFile& g, char letter) {
 }  // namespace
 
 void game_main() {
-  ASSIGN(F, FI);
-  RESET(F);
+  open_batch_input(F, FI);
   IOCHECK();
-  ASSIGN(G, FO);
-  REWRITE(G);
+  open_batch_output(G, FO);
   IOCHECK();
   SKIPBOM(F);
   IOCHECK();

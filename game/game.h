@@ -10,7 +10,11 @@
 
 #include <cstdint>
 
+#include <string>
+#include <vector>
+
 #include "runtime/rterror.h"
+#include "runtime/textfile.h"
 
 constexpr std::int32_t MAXTT = 9000;
 
@@ -41,6 +45,27 @@ void fill_memo();
 inline void prepare_memo() {
   if (!memo_ready) fill_memo();
 }
+
+// The files of the batch: by default `name` ("game.inp", "game.out") in the
+// working folder, as ASSIGN and RESET / REWRITE open it; after --input or
+// --output the path given, and for "-" the standard stream, whose output is
+// then written in whole 256-byte blocks like a file's and whose stop report
+// goes to standard error. The code of a failed open is left pending.
+struct BatchStreams {
+  bool input_given = false, output_given = false;
+  std::u16string input, output;
+};
+extern BatchStreams BATCHSTREAMS;
+void open_batch_input(TextFile& f, const char* name);
+void open_batch_output(TextFile& f, const char* name);
+
+// The UTF-8 text of a command-line argument, for messages (a byte that was
+// no part of valid UTF-8 comes back as that byte; see plat::arg_path).
+std::string arg_text(const std::u16string& s);
+
+// The input validator of the task: game --validate [--kattis] [--max-games K]
+// [INPUT]; args[0] is "--validate". Ends the process with its status.
+[[noreturn]] void game_validate(const std::vector<std::u16string>& args);
 
 // The batch: "game.inp" in, "game.out" out, then HALT(0). Needs rt::start().
 [[noreturn]] void game_main();

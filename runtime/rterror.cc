@@ -10,6 +10,7 @@ void (*g_exit_writer)() = nullptr;
 void (*g_exit_cleanup)() = nullptr;
 std::uint32_t g_exit_status = 0;
 bool g_exiting = false;
+plat::StdStream g_report_stream = plat::STD_OUT;
 
 // The recorded error; code 0 while none.
 std::uint16_t g_error_code = 0;
@@ -44,10 +45,10 @@ char* put_chain_line(char* p, std::uintptr_t addr) {
   return put_line_end(p);
 }
 
-// Straight to the standard output handle, without checks: whatever cannot be
+// Straight to the report's standard handle, without checks: whatever cannot be
 // written is dropped.
 void write_unchecked(const char* data, std::size_t n) {
-  plat::Handle h = plat::std_handle(plat::STD_OUT);
+  plat::Handle h = plat::std_handle(g_report_stream);
   if (h == plat::INVALID_HANDLE) return;
   while (n > 0) {
     std::uint32_t put = 0;
@@ -70,6 +71,8 @@ void on_processor_fault(std::uint16_t code, std::uintptr_t location, std::uintpt
 }
 
 void set_exit_writer(void (*writer)()) { g_exit_writer = writer; }
+
+void report_on_stderr(bool on) { g_report_stream = on ? plat::STD_ERR : plat::STD_OUT; }
 
 void set_exit_cleanup(void (*cleanup)()) { g_exit_cleanup = cleanup; }
 

@@ -70,6 +70,10 @@ inline std::int32_t checked_mul(std::int32_t a, std::int32_t b) {
 // or in a program with its own hook HALT(code).
 void on_processor_fault(std::uint16_t code, std::uintptr_t location, std::uintptr_t frame);
 
+// The stop report goes to standard output, or, after report_on_stderr(true),
+// to standard error: for a run whose standard output carries its results.
+void report_on_stderr(bool on);
+
 // What the exit sequence writes out before the stop report (OUTPUT, once the
 // text files are set up); nullptr: nothing.
 void set_exit_writer(void (*writer)());

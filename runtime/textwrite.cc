@@ -127,6 +127,18 @@ void WRITEEND(TextFile& f) {
 
 namespace rt {
 
+void write_text_lines(TextFile& f, const char* text) {
+  for (const char* p = text; *p;) {
+    const char* end = std::strchr(p, '\n');
+    if (end == nullptr) end = p + std::strlen(p);
+    WRITESTR(f, std::string(p, end));
+    if (*end != '\n') break;
+    ENDLINE(f);
+    p = end + 1;
+  }
+  WRITEEND(f);
+}
+
 // A TextFile of its own on the standard-error handle, so that OUTPUT's
 // buffer is not touched; the pending code is put back as it was.
 void write_error_line(const std::string& line) {

@@ -33,9 +33,13 @@ void WRITEEND(TextFile& f);
 
 namespace rt {
 
+// A text whose lines end with "\n", each written as one write statement to f
+// and ended with f's line break (a last part without "\n" is closed by
+// WRITEEND). A failure leaves its code pending for the caller's IOCHECK.
+void write_text_lines(TextFile& f, const char* text);
+
 // One line, ended by the platform's line end (use_platform_line_end), on
-// the standard-error handle,
-// written at once and without checks: the pending code stays as it was and
+// the standard-error handle, written at once and without checks: the pending code stays as it was and
 // a failed write changes nothing.
 void write_error_line(const std::string& line);
 

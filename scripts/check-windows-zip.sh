@@ -20,7 +20,7 @@ top=${top%/}
 run=$work/run
 mkdir -p "$run"
 
-for exe in ticketjudge game casegen; do
+for exe in ticketjudge game casegen ticketgen; do
   if x86_64-w64-mingw32-objdump -h "$top/$exe.exe" | grep -q '\.debug_'; then fail "$exe.exe is not stripped"; fi
   x86_64-w64-mingw32-objdump -h "$top/$exe.debug" | grep -q '\.debug_line' || fail "$exe.debug has no line table"
 done
@@ -50,6 +50,15 @@ verdict=$(cd "$top" && printf 'examples\\lottery\\case\r\nexamples\\lottery\\par
 cmp -s "$run/game.inp" "$work/game.inp" || fail "casegen.exe and the Linux casegen differ for one seed"
 (cd "$run" && wine "$top/game.exe") || fail "game.exe on casegen.exe's file"
 [ "$(grep -c . "$run/game.out")" = 40 ] || fail "game.out has not 40 answers"
+
+# ticketgen.exe: for one seed, the bytes of the Linux ticketgen; and the
+# validators of the .exe files take what the generators wrote.
+linux_ticketgen=$(dirname "$linux_casegen")/ticketgen
+(cd "$run" && wine "$top/ticketgen.exe" --seed 2024 --n 500 --shape tie --output tie.in) || fail "ticketgen.exe --seed"
+"$linux_ticketgen" --seed 2024 --n 500 --shape tie --output "$work/tie.in" || fail "the Linux ticketgen"
+cmp -s "$run/tie.in" "$work/tie.in" || fail "ticketgen.exe and the Linux ticketgen differ for one seed"
+(cd "$run" && wine "$top/ticketjudge.exe" --validate tie.in) || fail "ticketjudge.exe --validate on ticketgen.exe's case"
+(cd "$run" && wine "$top/game.exe" --validate game.inp) || fail "game.exe --validate on casegen.exe's case"
 
 # A count out of range: the place of the report, minus one, resolves to the
 # range check in the source.

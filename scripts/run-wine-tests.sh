@@ -30,7 +30,8 @@ cmake --build "$WB" -j "$JOBS"
 failed=()
 
 # Statically linked: nothing beyond the DLLs that every Windows has.
-for exe in "$WB"/bin/ticketjudge.exe "$WB"/bin/cms/checker.exe "$WB"/bin/game.exe "$WB"/bin/casegen.exe; do
+for exe in "$WB"/bin/ticketjudge.exe "$WB"/bin/cms/checker.exe "$WB"/bin/game.exe "$WB"/bin/casegen.exe \
+  "$WB"/bin/ticketgen.exe; do
   extra=$(x86_64-w64-mingw32-objdump -p "$exe" | sed -n 's/^[[:space:]]*DLL Name: //p' |
     grep -viE '^(kernel32|msvcrt|ntdll|advapi32|user32)\.dll$' || true)
   if [ -n "$extra" ]; then
@@ -43,7 +44,8 @@ echo "== Windows package ($WB/*.zip)"
 (cd "$WB" && cpack -G ZIP >/dev/null)
 zip=$(ls -t "$WB"/contestkit-*-Windows.zip | head -n 1)
 listing=$(unzip -Z1 "$zip" 2>/dev/null || python3 -c 'import sys, zipfile; print("\n".join(zipfile.ZipFile(sys.argv[1]).namelist()))' "$zip")
-for f in ticketjudge.exe cms/checker.exe game.exe casegen.exe ticketjudge.debug game.debug casegen.debug README.md \
+for f in ticketjudge.exe cms/checker.exe game.exe casegen.exe ticketgen.exe ticketjudge.debug game.debug casegen.debug \
+  ticketgen.debug README.md \
   README-Windows.txt examples/lottery/case/LOTTERY.INP examples/lottery/participant/LOTTERY.OUT \
   examples/game/game.inp; do
   grep -q "^[^/]*/$f\$" <<<"$listing" || failed+=("$f in $zip")

@@ -6,6 +6,7 @@
 #include "runtime/textwrite.h"
 #include "ticketjudge/checker.h"
 #include "ticketjudge/failures.h"
+#include "ticketjudge/tools.h"
 #include "ticketjudge/verdict.h"
 
 namespace {
@@ -40,6 +41,19 @@ const Form FORMS[] = {
      "      output, the message and ADMIN_MESSAGE: with the reason on standard error; exit status\n"
      "      3 on a checker failure.\n",
      run_cms},
+    {"--answer", nullptr, false,
+     "  --answer INPUT [ANSWER]\n"
+     "      the jury's answer of the case INPUT (- for standard input) into ANSWER, or standard\n"
+     "      output: PROFIT M, then the M winners in ascending order; LF line ends. A broken case:\n"
+     "      one FAIL line on standard error, exit status 3, nothing written.\n",
+     run_answer},
+    {"--validate", nullptr, false,
+     "  --validate [INPUT]\n"
+     "  --validate --kattis [FLAGS...]\n"
+     "      the input validator of LOTTERY: exit status 0 for a valid case, 1 for an invalid one,\n"
+     "      with one line naming its line and column on standard error; with --kattis the case is\n"
+     "      read on standard input, the flags are ignored, and the statuses are 42 and 43.\n",
+     run_validate},
     {"--help", nullptr, true, "  --help     this text\n", run_help},
     {"--version", nullptr, true, "  --version  the version\n", run_version},
 };

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/args.h"
 #include "runtime/start.h"
 #include "runtime/platform.h"
 #include "runtime/rterror.h"
@@ -20,24 +21,13 @@ const Starter STARTER = Starter::TICKETJUDGE;
 
 }  // namespace
 
+// The arguments in UTF-16 on Windows, as it holds them (-municode).
 #ifdef _WIN32
-// The arguments in UTF-16, as Windows holds them (-municode).
 int wmain(int argc, wchar_t** argv) {
-  rt::start();
-  if (argc <= 1 && STARTER == Starter::TICKETJUDGE) ticketjudge_main();
-  std::vector<std::u16string> args;
-  for (int k = 1; k < argc; k++) {
-    const std::wstring a(argv[k]);
-    args.emplace_back(a.begin(), a.end());
-  }
-  ticketjudge_with_arguments(args, STARTER);
-}
 #else
 int main(int argc, char** argv) {
+#endif
   rt::start();
   if (argc <= 1 && STARTER == Starter::TICKETJUDGE) ticketjudge_main();
-  std::vector<std::u16string> args;
-  for (int k = 1; k < argc; k++) args.push_back(plat::arg_path(argv[k]));
-  ticketjudge_with_arguments(args, STARTER);
+  ticketjudge_with_arguments(rt::wide_arguments(argc, argv), STARTER);
 }
-#endif

@@ -4,6 +4,7 @@
 
 #include "runtime/textread.h"
 #include "runtime/textwrite.h"
+#include "ticketjudge/casecheck.h"
 #include "ticketjudge/failures.h"
 #include "ticketjudge/lottery.h"
 #include "ticketjudge/utf8.h"
@@ -110,10 +111,8 @@ Verdict check(const CheckFiles& s) {
   if (!case_read) return {Outcome::FAIL, "case" + where(s, *s.input) + ": " + f.message};
   // Tickets are numbers from 0; the lucky-client check takes a negative one
   // for a client named already, so every answer, the jury's too, would fail.
-  for (std::int32_t J = 1; J <= N; J++)
-    if (A[J] < 0)
-      return {Outcome::FAIL, "case" + where(s, *s.input) + ": ticket " + std::to_string(A[J]) + " of client " +
-                                 std::to_string(J) + " is negative"};
+  if (const std::int32_t J = first_negative_client())
+    return {Outcome::FAIL, "case" + where(s, *s.input) + ": " + negative_ticket_reason(J)};
   QUICKSORT(1, N);
   SOLVE();
 

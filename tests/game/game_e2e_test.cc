@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -81,6 +83,39 @@ TEST_P(GameRun, WritesExactAnswers) {
     EXPECT_TRUE(kittest::starts_with_stop(r.out, c.status)) << r.out;
 }
 
+// The same answers, stops and codes from named files and from the standard
+// streams. On standard output the answers come in whole 256-byte blocks, so
+// a stop loses the same answers as in a file, and its report goes to
+// standard error.
+TEST_P(GameRun, SameThroughNamedFilesAndStreams) {
+  const Case& c = GetParam();
+  kittest::TempDir dir;
+  dir.write("in.txt", c.inp);
+  dir.write("out.txt", "old contents\r\n");
+  kittest::RunOptions opts;
+  opts.program = "game";
+  opts.cwd = dir.path();
+  opts.args = {"--input", dir.sub("in.txt"), "--output=" + dir.sub("out.txt")};
+  kittest::RunResult r = kittest::run(opts);
+  EXPECT_EQ(r.status, c.status);
+  EXPECT_EQ(dir.read("out.txt"), c.out);
+  if (c.status == 0)
+    EXPECT_EQ(r.out, "");
+  else
+    EXPECT_TRUE(kittest::starts_with_stop(r.out, c.status)) << r.out;
+
+  opts.args = {"--input", "-", "--output", "-"};
+  opts.input = c.inp;
+  r = kittest::run(opts);
+  EXPECT_EQ(r.status, c.status);
+  EXPECT_EQ(r.out, c.out);
+  if (c.status == 0)
+    EXPECT_EQ(r.err, "");
+  else
+    EXPECT_TRUE(kittest::is_stop_report(r.err, c.status)) << r.err;
+  EXPECT_FALSE(dir.exists("game.out"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Game, GameRun, ::testing::ValuesIn(cases),
                          [](const ::testing::TestParamInfo<Case>& info) {
                            return std::string(info.param.name) + (info.param.status ? "Stops" : "");
@@ -128,6 +163,8 @@ TEST(GameOptions, HelpVersionAndUnknownOptions) {
       {{"game.inp"}, 64, true, "", "game: unknown option game.inp (game --help shows the usage)" + eol},
       // A value is quoted with its control bytes made visible.
       {{"--x\r"}, 64, true, "", "game: unknown option --x\\r (game --help shows the usage)" + eol},
+      {{"--help"}, 0, false, "--input FILE", ""},
+      {{"--help"}, 0, false, "--validate --kattis", ""},
   };
   for (const Option& o : options) {
     for (bool files : {false, true}) {
@@ -155,6 +192,202 @@ TEST(GameOptions, HelpVersionAndUnknownOptions) {
       }
     }
   }
+}
+
+// Bad --input / --output options: status 64, and neither file touched.
+TEST(GameOptions, StreamOptionErrorsTouchNoFile) {
+  struct Row {
+    std::vector<std::string> args;
+    std::string problem;
+  };
+  const std::vector<Row> rows = {
+      {{"--input"}, "--input needs a file (- for the standard stream)"},
+      {{"--output="}, "--output needs a file (- for the standard stream)"},
+      {{"--input", "game.inp", "--input=-"}, "--input given twice"},
+      {{"--output", "out.txt", "--stdout"}, "unknown option --stdout"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.args[0]);
+    kittest::TempDir dir;
+    dir.write("game.inp", "1\r\n1 0 0 1\r\n");
+    dir.write("game.out", "keep\r\n");
+    kittest::RunOptions opts;
+    opts.program = "game";
+    opts.cwd = dir.path();
+    opts.args = row.args;
+    kittest::RunResult r = kittest::run(opts);
+    EXPECT_EQ(r.status, 64);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "game: " + row.problem + " (game --help shows the usage)" + kittest::eol());
+    EXPECT_EQ(dir.read("game.out"), "keep\r\n");
+    EXPECT_FALSE(dir.exists("out.txt"));
+  }
+}
+
+// A missing input: the named output is neither created nor changed.
+TEST(GameFiles, MissingNamedInputLeavesNamedOutputUntouched) {
+  kittest::TempDir dir;
+  dir.write("out.txt", "keep\r\n");
+  kittest::RunOptions opts;
+  opts.program = "game";
+  opts.args = {"--input", dir.sub("none.txt"), "--output", dir.sub("out.txt")};
+  kittest::RunResult r = kittest::run(opts);
+  EXPECT_EQ(r.status, 2);
+  EXPECT_TRUE(kittest::starts_with_stop(r.out, 2)) << r.out;
+  EXPECT_EQ(dir.read("out.txt"), "keep\r\n");
+  // With the answers on standard output, the report goes to standard error.
+  opts.args = {"--input", dir.sub("none.txt"), "--output", "-"};
+  r = kittest::run(opts);
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.out, "");
+  EXPECT_TRUE(kittest::is_stop_report(r.err, 2)) << r.err;
+}
+
+// ---- the validator --------------------------------------------------------------
+
+TEST(GameValidate, InvalidCasesNameTheirLineAndColumn) {
+  struct Row {
+    const char* rule;
+    std::vector<std::string> options;
+    std::string text;
+    std::string message;  // after "standard input: "
+  };
+  const std::vector<Row> rows = {
+      {"empty file", {}, "", "line 1, column 1: expected the number of games (0..1000000), found the end of the file"},
+      {"byte-order mark", {}, "\xEF\xBB\xBF" "0\r\n",
+       "line 1, column 1: expected the number of games (0..1000000), found a byte-order mark"},
+      {"too many games", {}, "1000001\n",
+       "line 1, column 1: expected the number of games (0..1000000), found '1000001' (out of range)"},
+      {"above the bound given", {"--max-games", "2"}, "3\n1 1 1 1\n1 1 1 1\n1 1 1 1\n",
+       "line 1, column 1: expected the number of games (0..2), found '3' (out of range)"},
+      {"a negative count of games", {}, "-1\n", "line 1, column 1: expected the number of games (0..1000000), found '-1' (not negative)"},
+      {"more on the first line", {}, "1 game\n1 0 0 1\n",
+       "line 1, column 2: expected a line end after the number of games, found a blank"},
+      {"a count above 9", {}, "1\n10 0 0 0\n",
+       "line 2, column 1: expected the count A of game 1 (0..9), found '10' (out of range)"},
+      {"a leading zero", {}, "1\n1 0 00 1\n",
+       "line 2, column 5: expected the count C of game 1 (0..9), found '00' (a leading zero)"},
+      {"a plus sign", {}, "1\n1 +0 0 1\n", "line 2, column 3: expected the count B of game 1 (0..9), found '+0' (no '+' sign)"},
+      {"a key above 9000", {}, "2\n1 0 0 1\n9 0 0 1\n",
+       "line 3, column 1: game 2 has the key A*1000+B*100+C*10+D = 9001, above 9000"},
+      {"two blanks between counts", {}, "1\n1  0 0 1\n", "line 2, column 3: expected the count B of game 1 (0..9), found a blank"},
+      {"two blanks after the counts", {}, "1\n1 0 0 1  \n", "line 2, column 9: expected a line end after game 1, found a blank"},
+      {"three counts", {}, "1\n1 0 0\n", "line 2, column 6: expected one blank after the count C of game 1, found a line end (LF)"},
+      {"five counts", {}, "1\n1 0 0 1 2\n", "line 2, column 9: expected a line end after game 1, found '2'"},
+      {"a game over two lines", {}, "1\n1 0\n0 1\n",
+       "line 2, column 4: expected one blank after the count B of game 1, found a line end (LF)"},
+      {"too few games", {}, "2\r\n1 0 0 1 \r\n",
+       "line 3, column 1: expected the count A of game 2 (0..9), found the end of the file"},
+      {"too many games", {}, "1\n1 0 0 1\n1 0 0 1\n",
+       "line 3, column 1: expected the end of the file after the last line end, found '1'"},
+      {"mixed line ends", {}, "1\r\n1 0 0 1\n",
+       "line 2, column 8: expected a line end after game 1 in the style of the first line (CR LF), found LF"},
+      {"a lone CR", {}, "1\r1 0 0 1\r", "line 1, column 2: expected a line end after the number of games, found a lone CR"},
+      {"no last line end", {}, "1\n1 0 0 1", "line 2, column 8: expected a line end after game 1, found the end of the file"},
+      {"byte 26 at the end", {}, "0\r\n\x1A",
+       "line 2, column 1: expected the end of the file after the last line end, found byte 26 (Ctrl-Z)"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.rule);
+    for (bool kattis : {false, true}) {
+      kittest::RunOptions opts;
+      opts.program = "game";
+      opts.args = {"--validate"};
+      if (kattis) opts.args.insert(opts.args.end(), {"--kattis", "flag"});
+      opts.args.insert(opts.args.end(), row.options.begin(), row.options.end());
+      opts.input = row.text;
+      kittest::RunResult r = kittest::run(opts);
+      EXPECT_EQ(r.status, kattis ? 43 : 1);
+      EXPECT_EQ(r.out, "");
+      EXPECT_EQ(r.err, "standard input: " + row.message + kittest::eol());
+    }
+  }
+}
+
+TEST(GameValidate, ValidCasesAndTheirStatuses) {
+  const std::vector<std::string> valid = {
+      "0\n",
+      "0\r\n",
+      "2\r\n4 8 6 8 \r\n9 0 0 0 \r\n",  // as casegen writes them
+      "2\n0 0 0 0\n8 9 9 9\n",
+      kittest::read_file(KIT_SOURCE_DIR "/examples/game/game.inp"),
+  };
+  for (const std::string& text : valid) {
+    SCOPED_TRACE(text);
+    kittest::TempDir dir;
+    dir.write("case.in", text);
+    kittest::RunOptions opts;
+    opts.program = "game";
+    opts.args = {"--validate", dir.sub("case.in")};
+    kittest::RunResult r = kittest::run(opts);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out + r.err, "");
+    opts.args = {"--validate", "--kattis", "--max-games=6", "flag"};
+    opts.input = text;
+    r = kittest::run(opts);
+    EXPECT_EQ(r.status, 42);
+    EXPECT_EQ(r.out + r.err, "");
+  }
+}
+
+// The form of a valid case as regular expressions over its lines, worked
+// out apart from the validator: the validator must agree with it on every
+// case, here small valid cases changed in one byte.
+bool model_valid(const std::string& text) {
+  std::vector<std::string> lines;
+  if (!kittest::case_lines(text, &lines)) return false;
+  static const std::regex count("0|[1-9][0-9]{0,6}");
+  static const std::regex game("([0-9]) ([0-9]) ([0-9]) ([0-9]) ?");
+  if (!std::regex_match(lines[0], count) || std::stol(lines[0]) > 1000000) return false;
+  if (static_cast<long>(lines.size()) != 1 + std::stol(lines[0])) return false;
+  for (std::size_t k = 1; k < lines.size(); k++) {
+    std::smatch m;
+    if (!std::regex_match(lines[k], m, game)) return false;
+    if (std::stoi(m[1]) * 1000 + std::stoi(m[2]) * 100 + std::stoi(m[3]) * 10 + std::stoi(m[4]) > 9000) return false;
+  }
+  return true;
+}
+
+TEST(GameValidate, AgreesWithAModelOnChangedCases) {
+  const std::vector<std::string> bases = {"2\r\n4 8 6 8 \r\n9 0 0 0 \r\n", "3\n0 0 0 0\n8 9 9 9\n1 2 3 4\n", "0\n",
+                                          "1\r\n9 0 0 0\r\n"};
+  int valid = 0;
+  for (const std::string& text : kittest::changed_cases(bases, 240)) {
+    SCOPED_TRACE(::testing::PrintToString(text));
+    const bool expected = model_valid(text);
+    valid += expected;
+    kittest::RunOptions opts;
+    opts.program = "game";
+    opts.args = {"--validate"};
+    opts.input = text;
+    kittest::RunResult r = kittest::run(opts);
+    EXPECT_EQ(r.status, expected ? 0 : 1) << r.err;
+    EXPECT_EQ(r.err.empty(), expected);
+  }
+  // Both verdicts were met.
+  EXPECT_GT(valid, 0);
+  EXPECT_LT(valid, 240);
+}
+
+TEST(GameValidate, BadOptionsAndAnUnreadableCase) {
+  kittest::TempDir dir;
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+           {"--validate", "--max-games"}, {"--validate", "--max-games", "-1"}, {"--validate", "--max-games", "x"},
+           {"--validate", "--max-games", "1", "--max-games=2"}, {"--validate", "a", "b"}, {"--validate", "--strict"}}) {
+    SCOPED_TRACE(::testing::PrintToString(args));
+    kittest::RunOptions opts;
+    opts.program = "game";
+    opts.args = args;
+    kittest::RunResult r = kittest::run(opts);
+    EXPECT_EQ(r.status, 64);
+    EXPECT_EQ(r.err.rfind("game: ", 0), 0u) << r.err;
+  }
+  kittest::RunOptions opts;
+  opts.program = "game";
+  opts.args = {"--validate", dir.sub("missing.in")};
+  kittest::RunResult r = kittest::run(opts);
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err, "game: cannot read " + dir.sub("missing.in") + " (I/O error 2)" + kittest::eol());
 }
 
 // A write that fails (a full disk): 101 at CLOSE.

@@ -22,7 +22,7 @@ fail() {
 # The three programs in $1/bin, the README and the examples in $1/share/doc/contestkit.
 check_tree() {
   local root=$1
-  for p in ticketjudge game casegen; do [ -x "$root/bin/$p" ] || fail "$root/bin/$p missing"; done
+  for p in ticketjudge game casegen ticketgen; do [ -x "$root/bin/$p" ] || fail "$root/bin/$p missing"; done
   local doc=$root/share/doc/contestkit
   for f in README.md examples/lottery/case/LOTTERY.INP examples/lottery/participant/LOTTERY.OUT \
     examples/game/game.inp; do

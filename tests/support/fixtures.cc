@@ -1,5 +1,7 @@
 #include "tests/support/fixtures.h"
 
+#include <cstdint>
+
 #include <map>
 #include <regex>
 
@@ -16,6 +18,49 @@ std::string lines(std::initializer_list<std::string> ls) {
   std::string out;
   for (const std::string& l : ls) out += l + "\r\n";
   return out;
+}
+
+std::vector<std::string> changed_cases(const std::vector<std::string>& bases, int count) {
+  static const char alphabet[] = "0123456789 -+\r\n\tx\x1A\xEF";
+  std::uint32_t x = 88172645u;
+  auto next = [&x] {
+    x ^= x << 13;
+    x ^= x >> 17;
+    x ^= x << 5;
+    return x;
+  };
+  std::vector<std::string> out;
+  for (int k = 0; k < count; k++) {
+    std::string text = bases[next() % bases.size()];
+    const std::size_t at = next() % text.size();
+    const char c = alphabet[next() % (sizeof alphabet - 1)];
+    switch (next() % 3) {
+      case 0: text[at] = c; break;
+      case 1: text.insert(text.begin() + static_cast<long>(at), c); break;
+      default: text.erase(at, 1); break;
+    }
+    out.push_back(text);
+  }
+  return out;
+}
+
+bool case_lines(const std::string& text, std::vector<std::string>* lines) {
+  lines->clear();
+  if (text.empty() || text.back() != '\n') return false;
+  const std::size_t first = text.find('\n');
+  const bool crlf = first > 0 && text[first - 1] == '\r';
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t end = text.find('\n', at);
+    std::string line = text.substr(at, end - at);
+    if (crlf) {
+      if (line.empty() || line.back() != '\r') return false;
+      line.pop_back();
+    }
+    if (line.find('\r') != std::string::npos) return false;
+    lines->push_back(line);
+    at = end + 1;
+  }
+  return true;
 }
 
 const std::string& eol() {

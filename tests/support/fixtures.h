@@ -4,6 +4,7 @@
 
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 namespace kittest {
 
@@ -15,6 +16,15 @@ std::string lines(std::initializer_list<std::string> ls);
 const std::string& eol();
 // Each line followed by eol().
 std::string eol_lines(std::initializer_list<std::string> ls);
+
+// For tests of the input validators: `count` cases made from `bases` by
+// one change each (a byte replaced, put in or taken out; a new byte from the
+// digits, blank, '-', '+', CR, LF, TAB, 'x', byte 26 and 0xEF), the same in
+// every run.
+std::vector<std::string> changed_cases(const std::vector<std::string>& bases, int count);
+// The lines of a case, without their line ends, when its line ends are all
+// LF or all CR LF and it ends with one; false otherwise.
+bool case_lines(const std::string& text, std::vector<std::string>* lines);
 
 // The example: its case (case/LOTTERY.INP) and accepted answer
 // (participant/LOTTERY.OUT), read once from examples/lottery/.

@@ -25,6 +25,7 @@ using Text = std::optional<std::string>;
 using kittest::eol;
 using kittest::eol_lines;
 using kittest::lines;
+using tjtest::cms_checker;
 using tjtest::run_to_end;
 
 const std::string& kCase = kittest::example_case();
@@ -107,13 +108,6 @@ struct Folder {
     return r;
   }
 };
-
-// The CMS checker, bin/cms/checker beside the other programs.
-std::string cms_checker() {
-  const std::string p = kittest::program_path("ticketjudge");
-  const char* suffix = std::getenv("KIT_EXE_SUFFIX");
-  return p.substr(0, p.rfind('/')) + "/cms/checker" + (suffix ? suffix : "");
-}
 
 TEST(TestlibForm, EveryOutcomeOnStandardErrorAndInTheReport) {
   const char* const prefix[] = {"ok ", "wrong answer ", "wrong output format ", "FAIL "};

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,13 @@ inline kittest::RunResult run_to_end(const std::string& program, const std::vect
   EXPECT_FALSE(r.timed_out);
   EXPECT_EQ(r.signal, 0);
   return r;
+}
+
+// The CMS checker, bin/cms/checker beside the other programs.
+inline std::string cms_checker() {
+  const std::string p = kittest::program_path("ticketjudge");
+  const char* suffix = std::getenv("KIT_EXE_SUFFIX");
+  return p.substr(0, p.rfind('/')) + "/cms/checker" + (suffix ? suffix : "");
 }
 
 }  // namespace tjtest

@@ -1,0 +1,43 @@
+// The input validators against the programs that read the same case: `game
+// --validate` against `game --input CASE --output /dev/null` on 10^6 games,
+// and `ticketjudge --validate` against `ticketjudge --answer CASE /dev/null`
+// on N = 100000 clients. A validator reads every byte strictly, the programs
+// read numbers; both are one pass over the case. Ratios are medians of paired
+// runs.
+#include <string>
+
+#include "bench/timed_run.h"
+#include "tests/support/files.h"
+
+namespace {
+
+void compare(const std::string& dir, const std::string& label, timedrun::Contender& validator,
+             timedrun::Contender& reader, int rounds) {
+  using timedrun::print;
+  for (timedrun::Contender* c : {&validator, &reader}) timedrun::run(c->argv, dir, c->stdin_path);
+  timedrun::run_rounds({&reader, &validator}, dir, rounds);
+  print(label + "_validate", timedrun::median(validator.seconds), "cpu_s", 4);
+  print(label + "_reader", timedrun::median(reader.seconds), "cpu_s", 4);
+  print(label + "_validate_vs_reader", timedrun::paired_ratio(validator, reader), "x");
+}
+
+}  // namespace
+
+int main() {
+  const kittest::TempDir tmp("kitbench");
+  const std::string& dir = tmp.path();
+  const std::string game_case = dir + "/game.in", lottery_case = dir + "/lottery.in";
+  timedrun::run({KIT_CASEGEN, "--seed", "1", "--count", "1000000", "--stdout", "--min", "0", "--max", "9"}, dir,
+                "/dev/null", game_case);
+  timedrun::run({KIT_TICKETGEN, "--seed", "1", "--n", "100000", "--values", "2147483647", "--output", lottery_case},
+                dir, "/dev/null");
+
+  timedrun::Contender game_validate{"game --validate", {KIT_GAME, "--validate", game_case}},
+      game_reader{"game", {KIT_GAME, "--input", game_case, "--output", "/dev/null"}};
+  compare(dir, "game_1e6", game_validate, game_reader, 9);
+
+  timedrun::Contender lottery_validate{"ticketjudge --validate", {KIT_TICKETJUDGE, "--validate", lottery_case}},
+      lottery_reader{"ticketjudge --answer", {KIT_TICKETJUDGE, "--answer", lottery_case, "/dev/null"}};
+  compare(dir, "lottery_1e5", lottery_validate, lottery_reader, 15);
+  return 0;
+}

@@ -1,0 +1,106 @@
+// game --validate: the input validator of GAME. A case passes only in its
+// canonical form: the number of games (0..the bound, 10^6 unless
+// --max-games says otherwise) alone on the first line, then exactly that
+// many lines of four counts 0..9 separated by single blanks, optionally
+// followed by the one blank that casegen writes after each count, each
+// game's key A*1000+B*100+C*10+D at most 9000; plain decimal, one line-end
+// style, a last line end and nothing after it.
+#include <cstdint>
+
+#include "game/game.h"
+#include "runtime/casescan.h"
+#include "runtime/textfile.h"
+#include "runtime/textwrite.h"
+
+namespace {
+
+enum : int { VALID = 0, INVALID = 1, USAGE = 64, KATTIS_VALID = 42, KATTIS_INVALID = 43 };
+const std::int64_t DEFAULT_MAX_GAMES = 1000000;
+
+[[noreturn]] void usage(const std::string& problem) {
+  rt::write_error_line("game: " + problem + " (game --help shows the usage)");
+  HALT(USAGE);
+}
+
+void check_game(CaseScanner& s, std::int64_t max_games) {
+  std::int64_t games = 0;
+  s.number(0, max_games, "the number of games", &games);
+  s.line_end("the number of games");
+  static const char* const LETTER[] = {"A", "B", "C", "D"};
+  for (std::int64_t g = 1; g <= games && !s.failed(); g++) {
+    const long line = s.line();
+    std::int64_t key = 0;
+    for (int k = 0; k < 4; k++) {
+      std::int64_t count = 0;
+      const auto what = [k, g] { return std::string("the count ") + LETTER[k] + " of game " + std::to_string(g); };
+      s.number(0, 9, what, &count);
+      key = key * 10 + count;
+      if (k < 3 || s.peek() == ' ') s.blank(what);
+    }
+    if (!s.failed() && key > 9000)
+      s.fail_at(line, 1, "game " + std::to_string(g) + " has the key A*1000+B*100+C*10+D = " + std::to_string(key) +
+                             ", above 9000");
+    s.line_end([g] { return "game " + std::to_string(g); });
+  }
+  s.end("the last line end");
+}
+
+}  // namespace
+
+void game_validate(const std::vector<std::u16string>& args) {
+  bool kattis = false;
+  std::int64_t max_games = DEFAULT_MAX_GAMES;
+  bool max_given = false;
+  const std::u16string* input = nullptr;
+  bool input_given = false;
+  std::vector<const std::u16string*> rest;
+  for (std::size_t k = 1; k < args.size(); k++) {
+    const std::u16string& a = args[k];
+    if (a == u"--kattis") {
+      kattis = true;
+      continue;
+    }
+    if (a == u"--max-games" || a.compare(0, 12, u"--max-games=") == 0) {
+      std::u16string value;
+      if (a.size() > 11) {
+        value = a.substr(12);
+      } else {
+        if (k + 1 >= args.size()) usage("--max-games needs a value");
+        value = args[++k];
+      }
+      if (max_given) usage("--max-games given twice");
+      max_given = true;
+      std::int64_t v = 0;
+      bool ok = !value.empty() && value.size() <= 10;
+      for (char16_t c : value) {
+        if (c < u'0' || c > u'9') ok = false;
+        v = v * 10 + (c - u'0');
+      }
+      if (!ok || v > INT32_MAX) usage("--max-games takes a number from 0 to 2147483647, not '" + rt::visible(arg_text(value)) + "'");
+      max_games = v;
+      continue;
+    }
+    rest.push_back(&a);
+  }
+  // The Kattis form reads standard input and ignores the package's flags.
+  if (!kattis) {
+    for (const std::u16string* a : rest) {
+      if (input_given || (a->size() > 1 && (*a)[0] == u'-')) usage("--validate: unexpected argument " + rt::visible(arg_text(*a)));
+      input = a;
+      input_given = true;
+    }
+  }
+  const bool from_stdin = input == nullptr || *input == u"-";
+  const std::string name = from_stdin ? "standard input" : arg_text(*input);
+  const CaseScan scan = scan_case(input, [max_games](CaseScanner& s) { check_game(s, max_games); });
+  if (scan.io_code != 0) {
+    // Neither valid nor invalid: the I/O code is the exit status, as for a stop.
+    rt::write_error_line("game: cannot read " + name + " (I/O error " + std::to_string(scan.io_code) + ")");
+    HALT(scan.io_code);
+  }
+  if (!scan.message.empty()) {
+    rt::write_error_line(name + ": " + scan.message);
+    HALT(kattis ? KATTIS_INVALID : INVALID);
+  }
+  HALT(kattis ? KATTIS_VALID : VALID);
+}

@@ -1,0 +1,145 @@
+// Strict reading of a case file, for the input validators of both tasks.
+//
+// Where the programs' own reads are lenient (any blanks, any base, a missing
+// number read as 0), a validator insists on the one canonical form of a case:
+// plain decimal numbers, single blanks, one line-end style throughout, a last
+// line end and nothing after it. Every byte is taken as it stands: a byte 26
+// is a byte like any other here (and refused), not the end of the input.
+// The first deviation is kept, with the line and column (both from 1, the
+// column counted in bytes) where it starts, and every later call fails.
+//
+// What a call expects is named for the message ("ticket 3 of 6", "BETA") by
+// a string or by a function that makes one; a function is called only when
+// the message is written, so a valid case costs no text at all.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <utility>
+
+#include "runtime/textfile.h"
+
+namespace casescan {
+inline std::string describe(const std::string& s) { return s; }
+inline std::string describe(const char* s) { return s; }
+template <typename F, typename = decltype(std::string(std::declval<const F&>()()))>
+std::string describe(const F& f) {
+  return f();
+}
+}  // namespace casescan
+
+class CaseScanner {
+ public:
+  // f must be open for reading; a failed read leaves its code pending and
+  // reads as the end of the input.
+  explicit CaseScanner(TextFile& f) : f_(f) {}
+
+  // A plain decimal number in lo..hi (both within 32 bits): digits, a '-' in
+  // front only when lo is negative, no '+', no leading zero (and no "-0").
+  template <typename What>
+  bool number(std::int64_t lo, std::int64_t hi, const What& what, std::int64_t* out) {
+    return read_number(lo, hi, out) || refuse_number(lo, hi, casescan::describe(what));
+  }
+  // Exactly one blank (byte 32).
+  template <typename After>
+  bool blank(const After& after) {
+    if (peek() == ' ') return take();
+    return expected("one blank after " + casescan::describe(after));
+  }
+  // One blank or a line end, between two numbers that may share a line.
+  template <typename After>
+  bool separator(const After& after) {
+    const int b = peek();
+    if (b == ' ') return take();
+    if (b == '\n' || b == '\r') return line_end(after);
+    return expected("one blank or a line end after " + casescan::describe(after));
+  }
+  // A line end, LF or CR LF, the same style as the first one of the file.
+  template <typename After>
+  bool line_end(const After& after) {
+    return read_line_end() || refuse_line_end(casescan::describe(after));
+  }
+  // The end of the input. A read that failed (its code pending) is no end.
+  template <typename After>
+  bool end(const After& after) {
+    if (peek() < 0) return rt::pending_io_code == 0;
+    return expected("the end of the file after " + casescan::describe(after));
+  }
+
+  // What comes next without taking it: a byte 0..255, or -1 at the end (or
+  // once a deviation is recorded).
+  int peek() {
+    if (!message_.empty()) return -1;
+    if (f_.pos < f_.end) return f_.buf[f_.pos];
+    return peek_slow();
+  }
+  // Records a deviation at (line, column) unless one is recorded already;
+  // always false.
+  bool fail_at(long line, long column, const std::string& message);
+
+  bool failed() const { return !message_.empty(); }
+  // "line 2, column 7: expected ..., found ...", or empty.
+  const std::string& message() const { return message_; }
+  long line() const { return line_; }
+  long column() const { return column_; }
+
+ private:
+  int peek_slow();
+  // Takes the byte that peek() gave; true.
+  bool take() {
+    const std::uint8_t b = f_.buf[f_.pos++];
+    start_ = false;
+    if (b == '\n') {
+      line_++;
+      column_ = 1;
+    } else {
+      column_++;
+    }
+    return true;
+  }
+  bool read_number(std::int64_t lo, std::int64_t hi, std::int64_t* out);
+  bool refuse_number(std::int64_t lo, std::int64_t hi, const std::string& what);
+  bool read_line_end();
+  bool refuse_line_end(const std::string& after);
+  // What stands at the current position, for a message: a token in quotes,
+  // "a blank", "a line end (LF)", "the end of the file", ... (it is taken:
+  // nothing is read after a deviation).
+  std::string found();
+  bool expected(const std::string& what);
+
+  TextFile& f_;
+  long line_ = 1;
+  long column_ = 1;
+  bool start_ = true;  // nothing taken yet: a byte-order mark would stand here
+  int style_ = 0;      // 0 no line end seen yet, 1 LF, 2 CR LF
+  std::string message_;
+
+  // The number read_number refused: where it starts, its first digits, and why.
+  enum Refusal { NONE, PLUS, MINUS, NO_DIGITS, NOT_DECIMAL, LEADING_ZERO, MINUS_ZERO, RANGE };
+  Refusal refusal_ = NONE;
+  long token_line_ = 0, token_column_ = 0;
+  bool negative_ = false;
+  std::string digits_;
+  std::size_t digit_count_ = 0;
+  // The line end read_line_end refused: its place and what stood there.
+  enum LineEnd { NOT_LINE_END, LONE_CR, OTHER_STYLE };
+  LineEnd line_refusal_ = NOT_LINE_END;
+  int found_style_ = 0;
+};
+
+// A validator's run: the case from `input` (standard input when it is null
+// or "-") through `check`. io_code: the code of a failed open or read (the
+// case is then neither valid nor invalid); else message: the deviation, empty
+// for a valid case.
+struct CaseScan {
+  std::uint16_t io_code = 0;
+  std::string message;
+};
+CaseScan scan_case(const std::u16string* input, const std::function<void(CaseScanner&)>& check);
+
+// The next byte of f as it stands, without the Ctrl-Z rule: 0..255, or -1
+// at the end of the file or when f cannot be read (its code then pending).
+// PEEKBYTE leaves the byte to be read again.
+int PEEKBYTE(TextFile& f);
+int READBYTE(TextFile& f);

@@ -1,0 +1,361 @@
+#include "ticketgen/ticketgen.h"
+
+#include <algorithm>
+#include <cstring>
+#include <unordered_set>
+
+#include "runtime/random.h"
+#include "runtime/rterror.h"
+#include "runtime/textfile.h"
+#include "runtime/textwrite.h"
+
+#ifndef KIT_VERSION
+#define KIT_VERSION "unknown"
+#endif
+
+const char TICKETGEN_USAGE[] =
+    "usage: ticketgen [--seed S] [--n N] [--alpha A] [--beta B] [--values V] [--shape SHAPE]\n"
+    "                 [--output FILE]\n"
+    "       ticketgen --help | --version\n"
+    "Writes a LOTTERY case: the line N ALPHA BETA, then one ticket per line (CR LF line ends),\n"
+    "to standard output or FILE. Without --seed it seeds from the clock and writes the seed to\n"
+    "standard error as \"seed: S\".\n"
+    "  --seed S       seed the generator with S (0 to 4294967295): the same options give the same bytes\n"
+    "  --n N          the number of clients, 1 to 100000 (default 10)\n"
+    "  --alpha A      what each client pays, a 32-bit signed number (default 10)\n"
+    "  --beta B       what each winner gets, a 32-bit signed number (default 5)\n"
+    "  --values V     tickets are drawn from 0..V-1, V from 1 to 2147483647 (default N)\n"
+    "  --shape SHAPE  random (default): every ticket drawn alone\n"
+    "                 distinct: N different tickets (needs V >= N)\n"
+    "                 equal: one ticket for all clients\n"
+    "                 tie: two or more tickets share the fewest holders (needs N >= 2, V >= 2,\n"
+    "                      and N even when V = 2)\n"
+    "                 unique-min: exactly one client holds the lucky number, every other ticket\n"
+    "                      two or more (needs N = 1, or N >= 3 and V >= 2)\n"
+    "                 max-pos, max-neg: N = 100000, tickets 2147483648-V..2147483647, and ALPHA\n"
+    "                      2147483647, BETA -2147483648 (max-pos) or the reverse (max-neg), so\n"
+    "                      that PROFIT needs 64 bits (these set N, ALPHA and BETA themselves)\n"
+    "  --output FILE  write the case to FILE instead of standard output\n"
+    "  --help         show this text\n"
+    "  --version      show the version\n"
+    "A bad option or a shape that cannot be made: exit status 64, nothing written.\n";
+
+namespace {
+
+const char USAGE_LINE[] =
+    "usage: ticketgen [--seed S] [--n N] [--alpha A] [--beta B] [--values V] [--shape SHAPE] [--output FILE] "
+    "(see --help)";
+
+const std::int32_t MAX_CLIENTS = 100000;
+
+struct ShapeName {
+  const char* name;
+  Shape shape;
+};
+const ShapeName SHAPES[] = {{"random", Shape::RANDOM}, {"distinct", Shape::DISTINCT}, {"equal", Shape::EQUAL},
+                            {"tie", Shape::TIE},       {"unique-min", Shape::UNIQUE_MIN},
+                            {"max-pos", Shape::MAX_POS}, {"max-neg", Shape::MAX_NEG}};
+
+// A decimal number, a '-' in front only when lo is negative, within lo..hi.
+bool parse_number(const std::string& s, std::int64_t lo, std::int64_t hi, std::int64_t* out) {
+  std::size_t k = 0;
+  const bool negative = !s.empty() && s[0] == '-' && lo < 0;
+  if (negative) k = 1;
+  if (k == s.size() || s.size() - k > 11) return false;
+  std::int64_t v = 0;
+  for (; k < s.size(); k++) {
+    if (s[k] < '0' || s[k] > '9') return false;
+    v = v * 10 + (s[k] - '0');
+  }
+  if (negative) v = -v;
+  if (v < lo || v > hi) return false;
+  *out = v;
+  return true;
+}
+
+// Arguments are file names or ASCII words; a word's character outside ASCII
+// makes it match nothing.
+std::string word(const std::u16string& s) {
+  std::string out;
+  for (char16_t c : s) out += c < 128 ? static_cast<char>(c) : '\x7f';
+  return out;
+}
+
+enum Which { SEED, N_OPT, ALPHA, BETA, VALUES, SHAPE, OUTPUT_OPT, OPTION_COUNT };
+const char* const NAMES[OPTION_COUNT] = {"--seed", "--n", "--alpha", "--beta", "--values", "--shape", "--output"};
+
+// The value of `which` into o, or false with *error set.
+bool take(Which which, const std::u16string& raw, TicketgenOptions* o, std::string* error) {
+  const std::string value = word(raw);
+  std::int64_t v = 0;
+  auto bad = [&](const std::string& takes) {
+    *error = std::string(NAMES[which]) + " takes " + takes + ", not '" + rt::visible(value) + "'";
+    return false;
+  };
+  switch (which) {
+    case SEED:
+      if (!parse_number(value, 0, 4294967295LL, &v)) return bad("a number from 0 to 4294967295");
+      o->has_seed = true;
+      o->seed = static_cast<std::uint32_t>(v);
+      return true;
+    case N_OPT:
+      if (!parse_number(value, 1, MAX_CLIENTS, &v)) return bad("a number from 1 to 100000");
+      o->n = static_cast<std::int32_t>(v);
+      return true;
+    case ALPHA:
+    case BETA:
+      if (!parse_number(value, INT32_MIN, INT32_MAX, &v)) return bad("a number from -2147483648 to 2147483647");
+      (which == ALPHA ? o->alpha : o->beta) = static_cast<std::int32_t>(v);
+      return true;
+    case VALUES:
+      if (!parse_number(value, 1, INT32_MAX, &v)) return bad("a number from 1 to 2147483647");
+      o->values = static_cast<std::int32_t>(v);
+      return true;
+    case SHAPE:
+      for (const ShapeName& s : SHAPES)
+        if (value == s.name) {
+          o->shape = s.shape;
+          return true;
+        }
+      return bad("random, distinct, equal, tie, unique-min, max-pos or max-neg");
+    default:
+      if (raw.empty()) return bad("a file name");
+      o->has_output = true;
+      o->output = raw;
+      return true;
+  }
+}
+
+// Why the options cannot make their shape, or empty.
+std::string impossible(const TicketgenOptions& o) {
+  const std::int32_t n = o.n, v = o.values;
+  switch (o.shape) {
+    case Shape::DISTINCT:
+      if (v < n) return "distinct needs --values at least N (" + std::to_string(n) + ")";
+      break;
+    case Shape::TIE:
+      if (n < 2) return "tie needs N of 2 or more";
+      if (v < 2) return "tie needs --values of 2 or more";
+      if (v == 2 && n % 2 != 0) return "tie with --values 2 needs an even N";
+      break;
+    case Shape::UNIQUE_MIN:
+      if (n == 2) return "unique-min needs N = 1 or N of 3 or more";
+      if (n >= 3 && v < 2) return "unique-min needs --values of 2 or more";
+      break;
+    default:
+      break;
+  }
+  return "";
+}
+
+// Draws `count` different numbers from 0..v-1 (count <= v), each drawn
+// again until it differs from those drawn before it.
+std::vector<std::int32_t> draw_distinct(std::int32_t count, std::int32_t v) {
+  std::vector<std::int32_t> out;
+  std::unordered_set<std::int32_t> seen;
+  seen.reserve(static_cast<std::size_t>(count) * 2);
+  while (static_cast<std::int32_t>(out.size()) < count) {
+    const std::int32_t x = RANDOM(v);
+    if (seen.insert(x).second) out.push_back(x);
+  }
+  return out;
+}
+
+// Fisher-Yates from the end: for k = size down to 2, exchange positions k
+// and 1 + RANDOM(k) (positions from 1).
+void shuffle(std::vector<std::int32_t>* t) {
+  for (std::int32_t k = static_cast<std::int32_t>(t->size()); k >= 2; k--) {
+    const std::int32_t j = 1 + RANDOM(k);
+    std::swap((*t)[k - 1], (*t)[j - 1]);
+  }
+}
+
+std::vector<std::int32_t> draw_tie(std::int32_t n, std::int32_t v) {
+  std::int32_t t = 0, s = 0, rest = 0;
+  do {
+    t = 2 + RANDOM(std::min(v, n) - 1);
+    s = 1 + RANDOM(n / t);
+    rest = n - t * s;
+  } while (!(rest == 0 || (rest > s && t < v)));
+  const std::vector<std::int32_t> value = draw_distinct(t + (rest > 0 ? 1 : 0), v);
+  std::vector<std::int32_t> tickets;
+  tickets.reserve(static_cast<std::size_t>(n));
+  for (std::int32_t g = 0; g < t; g++) tickets.insert(tickets.end(), static_cast<std::size_t>(s), value[g]);
+  if (rest > 0) tickets.insert(tickets.end(), static_cast<std::size_t>(rest), value[t]);
+  shuffle(&tickets);
+  return tickets;
+}
+
+std::vector<std::int32_t> draw_unique_min(std::int32_t n, std::int32_t v) {
+  if (n == 1) return {RANDOM(v)};
+  const std::int32_t others = 1 + RANDOM(std::min(v - 1, (n - 1) / 2));
+  const std::vector<std::int32_t> value = draw_distinct(others + 1, v);
+  std::vector<std::int32_t> holders(static_cast<std::size_t>(others), 2);
+  for (std::int32_t k = 2 * others; k < n - 1; k++) holders[static_cast<std::size_t>(RANDOM(others))]++;
+  std::vector<std::int32_t> tickets;
+  tickets.reserve(static_cast<std::size_t>(n));
+  for (std::int32_t g = 0; g < others; g++)
+    tickets.insert(tickets.end(), static_cast<std::size_t>(holders[static_cast<std::size_t>(g)]), value[g + 1]);
+  shuffle(&tickets);
+  const std::int32_t at = 1 + RANDOM(n);
+  tickets.insert(tickets.begin() + (at - 1), value[0]);
+  return tickets;
+}
+
+TextFile F;
+
+}  // namespace
+
+TicketgenAction parse_ticketgen_options(const std::vector<std::u16string>& args, TicketgenOptions* o,
+                                        std::string* error) {
+  bool seen[OPTION_COUNT] = {};
+  for (std::size_t i = 0; i < args.size(); i++) {
+    const std::string arg = word(args[i]);
+    if (arg == "--help") return TicketgenAction::HELP;
+    if (arg == "--version") return TicketgenAction::VERSION;
+    // "--name value" or "--name=value"; a value may start with '-' (--alpha -5).
+    std::string name = arg;
+    std::u16string value;
+    bool has_value = false;
+    const std::size_t eq = arg.find('=');
+    if (arg.compare(0, 2, "--") == 0 && eq != std::string::npos) {
+      name = arg.substr(0, eq);
+      value = args[i].substr(eq + 1);
+      has_value = true;
+    }
+    int which = -1;
+    for (int k = 0; k < OPTION_COUNT; k++)
+      if (name == NAMES[k]) which = k;
+    if (which < 0) {
+      *error = "unknown option: " + rt::visible(arg);
+      return TicketgenAction::USAGE_ERROR;
+    }
+    if (!has_value) {
+      if (i + 1 >= args.size()) {
+        *error = name + " needs a value";
+        return TicketgenAction::USAGE_ERROR;
+      }
+      value = args[++i];
+    }
+    if (seen[which]) {
+      *error = name + " given twice";
+      return TicketgenAction::USAGE_ERROR;
+    }
+    seen[which] = true;
+    if (!take(static_cast<Which>(which), value, o, error)) return TicketgenAction::USAGE_ERROR;
+  }
+  if (o->shape == Shape::MAX_POS || o->shape == Shape::MAX_NEG) {
+    if (seen[N_OPT] || seen[ALPHA] || seen[BETA]) {
+      *error = "--shape max-pos and max-neg set N, ALPHA and BETA themselves";
+      return TicketgenAction::USAGE_ERROR;
+    }
+    o->n = MAX_CLIENTS;
+    o->alpha = o->shape == Shape::MAX_POS ? INT32_MAX : INT32_MIN;
+    o->beta = o->shape == Shape::MAX_POS ? INT32_MIN : INT32_MAX;
+  }
+  if (o->values == 0) o->values = o->n;
+  *error = impossible(*o);
+  return error->empty() ? TicketgenAction::RUN : TicketgenAction::USAGE_ERROR;
+}
+
+std::vector<std::int32_t> draw_tickets(const TicketgenOptions& o) {
+  const std::int32_t n = o.n, v = o.values;
+  std::vector<std::int32_t> tickets;
+  switch (o.shape) {
+    case Shape::RANDOM:
+      for (std::int32_t k = 0; k < n; k++) tickets.push_back(RANDOM(v));
+      break;
+    case Shape::DISTINCT:
+      tickets = draw_distinct(n, v);
+      break;
+    case Shape::EQUAL:
+      tickets.assign(static_cast<std::size_t>(n), RANDOM(v));
+      break;
+    case Shape::TIE:
+      tickets = draw_tie(n, v);
+      break;
+    case Shape::UNIQUE_MIN:
+      tickets = draw_unique_min(n, v);
+      break;
+    case Shape::MAX_POS:
+    case Shape::MAX_NEG:
+      for (std::int32_t k = 0; k < n; k++) tickets.push_back(INT32_MAX - RANDOM(v));
+      break;
+  }
+  return tickets;
+}
+
+namespace {
+
+// Text with "\n" line ends, to OUTPUT with the platform's line end.
+void write_lines(const char* text) {
+  rt::use_platform_line_end(OUTPUT);
+  rt::write_text_lines(OUTPUT, text);
+  IOCHECK();
+}
+
+[[noreturn]] void run(const TicketgenOptions& o) {
+  if (o.has_seed) {
+    RANDSEED = o.seed;
+  } else {
+    RANDOMIZE();
+    rt::write_error_line("seed: " + std::to_string(RANDSEED));
+  }
+  // Every ticket is drawn before the file is touched.
+  const std::vector<std::int32_t> tickets = draw_tickets(o);
+  if (o.has_output) {
+    REWRITEPATH(F, o.output);
+    IOCHECK();
+  } else {
+    // Standard output as a file of its own: whole 256-byte blocks; it holds
+    // the case, so a stop reports on standard error.
+    rt::report_on_stderr(true);
+    ASSIGN(F, "");
+    REWRITE(F);
+    IOCHECK();
+    F.flush_each_statement = false;
+  }
+  WRITEINT(F, o.n);
+  IOCHECK();
+  WRITECHAR(F, ' ');
+  IOCHECK();
+  WRITEINT(F, o.alpha);
+  IOCHECK();
+  WRITECHAR(F, ' ');
+  IOCHECK();
+  WRITEINT(F, o.beta);
+  IOCHECK();
+  ENDLINE(F);
+  IOCHECK();
+  for (std::int32_t t : tickets) {
+    WRITEINT(F, t);
+    IOCHECK();
+    ENDLINE(F);
+    IOCHECK();
+  }
+  CLOSE(F);
+  IOCHECK();
+  HALT(0);
+}
+
+}  // namespace
+
+void ticketgen_program(const std::vector<std::u16string>& args) {
+  TicketgenOptions o;
+  std::string error;
+  switch (parse_ticketgen_options(args, &o, &error)) {
+    case TicketgenAction::RUN:
+      run(o);
+    case TicketgenAction::HELP:
+      write_lines(TICKETGEN_USAGE);
+      HALT(0);
+    case TicketgenAction::VERSION:
+      write_lines("ticketgen " KIT_VERSION "\n");
+      HALT(0);
+    case TicketgenAction::USAGE_ERROR:
+      break;
+  }
+  rt::write_error_line("ticketgen: " + error);
+  rt::write_error_line(USAGE_LINE);
+  HALT(64);
+}

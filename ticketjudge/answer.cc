@@ -1,0 +1,100 @@
+// ticketjudge --answer: the jury's answer of a case, for the argument forms
+// (which check the jury's answer) and for problem packages. The case is read
+// with the argument forms' checks; the answer names the clients in ascending
+// order and ends its lines with LF on every platform, so that a package
+// built once holds the same bytes wherever it is built.
+#include <new>
+
+#include "runtime/rterror.h"
+#include "runtime/textfile.h"
+#include "runtime/textread.h"
+#include "runtime/textwrite.h"
+#include "ticketjudge/casecheck.h"
+#include "ticketjudge/failures.h"
+#include "ticketjudge/lottery.h"
+#include "ticketjudge/tools.h"
+#include "ticketjudge/verdict.h"
+
+namespace {
+
+TextFile ANSWERFILE;
+
+// The case: RESET on standard input for "-", else the path.
+void read_case(const std::u16string& path) {
+  if (path == u"-") {
+    ASSIGN(FI, "");
+    RESET(FI);
+  } else {
+    RESETPATH(FI, path);
+  }
+  IOCHECK();
+  SKIPBOM(FI);
+  IOCHECK();
+  ENTERWHOLE();
+  refuse_negative_tickets();
+}
+
+// "PROFIT M", then the winners in ascending order, one blank between them.
+void write_answer() {
+  WRITEINT64(ANSWERFILE, PROFIT);
+  WRITECHAR(ANSWERFILE, ' ');
+  WRITEINT(ANSWERFILE, M);
+  ENDLINE(ANSWERFILE);
+  bool first = true;
+  for (std::int32_t J = 1; J <= N; J++) {
+    if (A[J] != LUCKYNUMBER) continue;
+    if (!first) WRITECHAR(ANSWERFILE, ' ');
+    WRITEINT(ANSWERFILE, J);
+    first = false;
+  }
+  ENDLINE(ANSWERFILE);
+}
+
+}  // namespace
+
+int run_answer(const Args& args, Starter) {
+  if (args.size() < 2 || args.size() > 3) {
+    throw UsageError{"--answer expects INPUT [ANSWER]"};
+  }
+  const std::u16string& input = args[1];
+  const bool to_stdout = args.size() == 2 || args[2] == u"-";
+  const std::string input_name = input == u"-" ? "standard input" : text_of(input);
+  const std::string answer_name = to_stdout ? "standard output" : text_of(args[2]);
+
+  std::string failure;
+  try {
+    try {
+      read_case(input);
+    } catch (const std::bad_alloc&) {
+      raise_out_of_memory();
+    }
+  } catch (Exception* e) {
+    failure = e->Message;
+    drop_failure(e);
+    IORESULT();
+  }
+  CLOSE(FI);
+  IORESULT();
+  if (!failure.empty()) return fail_line("case " + input_name + ": " + failure);
+  QUICKSORT(1, N);
+  SOLVE();
+
+  if (to_stdout) {
+    ASSIGN(ANSWERFILE, "");
+    REWRITE(ANSWERFILE);
+    // Whole blocks, as a file: not a write at every line.
+    ANSWERFILE.flush_each_statement = false;
+  } else {
+    REWRITEPATH(ANSWERFILE, args[2]);
+  }
+  ANSWERFILE.linebreak[0] = '\n';
+  ANSWERFILE.linebreak_len = 1;
+  std::uint16_t code = IORESULT();
+  if (code == 0) {
+    write_answer();
+    CLOSE(ANSWERFILE);
+    code = IORESULT();
+  }
+  if (code != 0) return fail_line("answer " + answer_name + ": " + io_text(code));
+  return 0;
+}
