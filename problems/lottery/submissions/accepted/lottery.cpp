@@ -1,7 +1,6 @@
 // LOTTERY: the lucky number is the ticket held by the fewest clients (the
 // smallest such ticket on a tie); the profit is ALPHA * N - BETA * M.
 #include <algorithm>
-#include <cstdint>
 #include <cstdio>
 #include <utility>
 #include <vector>
