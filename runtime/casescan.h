@@ -63,7 +63,7 @@ class CaseScanner {
   // The end of the input. A read that failed (its code pending) is no end.
   template <typename After>
   bool end(const After& after) {
-    if (peek() < 0) return rt::pending_io_code == 0;
+    if (peek() < 0) return rt::pending_code() == 0;
     return expected("the end of the file after " + casescan::describe(after));
   }
 

@@ -1,6 +1,7 @@
-// The pending I/O code. Internal to the run-time library: the text files set
-// and clear it, and IOCHECK tests it inline at every call site; programs
-// take it only through IOCHECK and IORESULT.
+// The pending I/O code. Internal to the text layer: the text files set and
+// clear it (textfile_internal.h, detail::fail, keeps the first failure of a
+// statement), and IOCHECK tests it inline at every call site; everything
+// else takes it through IOCHECK, IORESULT and rt::pending_code (textfile.h).
 #pragma once
 
 #include <cstdint>

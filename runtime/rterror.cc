@@ -17,7 +17,7 @@ std::uint16_t g_error_code = 0;
 std::uintptr_t g_error_location = 0;
 std::uintptr_t g_error_frame = 0;
 
-char* put_text(char* p, const char* s) {
+char* put_chars(char* p, const char* s) {
   while (*s) *p++ = *s++;
   return p;
 }
@@ -40,7 +40,7 @@ char* put_line_end(char* p) {
 }
 
 char* put_chain_line(char* p, std::uintptr_t addr) {
-  p = put_text(p, "  ");
+  p = put_chars(p, "  ");
   p = rt::put_location(p, addr);
   return put_line_end(p);
 }
@@ -121,9 +121,9 @@ char* put_location(char* p, std::uintptr_t addr) {
 // lines.
 std::size_t format_stop_report(std::uint16_t code, std::uintptr_t location, std::uintptr_t frame, char* out) {
   char* p = out;
-  p = put_text(p, "Runtime error ");
+  p = put_chars(p, "Runtime error ");
   p = put_decimal(p, code);
-  p = put_text(p, " at ");
+  p = put_chars(p, " at ");
   p = put_location(p, location);
   p = put_line_end(p);
   p = put_chain_line(p, location);

@@ -25,7 +25,6 @@
 #undef OVERFLOW
 #endif
 
-
 // The call-chain listing of a stop report ends after MAX_FRAME_DUMP + 1 lines.
 enum { MAX_FRAME_DUMP = 8 };
 

@@ -5,7 +5,6 @@
 #include "runtime/textfile.h"
 
 #include <cstring>
-#include <new>
 
 #include "runtime/rterror.h"
 #include "runtime/textfile_internal.h"
@@ -172,7 +171,7 @@ void open_file(TextFile& f, bool for_output, const std::u16string* path = nullpt
       return;
     }
     std::memcpy(f.name, name.data(), name.size() + 1);
-    f.name_len = static_cast<std::uint8_t>(name.size());
+    f.name_len = static_cast<decltype(f.name_len)>(name.size());
     remember_temp(&f);
     rt::set_exit_cleanup(remove_temps_at_exit);
   } else if (path != nullptr) {
@@ -215,7 +214,7 @@ void ASSIGN(TextFile& f, const std::string& name) {
   std::size_t n = name.size() < std::size_t{TEXTFILE_NAMESIZE} ? name.size() : std::size_t{TEXTFILE_NAMESIZE};
   std::memcpy(f.name, name.data(), n);
   f.name[n] = '\0';
-  f.name_len = static_cast<std::uint8_t>(n);
+  f.name_len = static_cast<decltype(f.name_len)>(n);
   f.state = FileState::CLOSED;
   f.handle = plat::INVALID_HANDLE;
   f.pos = 0;
@@ -293,7 +292,7 @@ void RENAME(TextFile& f, const std::string& name) {
   forget_temp(&f);
   std::memcpy(f.name, name.data(), name.size());
   f.name[name.size()] = '\0';
-  f.name_len = static_cast<std::uint8_t>(name.size());
+  f.name_len = static_cast<decltype(f.name_len)>(name.size());
 }
 
 void ERASE(TextFile& f) {
@@ -337,10 +336,6 @@ void textfile_init() {
   OUTPUT.state = FileState::OUTPUT_OPEN;
   OUTPUT.flush_each_statement = true;
 }
-
-std::uint16_t pending_code() { return rt::pending_io_code; }
-
-void set_pending_code(std::uint16_t code) { rt::pending_io_code = code; }
 
 void flush_output(TextFile& f) {
   if (f.state == FileState::OUTPUT_OPEN) write_out(f);

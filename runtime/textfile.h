@@ -5,9 +5,13 @@
 // nothing (ASSIGN, READEND and WRITEEND excepted), and a failure inside one
 // of those keeps the code already pending. IOCHECK, called after every
 // operation, clears the pending code and raises it as a run-time error.
+//
+// The pending code itself lives in runtime/iocode.h, for the text layer's
+// own use; everything above it sees IOCHECK, IORESULT and rt::pending_code.
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <string>
 
 #include "runtime/iocode.h"
@@ -19,7 +23,7 @@ enum { TEXTFILE_BUFSIZE = 256, TEXTFILE_NAMESIZE = 255 };
 
 struct TextFile {
   FileState state = FileState::UNASSIGNED;
-  std::uint8_t name_len = 0;
+  std::uint8_t name_len = 0;  // fits TEXTFILE_NAMESIZE: checked below
   char name[TEXTFILE_NAMESIZE + 1] = {};  // zero-terminated, at most 255 bytes
   plat::Handle handle = plat::INVALID_HANDLE;
   std::uint32_t pos = 0;  // input: next unread byte; output: bytes waiting
@@ -29,6 +33,9 @@ struct TextFile {
   bool flush_each_statement = false;  // only on the process's standard handles
   std::uint8_t buf[TEXTFILE_BUFSIZE] = {};
 };
+
+static_assert(TEXTFILE_NAMESIZE <= std::numeric_limits<decltype(TextFile::name_len)>::max(),
+              "TextFile::name_len must hold every name length up to TEXTFILE_NAMESIZE");
 
 // Standard input and output, open from start to end, never closed.
 extern TextFile INPUT;
@@ -65,7 +72,6 @@ void REWRITETEMP(TextFile& f, const std::string& prefix);
 void RENAME(TextFile& f, const std::string& name);
 void ERASE(TextFile& f);
 
-
 // If a code is pending: clear it and raise a run-time error with that code at
 // the location just after the check. The test is made inline; only a pending
 // code calls out (rt::raise_pending_io), and the location is the return
@@ -81,6 +87,7 @@ void ERASE(TextFile& f);
       __asm__ volatile("");                          \
     }                                                \
   } while (0)
+
 // The pending code (0 if none), cleared.
 std::uint16_t IORESULT();
 
@@ -95,10 +102,9 @@ void textfile_init();
 extern int default_linebreak_style;  // 0 LF, 1 CR LF (the start value), 2 CR
 extern bool ctrl_z_is_eof;           // starts on
 
-// The pending code, without clearing it (for tests and reports).
-std::uint16_t pending_code();
-// Set the pending code directly; used by the run-time library itself.
-void set_pending_code(std::uint16_t code);
+// The pending code (0 if none), without clearing it: the one query besides
+// IORESULT and IOCHECK. Inline, so that a fast path may ask it at no cost.
+inline std::uint16_t pending_code() { return pending_io_code; }
 
 // Gives f the line end of the text that no written rule fixes (usage and
 // help texts, diagnostics, the argument forms' results): LF on POSIX, CR LF

@@ -99,8 +99,6 @@ std::size_t take_token(TextFile& f, std::uint8_t* tok, std::size_t len) {
   }
 }
 
-// Digit values of '0'..'9', 'A'..'F' and 'a'..'f'; 99 for every other byte.
-
 // The whole read when it needs nothing but the buffer: blanks (no byte 26)
 // and then a plain decimal token, all before the end of the buffer. False
 // when the read must take the full path, with nothing consumed.

@@ -13,19 +13,11 @@ struct IoText {
   const char* text;
 };
 
-const IoText IO_TEXTS[] = {
-    {IO_FILE_NOT_FOUND, "File not found"},
-    {IO_PATH_NOT_FOUND, "Invalid filename"},
-    {IO_TOO_MANY_OPEN_FILES, "Too many open files"},
-    {IO_ACCESS_DENIED, "Access denied"},
-    {IO_INVALID_HANDLE, "Invalid file handle"},
-    {IO_READ_PAST_EOF, "Read past end of file"},
-    {IO_DISK_FULL, "Disk Full"},
-    {IO_NOT_ASSIGNED, "File not assigned"},
-    {IO_NOT_OPEN, "File not open"},
-    {IO_NOT_OUTPUT, "File not open for output"},
-    {IO_INVALID_INPUT, "Invalid input"},
-};
+// The I/O codes that have a text of their own; every other code is reported
+// as unknown.
+#define IO_TEXT_ROW(name, number, text) {name, text},
+const IoText IO_TEXTS[] = {KIT_IO_CODES(IO_TEXT_ROW)};
+#undef IO_TEXT_ROW
 
 // Static storage for the out-of-memory object: constructed once by
 // install_failure_layer(), never destroyed.
@@ -38,7 +30,7 @@ Exception* g_oom = nullptr;
 // sound.
 void failure_hook(std::uint16_t code, std::uintptr_t location, std::uintptr_t frame) {
   Exception* e = failure_for_code(code);
-  if (e != g_oom && dynamic_cast<EInOutError*>(e) != nullptr) rt::set_pending_code(0);
+  if (e != g_oom && dynamic_cast<EInOutError*>(e) != nullptr) IORESULT();
   e->run_time_error = true;
   raise_failure(e, location, frame);
 }
@@ -64,7 +56,7 @@ Exception* failure_for_code(std::uint16_t code) {
   if (code == RTE_MEMORY_EXHAUSTED || code == RTE_HEAP_OVERFLOW) return g_oom;
   try {
     for (const IoText& row : IO_TEXTS)
-      if (row.code == code) return new EInOutError(row.text, code);
+      if (row.code == code && row.text != nullptr) return new EInOutError(row.text, code);
     char buf[48];
     std::snprintf(buf, sizeof buf, "Unknown Run-Time error : %03u", static_cast<unsigned>(code));
     return new Exception(buf);

@@ -17,6 +17,8 @@
 // pointer from the signal's machine context.
 #include "runtime/faults.h"
 
+#include "runtime/codes.h"
+
 #include <fcntl.h>
 #include <link.h>
 #include <signal.h>
@@ -127,11 +129,11 @@ bool is_stack_exhaustion(std::uintptr_t addr, std::uintptr_t sp) {
 
 void on_fault_signal(int sig, siginfo_t* info, void* context) {
   FaultRegs regs = fault_regs(context);
-  std::uint16_t code = 216;
+  std::uint16_t code = RTE_ACCESS_VIOLATION;
   if (sig == SIGFPE) {
-    code = 200;
+    code = RTE_DIVISION_BY_ZERO;
   } else if (is_stack_exhaustion(reinterpret_cast<std::uintptr_t>(info->si_addr), regs.sp)) {
-    code = 202;
+    code = RTE_STACK_OVERFLOW;
   }
   if (g_fault_code != 0) _exit(g_fault_code);
   g_fault_code = code;

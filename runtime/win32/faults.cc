@@ -26,6 +26,8 @@
 
 #include "runtime/faults.h"
 
+#include "runtime/codes.h"
+
 #if !defined(__x86_64__)
 #error "the Win32 fault support is written for x86-64"
 #endif
@@ -67,11 +69,11 @@ std::uint16_t runtime_code_of(DWORD code) {
   switch (code) {
     case EXCEPTION_INT_DIVIDE_BY_ZERO:
     case EXCEPTION_INT_OVERFLOW:  // INT_MIN / -1 traps like a division by zero
-      return 200;
+      return RTE_DIVISION_BY_ZERO;
     case EXCEPTION_ACCESS_VIOLATION:
-      return 216;
+      return RTE_ACCESS_VIOLATION;
     case EXCEPTION_STACK_OVERFLOW:
-      return 202;
+      return RTE_STACK_OVERFLOW;
     default:
       return 0;
   }

@@ -3,7 +3,7 @@
 // the rules (the reading model of reader_model.h and a transcription of the
 // memoised search), predicts the exit status (0, 106, 201 or 215), the stop
 // report's code and every byte of "game.out": all answers after a normal end,
-// and after a stop the whole 256-byte blocks of the answers decided before it.
+// and after a stop the whole buffers of the answers decided before it.
 // Anything else, a crash, a sanitizer report or a hang included, is a finding.
 #include <cstdint>
 #include <cstdio>
@@ -15,6 +15,7 @@
 #include "tests/fuzz/reader_model.h"
 #include "tests/support/files.h"
 #include "tests/support/fixtures.h"
+#include "tests/support/textsizes.h"
 
 namespace {
 
@@ -128,7 +129,7 @@ Expected predict(const std::string& inp) {
     e.code = stop.code;
     // Only whole buffers have reached the file; a buffer that has just become
     // full waits for the next byte.
-    std::size_t written = answers.empty() ? 0 : (answers.size() - 1) / 256 * 256;
+    std::size_t written = answers.empty() ? 0 : (answers.size() - 1) / kittest::BUFSIZE * kittest::BUFSIZE;
     e.out = answers.substr(0, written);
   }
   return e;

@@ -2,7 +2,7 @@
 // READINT64, SKIPLINE, READSTR and READEND on a file of arbitrary bytes must
 // agree, value, text and pending code, with the slow model of reader_model.h.
 // The model works on the whole input as one string, with no buffer, so every
-// 256-byte refill of the real reader is a boundary the model does not have.
+// refill of the real reader's buffer is a boundary the model does not have.
 // The bulk reads (READINTS, READINTSALL) must give what as many READINTs of
 // the model give, each without a code, and make no platform read.
 //

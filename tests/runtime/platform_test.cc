@@ -26,6 +26,7 @@
 #include "tests/support/files.h"
 #include "tests/support/process.h"
 #include "tests/support/syscall.h"
+#include "tests/support/textsizes.h"
 #include "runtime/textread.h"
 #include "runtime/textwrite.h"
 
@@ -286,6 +287,7 @@ plat::SyscallPtr as_syscall(Fn* fn) {
 }
 
 TEST_F(Platform, InjectedFailuresGiveTheirCodes) {
+  const std::string written(kittest::BUFSIZE + 44, 'w');  // one full buffer goes out before CLOSE
   const struct {
     const char* what;
     const char* call;
@@ -296,10 +298,10 @@ TEST_F(Platform, InjectedFailuresGiveTheirCodes) {
       {"EPIPE on a read is end of file", "read", as_syscall(&read_epipe), "0 0"},
       {"an errno the table does not know has a code of its own", "read", as_syscall(&read_estale), "0 199"},
       {"EINTR is retried", "read", as_syscall(&read_eintr_once), "12345 0"},
-      {"a short write", "write", as_syscall(&write_short), "101 " + std::string(128, 'w')},
+      {"a short write", "write", as_syscall(&write_short), "101 " + std::string(kittest::BUFSIZE / 2, 'w')},
       {"a full disk", "write", as_syscall(&write_enospc), "101 "},
       {"a write accepted in pieces is complete", "write", as_syscall(&write_in_pieces),
-       "0 " + std::string(300, 'w')},
+       "0 " + written},
       {"a failed truncation", "ftruncate", as_syscall(&ftruncate_eio), "162 12345"},
   };
   for (const auto& c : cases) {
@@ -318,7 +320,7 @@ TEST_F(Platform, InjectedFailuresGiveTheirCodes) {
     } else {
       ASSERT_TRUE(plat::set_syscall(c.call, c.fn));
       REWRITE(f);
-      WRITESTR(f, std::string(300, 'w'));
+      WRITESTR(f, written);
       std::uint16_t code = IORESULT();
       if (f.state != FileState::CLOSED) CLOSE(f);
       if (code == 0) code = IORESULT();

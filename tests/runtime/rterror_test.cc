@@ -205,10 +205,12 @@ TEST_F(Probe, NormalEndExitsWithZeroAndNoReport) {
   EXPECT_EQ(r.out, "done\r\n");
 }
 
-TEST_F(Probe, StopLosesWhatANamedFileStillHadInItsBuffer) {
+// The written example, with the written 256-byte buffer.
+TEST_F(Probe, StopLosesWhatANamedFileStillHadInItsWritten256ByteBuffer) {
   kittest::RunResult r = run("file297");
   EXPECT_EQ(r.status, 201);
-  EXPECT_EQ(dir.read("out.txt"), bytes297().substr(0, 256));
+  EXPECT_EQ(dir.read("out.txt"), bytes297().substr(0, 256))
+      << "the written 256-byte buffer: of 297 bytes written, the first 256 reach the file";
 }
 
 TEST_F(Probe, StopKeepsItsCodeWhenStandardOutputCannotTakeTheReport) {

@@ -7,9 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "runtime/iocode.h"  // the pending code, set directly
 #include "runtime/platform.h"
 #include "runtime/textfile.h"
 #include "tests/support/syscall.h"
+#include "tests/support/textsizes.h"
 #include "tests/support/files.h"
 #include "tests/support/process.h"
 #include "runtime/textread.h"
@@ -129,14 +131,14 @@ TEST_F(Reading, NumberSyntaxAndLimits) {
     EXPECT_EQ(run(c.token + "\r\n", "I"), c.as_int32) << c.token;
     EXPECT_EQ(run(c.token + "\r\n", "L"), c.as_int64) << c.token;
     // A token split across refills, and one that ends the buffer exactly.
-    std::string pad(256 - c.token.size() % 256, ' ');
-    EXPECT_EQ(run(std::string(250, ' ') + c.token + " 1", "I"), c.as_int32) << c.token << ", split";
+    std::string pad(kittest::BUFSIZE - c.token.size() % kittest::BUFSIZE, ' ');
+    EXPECT_EQ(run(std::string(kittest::BUFSIZE - 6, ' ') + c.token + " 1", "I"), c.as_int32) << c.token << ", split";
     EXPECT_EQ(run(pad + c.token + " 1", "L"), c.as_int64) << c.token << ", at the buffer's end";
   }
 }
 
 // Plain decimal tokens of every length from 1 to 20 digits, with and without
-// a sign, placed at every offset near the end of the 256-byte buffer: the
+// a sign, placed at every offset near the end of the buffer: the
 // value (or 106 past the limit) must not depend on where the token lies or
 // how long it is, and the next number must follow.
 TEST_F(Reading, PlainDecimalsOfEveryLengthAndPlace) {
@@ -150,7 +152,7 @@ TEST_F(Reading, PlainDecimalsOfEveryLengthAndPlace) {
           fits64 ? std::to_string(std::string(sign) == "-" ? -magnitude : magnitude) : "0!106";
       const bool fits32 = len < 10;
       const std::string value32 = fits32 ? value64 : "0!106";
-      for (std::size_t at = 230; at <= 260; at++) {
+      for (std::size_t at = kittest::BUFSIZE - 26; at <= kittest::BUFSIZE + 4; at++) {
         const std::string input = std::string(at, ' ') + token + "\r\n7";
         ASSERT_EQ(run(input, "LI"), value64 + " 7") << token << " at " << at;
         ASSERT_EQ(run(input, "II"), value32 + " 7") << token << " at " << at;
@@ -225,10 +227,10 @@ TEST_F(Scripts, EndOfFileAndByte26) {
       {"blanks before byte 26", "  \x1a", "IL", "0 0!106"},
       {"blanks before byte 26, READINT64", "  \x1a", "L", "0!106"},
       {"a number behind blanks and byte 26", " \x1a" "7", "I", "0"},
-      {"256 blanks before byte 26: the skip refills first", std::string(256, ' ') + "\x1a", "I", "0"},
-      {"256 blanks before byte 26, READINT64", std::string(256, ' ') + "\x1a", "L", "0!106"},
-      {"256 blanks before the end of the file", std::string(256, ' '), "I", "0"},
-      {"256 blanks before the end of the file, READINT64", std::string(256, ' '), "L", "0"},
+      {"a buffer of blanks before byte 26: the skip refills first", std::string(kittest::BUFSIZE, ' ') + "\x1a", "I", "0"},
+      {"a buffer of blanks before byte 26, READINT64", std::string(kittest::BUFSIZE, ' ') + "\x1a", "L", "0!106"},
+      {"a buffer of blanks before the end of the file", std::string(kittest::BUFSIZE, ' '), "I", "0"},
+      {"a buffer of blanks before the end of the file, READINT64", std::string(kittest::BUFSIZE, ' '), "L", "0"},
       {"the same within a filled buffer", "1 \x1a" "7", "II", "1 0"},
       {"5, byte 26, 6: the 6 is never read", "5\x1a" "6", "ILSKIL", "5 0!106 [] k 0 0!106"},
       {"byte 26 ends a token", "12\x1a", "IL", "12 0!106"},
@@ -255,17 +257,18 @@ TEST_F(Scripts, ByteOrderMark) {
 }
 
 TEST_F(Scripts, LineBreaks) {
-  std::string x255(255, 'x');
+  const std::string line(kittest::BUFSIZE - 1, 'x');  // its line break starts at the buffer's last byte
+  const std::string longer(4 * kittest::BUFSIZE - 24, 'q');
   check({
       {"LF, CR LF and a lone CR", "a\nb\r\nc\rd", "SKSKSKS", "[a] k [b] k [c] k [d]"},
       {"a CR CR is two line breaks", "a\r\rb", "SKSKS", "[a] k [] k [b]"},
       {"LF CR is two line breaks", "a\n\rb", "SKSKS", "[a] k [] k [b]"},
       {"READSTR leaves the line break", "ab\r\ncd", "SSKS", "[ab] [] k [cd]"},
-      {"a CR LF split across a refill counts once", x255 + "\r\ny", "SKS", "[" + x255 + "] k [y]"},
-      {"a lone CR at the end of a buffer", x255 + "\ry", "SKS", "[" + x255 + "] k [y]"},
+      {"a CR LF split across a refill counts once", line + "\r\ny", "SKS", "[" + line + "] k [y]"},
+      {"a lone CR at the end of a buffer", line + "\ry", "SKS", "[" + line + "] k [y]"},
       {"a lone CR ends the file", "a\r", "SKSK", "[a] k [] k"},
       {"tabs and control bytes belong to the line", "a\tb\x01" "c\r\n", "S", "[a\tb\x01" "c]"},
-      {"a 1000-byte line", std::string(1000, 'q') + "\r\n", "SS", "[" + std::string(1000, 'q') + "] []"},
+      {"a line over four buffers", longer + "\r\n", "SS", "[" + longer + "] []"},
   });
 }
 
@@ -306,15 +309,17 @@ int ReadCount::count_ = 0;
 
 // A terminal delivers its end of file once: every read operation that meets
 // end of file asks the platform exactly once, and data costs one platform
-// read per 256 bytes.
+// read per buffer.
 TEST_F(Reading, OnePlatformReadPerBufferAndPerOperationAtEndOfFile) {
+  // Numbers of five bytes each, over three buffers and a part of a fourth.
   std::string numbers;
-  for (int i = 0; i < 200; i++) numbers += std::to_string(1000 + i) + " ";  // 1000 bytes
+  int count = 0;
+  while (numbers.size() <= 3 * kittest::BUFSIZE) numbers += std::to_string(1000 + count++) + " ";
   TextFile f;
   open_input(f, numbers);
   ReadCount reads;
-  for (int i = 0; i < 200; i++) ASSERT_EQ(READINT(f), 1000 + i);
-  EXPECT_EQ(reads.take(), 4);
+  for (int i = 0; i < count; i++) ASSERT_EQ(READINT(f), 1000 + i);
+  EXPECT_EQ(reads.take(), static_cast<int>((numbers.size() + kittest::BUFSIZE - 1) / kittest::BUFSIZE));
   EXPECT_EQ(READINT(f), 0);
   EXPECT_EQ(reads.take(), 1);
   EXPECT_EQ(READINT64(f), 0);
@@ -410,23 +415,30 @@ class BulkReads : public Reading {
 };
 
 TEST_F(BulkReads, SameNumbersCodesAndPlatformReadsAsReadint) {
+  // Each input runs over several buffers.
   std::string lines, blocks, lengths;
-  for (int i = 0; i < 300; i++) lines += std::to_string(i * 7919 % 100003) + "\r\n";
-  for (int i = 0; i < 300; i++) blocks += std::to_string(1000 + i) + (i % 10 == 9 ? "\r\n" : " ");
+  int line_count = 0, block_count = 0, length_count = 0;
+  for (; lines.size() < 8 * kittest::BUFSIZE; line_count++)
+    lines += std::to_string(line_count * 7919 % 100003) + "\r\n";
+  for (; blocks.size() < 6 * kittest::BUFSIZE; block_count++)
+    blocks += std::to_string(1000 + block_count) + (block_count % 10 == 9 ? "\r\n" : " ");
   // Every length of plain token from 1 to 12 digits, with and without a
   // sign, so that each meets the end of the buffer at every distance.
   const std::string digits = "123456789012";
-  for (int round = 0; round < 5; round++)
+  while (lengths.size() < 5 * kittest::BUFSIZE)
     for (std::size_t len = 1; len <= digits.size(); len++)
-      for (const char* sign : {"", "-", "+"}) lengths += sign + digits.substr(0, len) + (len % 3 ? " " : "\t\n");
+      for (const char* sign : {"", "-", "+"}) {
+        lengths += sign + digits.substr(0, len) + (len % 3 ? " " : "\t\n");
+        length_count++;
+      }
   const struct {
     const char* what;
     std::string input;
     int count;
   } cases[] = {
-      {"numbers on lines of their own", lines, 300},
-      {"ten numbers a line", blocks, 300},
-      {"every length, sign and place", lengths, 180},
+      {"numbers on lines of their own", lines, line_count},
+      {"ten numbers a line", blocks, block_count},
+      {"every length, sign and place", lengths, length_count},
       {"fewer numbers than asked", "1 2 3\r\n", 6},
       {"the last number ends the file", "4 5 6", 3},
       {"the rest of the line stays after the last number", "1 2 3 4\r\nnext\r\n", 3},
@@ -438,7 +450,8 @@ TEST_F(BulkReads, SameNumbersCodesAndPlatformReadsAsReadint) {
       {"byte 26 after a token", "1 2\x1a" "3 4", 4},
       {"NUL and control bytes are blanks", std::string("1\0" "2\x01\x1f" "3\r\n", 8), 3},
       {"long runs of digits are cut at 255", std::string(300, '0') + " 5 " + std::string(255, '1') + "23 6", 5},
-      {"blanks across the end of the buffer", std::string(250, ' ') + "1" + std::string(20, ' ') + "2 3", 3},
+      {"blanks across the end of the buffer", std::string(kittest::BUFSIZE - 6, ' ') + "1" + std::string(20, ' ') + "2 3",
+       3},
   };
   for (const auto& c : cases) expect_same(c.what, c.input, c.count);
   rt::ctrl_z_is_eof = false;
@@ -566,7 +579,7 @@ TEST_F(States, APendingCodeStopsEverythingButAssignReadendAndWriteend) {
       TextFile f;
       prepare(f, s);
       std::uint32_t pos = f.pos;
-      rt::set_pending_code(42);
+      rt::pending_io_code = 42;
       apply(f, op);
       EXPECT_EQ(rt::pending_code(), 42) << op;
       EXPECT_EQ(f.pos, pos) << op;
@@ -579,7 +592,7 @@ TEST_F(States, APendingCodeStopsEverythingButAssignReadendAndWriteend) {
     }
   }
   TextFile f;
-  rt::set_pending_code(42);
+  rt::pending_io_code = 42;
   ASSIGN(f, "x");
   EXPECT_EQ(f.state, FileState::CLOSED);
   EXPECT_EQ(IORESULT(), 42);
@@ -614,9 +627,9 @@ TEST_F(States, ReopeningAndClosing) {
 
 TEST_F(States, AssignCutsALongNameAndTakesTheDefaultLineBreak) {
   TextFile f;
-  ASSIGN(f, std::string(300, 'n'));
-  EXPECT_EQ(f.name_len, 255);
-  EXPECT_EQ(std::string(f.name), std::string(255, 'n'));
+  ASSIGN(f, std::string(kittest::NAMESIZE + 45, 'n'));
+  EXPECT_EQ(f.name_len, kittest::NAMESIZE);
+  EXPECT_EQ(std::string(f.name), std::string(kittest::NAMESIZE, 'n'));
   const struct {
     int style;
     std::string bytes;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "runtime/start.h"
+#include "runtime/iocode.h"  // the pending code, set directly
 #include "runtime/platform.h"
 #include "runtime/rterror.h"
 #include "runtime/textfile.h"
@@ -19,6 +20,7 @@
 #include "tests/support/files.h"
 #include "tests/support/process.h"
 #include "tests/support/syscall.h"
+#include "tests/support/textsizes.h"
 #include "runtime/textread.h"
 #include "runtime/textwrite.h"
 
@@ -97,37 +99,39 @@ TEST_F(Writing, NumberTextAndWidths) {
 }
 
 TEST_F(Writing, ANamedFileIsWrittenInWholeBuffers) {
+  const std::size_t B = kittest::BUFSIZE;
   TextFile f;
   ASSIGN(f, dir_.sub("b.txt"));
   {
     WriteLog log;
     REWRITE(f);
-    WRITESTR(f, std::string(256, 'a'));
+    WRITESTR(f, std::string(B, 'a'));
     ENDLINE(f);  // a named file is not written out at ENDLINE
     WRITEEND(f);
-    EXPECT_EQ(log.sizes, (std::vector<size_t>{256}));
-    WRITESTR(f, std::string(600, 'b'));
-    EXPECT_EQ(log.sizes, (std::vector<size_t>{256, 256, 256}));
-    WRITESTR(f, std::string(165, 'c'));  // 255 bytes waiting
+    EXPECT_EQ(log.sizes, (std::vector<size_t>{B}));
+    WRITESTR(f, std::string(2 * B + 88, 'b'));  // 90 bytes waiting
+    EXPECT_EQ(log.sizes, (std::vector<size_t>{B, B, B}));
+    WRITESTR(f, std::string(B - 91, 'c'));  // B - 1 bytes waiting
     WRITESTR(f, "de");
-    EXPECT_EQ(log.sizes, (std::vector<size_t>{256, 256, 256, 256}));
+    EXPECT_EQ(log.sizes, (std::vector<size_t>{B, B, B, B}));
     CLOSE(f);
-    EXPECT_EQ(log.sizes, (std::vector<size_t>{256, 256, 256, 256, 1}));
+    EXPECT_EQ(log.sizes, (std::vector<size_t>{B, B, B, B, 1}));
   }
   EXPECT_EQ(IORESULT(), 0);
-  EXPECT_EQ(dir_.read("b.txt"), std::string(256, 'a') + "\r\n" + std::string(600, 'b') + std::string(165, 'c') + "de");
+  EXPECT_EQ(dir_.read("b.txt"),
+            std::string(B, 'a') + "\r\n" + std::string(2 * B + 88, 'b') + std::string(B - 91, 'c') + "de");
 }
 
 TEST_F(Writing, AnExactlyFullBufferWaitsForTheNextByte) {
   TextFile f;
   ASSIGN(f, dir_.sub("c.txt"));
   REWRITE(f);
-  WRITESTR(f, std::string(256, 'a'));
+  WRITESTR(f, std::string(kittest::BUFSIZE, 'a'));
   EXPECT_EQ(dir_.read("c.txt"), "");
   WRITECHAR(f, 'b');
-  EXPECT_EQ(dir_.read("c.txt"), std::string(256, 'a'));
+  EXPECT_EQ(dir_.read("c.txt"), std::string(kittest::BUFSIZE, 'a'));
   CLOSE(f);
-  EXPECT_EQ(dir_.read("c.txt"), std::string(256, 'a') + "b");
+  EXPECT_EQ(dir_.read("c.txt"), std::string(kittest::BUFSIZE, 'a') + "b");
   EXPECT_EQ(IORESULT(), 0);
 }
 
@@ -179,14 +183,14 @@ TEST(StandardHandles, OutputReachesItsDestinationAtEveryStatement) {
     WRITESTR(OUTPUT, "cd");
     ENDLINE(OUTPUT);
     WRITEEND(OUTPUT);  // nothing left: no write
-    WRITESTR(OUTPUT, std::string(300, 'x'));
+    WRITESTR(OUTPUT, std::string(kittest::BUFSIZE + 44, 'x'));
     ENDLINE(OUTPUT);
     // One write per statement, plus one per full buffer.
-    bool ok = log.sizes == std::vector<size_t>{3, 4, 256, 46};
+    bool ok = log.sizes == std::vector<size_t>{3, 4, kittest::BUFSIZE, 46};
     return ok ? 0 : 1;
   });
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.out, "ab5cd\r\n" + std::string(300, 'x') + "\r\n");
+  EXPECT_EQ(r.out, "ab5cd\r\n" + std::string(kittest::BUFSIZE + 44, 'x') + "\r\n");
 }
 
 TEST(StandardHandles, APromptIsVisibleBeforeTheReadBlocks) {
@@ -220,7 +224,7 @@ TEST(StandardHandles, APromptIsVisibleBeforeTheReadBlocks) {
 TEST(StandardHandles, AStopLosesOnlyTheNamedFilesBuffer) {
   kittest::TempDir dir;
   std::string text;
-  for (int i = 0; i < 297; i++) text += static_cast<char>('a' + i % 26);
+  for (std::size_t i = 0; i < kittest::BUFSIZE + 41; i++) text += static_cast<char>('a' + i % 26);
   kittest::RunResult r = kittest::run_child({}, [&] {
     TextFile f;
     ASSIGN(f, dir.sub("e.txt"));
@@ -234,7 +238,7 @@ TEST(StandardHandles, AStopLosesOnlyTheNamedFilesBuffer) {
   EXPECT_EQ(r.status, 104);
   // All of OUTPUT, then the stop report.
   EXPECT_EQ(r.out.substr(0, text.size()), text);
-  EXPECT_EQ(dir.read("e.txt"), text.substr(0, 256));
+  EXPECT_EQ(dir.read("e.txt"), text.substr(0, kittest::BUFSIZE));
 }
 
 TEST(StandardHandles, ClosedAtStartTheyFailAndNoFileTakesThem) {
@@ -324,10 +328,10 @@ void throwing_hook(std::uint16_t code, std::uintptr_t location, std::uintptr_t f
 
 TEST(IoCheck, RaisesThePendingCodeAtItsCallerAndClearsIt) {
   rt::set_error_hook(&throwing_hook);
-  rt::set_pending_code(0);
+  rt::pending_io_code = 0;
   std::uintptr_t frame = 0;
   Raised none = check_here(&frame);
-  rt::set_pending_code(106);
+  rt::pending_io_code = 106;
   Raised r = check_here(&frame);
   std::uint16_t after = rt::pending_code();
   rt::set_error_hook(nullptr);
@@ -341,7 +345,7 @@ TEST(IoCheck, RaisesThePendingCodeAtItsCallerAndClearsIt) {
 }
 
 TEST(IoCheck, IoresultTakesTheCodeWithoutRaising) {
-  rt::set_pending_code(5);
+  rt::pending_io_code = 5;
   EXPECT_EQ(IORESULT(), 5);
   EXPECT_EQ(IORESULT(), 0);
   IOCHECK();  // nothing pending: returns

@@ -5,6 +5,7 @@
 #include <regex>
 #include <string>
 
+#include "runtime/iocode.h"  // the pending code, set directly
 #include "runtime/rterror.h"
 #include "runtime/textfile.h"
 #include "ticketjudge/checker.h"
@@ -60,7 +61,7 @@ const CodeCase kCodes[] = {
 TEST_F(Failures, ErrorCodesBecomeObjectsWithTheirTexts) {
   for (const CodeCase& c : kCodes) {
     SCOPED_TRACE(c.code);
-    rt::set_pending_code(77);
+    rt::pending_io_code = 77;
     Exception* e = raised_by(c.code);
     ASSERT_NE(e, nullptr);
     EXPECT_STREQ(e->class_name(), c.class_name);
@@ -71,7 +72,7 @@ TEST_F(Failures, ErrorCodesBecomeObjectsWithTheirTexts) {
       EXPECT_EQ(rt::pending_code(), 0) << "an I/O failure clears the pending code";
     }
     drop_failure(e);
-    rt::set_pending_code(0);
+    rt::pending_io_code = 0;
   }
 }
 
