@@ -1,6 +1,11 @@
 // The narrow interface between the run-time library and the operating system.
 // Everything above this header is portable; one back end per platform
-// (runtime/posix/, runtime/win32/) implements it with parallel file names.
+// (runtime/posix/, runtime/win32/) implements it, each in the same files:
+// calls.h/calls.cc (its system-call table and error mapping), platform.cc
+// (files, reads and writes, the clock, the end of the process), folders.cc
+// (the working folder and full paths), faults.cc (processor faults and the
+// call chain for stop reports, behind runtime/faults.h) and entry.cc (the
+// entry of a program, behind runtime/args.h).
 // Every function that can fail returns an I/O code already mapped from the
 // platform's own error number (0 = success), so the mapping lives in one
 // function per back end.
@@ -83,13 +88,14 @@ bool ends_in_separator(const std::u16string& path);
 // when it ends in one): "\\?\Z:\fb" gives "\\?\Z:\fb\name", which the
 // system takes as it is.
 std::u16string join_path(const std::u16string& folder, const std::u16string& name);
-#ifndef _WIN32
-// A command-line argument as the wide path that names the same file: its
-// bytes decoded from UTF-8, a byte that is no part of valid UTF-8 kept as the
-// lone surrogate U+DC00 + byte, which open_*_path turns back into that byte.
-// (On Windows the arguments arrive in UTF-16 already.)
-std::u16string arg_path(const char* arg);
-#endif
+// The wide path that a byte string names (a command-line argument on POSIX,
+// a folder line): on POSIX its bytes decoded from UTF-8, a byte that is no
+// part of valid UTF-8 kept as the lone surrogate U+DC00 + byte, which
+// open_*_path turns back into that byte, so that the same bytes name the same
+// file in every form; on Windows, whose names are UTF-16 (its arguments
+// arrive so), the folder lines' UTF-8 decoding, a malformed sequence giving
+// "?" (runtime/utf8.h).
+std::u16string arg_path(const std::string& bytes);
 
 // One read of up to n bytes; *got = 0 is end of file (a broken pipe too).
 std::uint16_t read(Handle h, void* buf, std::uint32_t n, std::uint32_t* got);
@@ -142,7 +148,8 @@ std::string last_error_text();
 // const char*, int, mode_t), read, write, close, fstat, stat, flock,
 // ftruncate, fcntl (int, int, int), dup2, poll, clock_gettime, getcwd, chdir,
 // fchdir, openat (int, const char*, int, mode_t), fstatat, fstatfs, renameat,
-// unlinkat.
+// unlinkat, signal (int, void (*)(int)), getpid. Win32 names: those of the
+// list in win32/calls.h, with the kernel32 signatures.
 typedef void (*SyscallPtr)();
 bool set_syscall(const char* name, SyscallPtr fn);
 SyscallPtr get_syscall(const char* name);

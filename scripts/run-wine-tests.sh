@@ -102,16 +102,35 @@ if [ ${#suites[@]} -eq 0 ]; then
   failed+=("end-to-end tests (none found)")
 fi
 logs=$(mktemp -d)
+# At most JOBS suites at once: each starts hundreds of Wine processes.
 pids=()
 for suite in "${suites[@]}"; do
+  while [ "$(jobs -rp | wc -l)" -ge "$JOBS" ]; do wait -n || true; done
   name=$(basename "$suite")
   KIT_RUNNER=wine KIT_BIN_DIR="$ROOT/$WB/bin" KIT_EXE_SUFFIX=.exe \
     "$suite" --gtest_color=no >"$logs/$name.log" 2>&1 &
   pids+=($!)
 done
+# Wine 8 sometimes ends a Windows process with status 1 and without the
+# output it had still to write, when many processes start at once (seen
+# about once in three full runs, in a different case each time, never
+# natively or when the case runs alone). A failed suite's failed cases are
+# run once more, alone; a case that fails again fails the run, and every
+# case that passed only the second time is named.
+failed_cases() {
+  sed -n 's/^\[  FAILED  \] \([A-Za-z0-9_/.]*\)\( (\|, where\|$\).*/\1/p' "$1" | sort -u | paste -sd: -
+}
 for i in "${!suites[@]}"; do
   name=$(basename "${suites[$i]}")
-  if wait "${pids[$i]}"; then
+  ok=0
+  wait "${pids[$i]}" && ok=1
+  if [ $ok = 0 ] && filter=$(failed_cases "$logs/$name.log") && [ -n "$filter" ] &&
+     KIT_RUNNER=wine KIT_BIN_DIR="$ROOT/$WB/bin" KIT_EXE_SUFFIX=.exe \
+       "${suites[$i]}" --gtest_color=no --gtest_filter="$filter" >"$logs/$name.again.log" 2>&1; then
+    echo "$name: passed on a second run under Wine: $filter"
+    ok=1
+  fi
+  if [ $ok = 1 ]; then
     passed=$(sed -n 's/^\[  PASSED  \] \([0-9]*\) tests\{0,1\}\..*/\1/p' "$logs/$name.log")
     skipped=$(sed -n 's/^\[  SKIPPED \] \([0-9]*\) tests\{0,1\},.*/\1/p' "$logs/$name.log")
     echo "$name: ${passed:-0} passed${skipped:+, $skipped skipped under Wine}"

@@ -1,13 +1,12 @@
-// The entry of both executables: `ticketjudge`, and, built with
+// The program of both executables: `ticketjudge`, and, built with
 // KIT_CMS_CHECKER, the CMS checker, which takes only the CMS order of files
-// and no start without arguments.
+// and no start without arguments. The entry that calls it is the platform
+// back end's (runtime/args.h).
 #include <string>
 #include <vector>
 
 #include "runtime/args.h"
 #include "runtime/start.h"
-#include "runtime/platform.h"
-#include "runtime/rterror.h"
 #include "ticketjudge/checker.h"
 #include "ticketjudge/forms.h"
 
@@ -21,13 +20,8 @@ const Starter STARTER = Starter::TICKETJUDGE;
 
 }  // namespace
 
-// The arguments in UTF-16 on Windows, as it holds them (-municode).
-#ifdef _WIN32
-int wmain(int argc, wchar_t** argv) {
-#else
-int main(int argc, char** argv) {
-#endif
+int kit_main(const std::vector<std::u16string>& args) {
   rt::start();
-  if (argc <= 1 && STARTER == Starter::TICKETJUDGE) ticketjudge_main();
-  ticketjudge_with_arguments(rt::wide_arguments(argc, argv), STARTER);
+  if (args.empty() && STARTER == Starter::TICKETJUDGE) ticketjudge_main();
+  ticketjudge_with_arguments(args, STARTER);
 }

@@ -1,10 +1,13 @@
-// Decoding of the folder lines from UTF-8 into wide (UTF-16) strings.
+// The checker's two conversions of paths, both made by the run-time
+// library's one codec (runtime/utf8.h).
 #pragma once
 
 #include <string>
 
-// Every byte string decodes, malformed ones included: a byte that cannot
-// start or complete a valid sequence gives one "?" for the bytes it claims.
+// A folder line decoded into a wide path as the platform names files
+// (plat::arg_path): on POSIX a byte that is no part of valid UTF-8 is kept,
+// so that the line names the same file as the same bytes given as an
+// argument; on Windows a malformed sequence gives "?".
 std::u16string utf8_to_wide(const std::string& s);
 
 // The UTF-8 text of a wide path, for messages. A lone surrogate U+DC80..U+DCFF

@@ -9,6 +9,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/vfs.h>
@@ -20,6 +21,7 @@
 
 #include "runtime/platform.h"
 #include "runtime/syscalls.h"
+#include "runtime/utf8.h"
 
 namespace plat {
 namespace posix {
@@ -46,23 +48,34 @@ inline int real_renameat(int from_dir, const char* from, int to_dir, const char*
   return ::renameat(from_dir, from, to_dir, to);
 }
 inline int real_unlinkat(int dirfd, const char* path, int flags) { return ::unlinkat(dirfd, path, flags); }
+typedef void (*SignalHandler)(int);
+inline SignalHandler real_signal(int sig, SignalHandler handler) { return ::signal(sig, handler); }
+inline pid_t real_getpid() { return ::getpid(); }
 
 // The list of calls: the table and its index are both made from it, so that
 // they cannot disagree.
 #define KIT_SYSCALLS(X)                                                                        \
   X(open) X(read) X(write) X(close) X(fstat) X(stat) X(flock) X(ftruncate) X(fcntl) X(dup2) \
   X(poll) X(clock_gettime) X(getcwd) X(chdir) X(fchdir) X(openat) X(fstatat) X(fstatfs) X(renameat)  \
-  X(unlinkat)
+  X(unlinkat) X(signal) X(getpid)
 
 #define KIT_SYSCALL_INDEX(fn) CALL_##fn,
 enum SyscallIndex { KIT_SYSCALLS(KIT_SYSCALL_INDEX) CALL_COUNT };
 #undef KIT_SYSCALL_INDEX
 
-#define KIT_SYSCALL_ROW(fn) {#fn, reinterpret_cast<SyscallPtr>(&real_##fn), reinterpret_cast<SyscallPtr>(&real_##fn)},
 extern Syscall g_syscalls[CALL_COUNT];
 
 // The call now in use, with the real call's type.
 #define SYS(fn) (*reinterpret_cast<decltype(&real_##fn)>(g_syscalls[CALL_##fn].current))
+
+// A path's bytes from its wide form and back, exactly (runtime/utf8.h): a
+// byte that is no part of valid UTF-8 travels as U+DC00 + byte, so that
+// every name survives the round trip; any other lone surrogate becomes
+// U+FFFD.
+inline std::string path_bytes(const std::u16string& s) {
+  return rt::utf16_to_utf8(s, rt::LoneSurrogate::BYTE_OR_REPLACEMENT);
+}
+inline std::u16string path_of_bytes(const std::string& s) { return rt::utf8_to_utf16_exact(s); }
 
 enum Op { OP_ANY, OP_OPEN, OP_READ, OP_WRITE };
 

@@ -15,6 +15,11 @@
 // exhaustion: the access hit the guard area below the stack). The handler runs
 // on an alternate signal stack and takes the faulting instruction and frame
 // pointer from the signal's machine context.
+//
+// This file calls the system directly, not through the table of calls.h:
+// its calls run inside a signal handler or on the way to a stop report,
+// where a test's replacement of read or write (set to fail) must not change
+// what the report says.
 #include "runtime/faults.h"
 
 #include "runtime/codes.h"
@@ -111,6 +116,10 @@ FaultRegs fault_regs(void* context) {
   r.fp = static_cast<std::uintptr_t>(m.regs[29]);
   r.sp = static_cast<std::uintptr_t>(m.sp);
 #else
+  // A processor the kit is not tested on: no registers, so a fault gives
+  // its code with no location and no call chain. No #error here, unlike the
+  // Win32 back end: the checker's single source file must still build on
+  // such a processor.
   (void)context;
 #endif
   return r;

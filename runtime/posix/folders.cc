@@ -8,7 +8,6 @@
 #include "runtime/codes.h"
 #include "runtime/platform.h"
 #include "runtime/posix/calls.h"
-#include "runtime/posix/path.h"
 
 namespace plat {
 
@@ -21,7 +20,7 @@ bool get_cwd(std::u16string* out) {
     if (errno != ERANGE) return false;
     buf.resize(buf.size() * 2);
   }
-  *out = from_utf8(std::string(buf.data()));
+  *out = path_of_bytes(std::string(buf.data()));
   return true;
 }
 
@@ -91,7 +90,7 @@ std::uint16_t open_folder_by_parts(const std::string& p, int* out) {
 // component, so that any existing folder can be entered whatever its length.
 bool set_cwd(const std::u16string& path) {
   if (path.empty()) return folder_failed(ENOENT);
-  std::string p = to_utf8(path);
+  std::string p = path_bytes(path);
   if (p.find('\0') != std::string::npos) return folder_failed(EINVAL);
   if (SYS(chdir)(p.c_str()) == 0) return true;
   if (errno != ENAMETOOLONG) return folder_failed(errno);
@@ -125,13 +124,13 @@ void release(HeldFolder* f) {
 bool is_absolute(const std::u16string& path) { return !path.empty() && path[0] == u'/'; }
 
 std::string full_path(const std::u16string& name) {
-  if (is_absolute(name)) return to_utf8(name);
+  if (is_absolute(name)) return path_bytes(name);
   int e = errno;
   std::u16string cwd;
-  std::string out = get_cwd(&cwd) ? to_utf8(cwd) : std::string();
+  std::string out = get_cwd(&cwd) ? path_bytes(cwd) : std::string();
   errno = e;
   if (!out.empty() && out.back() != '/') out.push_back('/');
-  return out + to_utf8(name);
+  return out + path_bytes(name);
 }
 
 }  // namespace plat

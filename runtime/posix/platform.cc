@@ -1,12 +1,12 @@
 // The POSIX back end of the platform layer: files, reads and writes, the
 // clock and the end of the process. Every system call goes through the table
-// of posix/calls.h; the working folder is in posix/folders.cc.
+// of posix/calls.h; the working folder is in posix/folders.cc, the processor
+// faults in posix/faults.cc.
 #include "runtime/platform.h"
 
 #include <errno.h>
 #include <fcntl.h>
 #include <poll.h>
-#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <time.h>
@@ -15,9 +15,9 @@
 #include <cstring>
 #include <vector>
 
+#include "runtime/args.h"
 #include "runtime/codes.h"
 #include "runtime/posix/calls.h"
-#include "runtime/posix/path.h"
 
 #ifdef KIT_SANITIZE
 #include <sanitizer/lsan_interface.h>
@@ -30,9 +30,6 @@ const Handle INVALID_HANDLE = -1;
 using namespace posix;
 
 namespace {
-
-
-
 
 // Waits until a descriptor in non-blocking mode is ready; false on failure.
 bool wait_ready(int fd, short events) {
@@ -48,7 +45,6 @@ bool wait_ready(int fd, short events) {
 }
 
 Handle g_std[3] = {0, 1, 2};
-
 
 // A file named `name` in the folder `dir` (AT_FDCWD: the working folder).
 struct At {
@@ -204,8 +200,8 @@ std::uint16_t truncate_opened(int fd) {
 void init() {
   // A write to a closed pipe, or past the file size limit that a grading
   // sandbox may set, fails (101) instead of killing the process.
-  signal(SIGPIPE, SIG_IGN);
-  signal(SIGXFSZ, SIG_IGN);
+  SYS(signal)(SIGPIPE, SIG_IGN);
+  SYS(signal)(SIGXFSZ, SIG_IGN);
   for (int fd = 0; fd <= 2; fd++) {
     if (SYS(fcntl)(fd, F_GETFD, 0) != -1 || errno != EBADF) continue;
 #ifdef O_PATH
@@ -258,7 +254,7 @@ std::uint16_t create_temp(const char* prefix, std::string* name, Handle* out) {
     struct timespec ts = {0, 0};
     SYS(clock_gettime)(CLOCK_MONOTONIC, &ts);
     std::uint64_t x = static_cast<std::uint64_t>(ts.tv_nsec) ^ (static_cast<std::uint64_t>(ts.tv_sec) << 30) ^
-                      (static_cast<std::uint64_t>(getpid()) << 40) ^ (++count * 0x9E3779B97F4A7C15ull);
+                      (static_cast<std::uint64_t>(SYS(getpid)()) << 40) ^ (++count * 0x9E3779B97F4A7C15ull);
     std::string candidate = prefix;
     for (int k = 0; k < 6; k++, x /= 62) candidate.push_back(LETTERS[x % 62]);
     int fd = -1;
@@ -310,7 +306,7 @@ namespace {
 
 // The byte path of a wide path; false when it holds a zero character.
 bool native_path(const std::u16string& path, std::string* out) {
-  *out = to_utf8(path);
+  *out = path_bytes(path);
   return out->find('\0') == std::string::npos;
 }
 
@@ -409,7 +405,7 @@ std::string normal_form(const std::string& p) {
   std::string whole = p;
   if (p.empty() || p[0] != '/') {
     std::u16string cwd;
-    if (get_cwd(&cwd)) whole = to_utf8(cwd) + "/" + p;
+    if (get_cwd(&cwd)) whole = path_bytes(cwd) + "/" + p;
   }
   std::vector<std::string> names;
   for (std::size_t at = 0; at <= whole.size();) {
@@ -454,7 +450,7 @@ std::u16string join_path(const std::u16string& folder, const std::u16string& nam
   return ends_in_separator(folder) ? folder + name : folder + u"/" + name;
 }
 
-std::u16string arg_path(const char* arg) { return from_utf8(arg); }
+std::u16string arg_path(const std::string& bytes) { return path_of_bytes(bytes); }
 
 // A broken pipe is end of file. A descriptor in non-blocking mode is waited
 // on rather than reported as a failure.
@@ -513,8 +509,6 @@ std::uint32_t tick_ms() {
   return static_cast<std::uint32_t>(ms);
 }
 
-
-
 // _exit: no static destructor and no stdio buffer can write anything after
 // the exit sequence has written OUTPUT out. _exit also skips the sanitizer's
 // leak check, so the sanitizer build runs it here.
@@ -525,5 +519,10 @@ void exit_process(std::uint32_t status) {
   _exit(static_cast<int>(status & 0xFF));
 }
 
-
 }  // namespace plat
+
+std::vector<std::u16string> rt::wide_arguments(int argc, char** argv) {
+  std::vector<std::u16string> args;
+  for (int k = 1; k < argc; k++) args.push_back(plat::arg_path(argv[k]));
+  return args;
+}

@@ -1,6 +1,9 @@
 #include "runtime/win32/calls.h"
 
+#include <string>
+
 #include "runtime/codes.h"
+#include "runtime/utf8.h"
 
 namespace plat {
 namespace win32 {
@@ -41,9 +44,30 @@ std::uint16_t failed(DWORD err) {
   return io_code(err);
 }
 
+std::uint16_t refused(const char* reason) {
+  g_last_error = 0;
+  g_last_reason = reason;
+  return IO_ACCESS_DENIED;
+}
+
+std::string wide_text(const std::wstring& w) {
+  return rt::utf16_to_utf8(std::u16string(w.begin(), w.end()), rt::LoneSurrogate::REPLACEMENT);
+}
+
 }  // namespace win32
 
 using namespace win32;
+
+std::string last_error_text() {
+  if (g_last_reason != nullptr) return g_last_reason;
+  wchar_t buf[512];
+  DWORD n = SYS(FormatMessageW)(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, g_last_error, 0,
+                                buf, sizeof buf / sizeof buf[0], nullptr);
+  if (n == 0) return "error " + std::to_string(g_last_error);
+  std::wstring text(buf, n);
+  while (!text.empty() && (text.back() == L'\r' || text.back() == L'\n' || text.back() == L' ')) text.pop_back();
+  return wide_text(text);
+}
 
 Syscall* syscall_table(std::size_t* count) {
   *count = CALL_COUNT;

@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <string>
 
 #include "runtime/platform.h"
 #include "runtime/syscalls.h"
@@ -23,7 +24,8 @@ namespace win32 {
   X(GetConsoleMode) X(GetConsoleOutputCP) X(GetCurrentDirectoryW) X(SetCurrentDirectoryW)     \
   X(GetTickCount) X(ExitProcess) X(GetFileType) X(CreateFileW) X(GetFullPathNameW)           \
   X(GetFileAttributesW) X(FormatMessageW) X(GetFileInformationByHandleEx)                    \
-  X(GetFileInformationByHandle) X(MoveFileExW) X(DeleteFileW)
+  X(GetFileInformationByHandle) X(MoveFileExW) X(DeleteFileW) X(MultiByteToWideChar)        \
+  X(GetCurrentProcessId)
 
 #define KIT_SYSCALL_INDEX(fn) CALL_##fn,
 enum SyscallIndex { KIT_SYSCALLS(KIT_SYSCALL_INDEX) CALL_COUNT };
@@ -43,6 +45,24 @@ extern const char* g_last_reason;
 
 // A failure of this layer: its number recorded, its I/O code returned.
 std::uint16_t failed(DWORD err);
+// A refusal of our own (no error number): "access denied" with `reason` as
+// its text.
+std::uint16_t refused(const char* reason);
+
+// The UTF-8 text of a Windows name or message; an unpaired surrogate becomes
+// U+FFFD.
+std::string wide_text(const std::wstring& w);
+
+// Paths, shared by the files and the working folder (win32/folders.cc).
+// The long working folder of set_cwd, or empty.
+extern std::wstring g_long_cwd;
+bool absolute(const std::wstring& p);
+// Relative to the working folder itself, not to a drive's root or folder.
+bool relative(const std::wstring& p);
+// The full, normalised form of p from the working folder; empty on failure.
+std::wstring full_form(const std::wstring& p);
+// The \\?\ form of a full path.
+std::wstring long_form(const std::wstring& full);
 
 }  // namespace win32
 }  // namespace plat

@@ -18,6 +18,10 @@
 // does not run the report itself: it keeps a copy of the faulting context and
 // resumes the thread in fault_entry on a stack of our own (the thread's stack
 // may be exhausted or wrong), which calls the run-time library's handler.
+//
+// This file calls kernel32 directly, not through the table of calls.h: its
+// calls run in the exception handler or on the way to a stop report, where a
+// test's replacement of a file call must not change what the report says.
 #define WIN32_LEAN_AND_MEAN
 #define NOMINMAX
 #include <windows.h>

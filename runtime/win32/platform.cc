@@ -1,16 +1,21 @@
-// Win32 back end of the platform layer (kernel32 only).
+// Win32 back end of the platform layer (kernel32 only): files, reads and
+// writes, the clock and the end of the process. Every kernel32 call goes
+// through the table of win32/calls.h; the working folder is in
+// win32/folders.cc, the processor faults in win32/faults.cc.
 //
-// windows.h stays inside the back end (this file, win32/calls.h and
-// win32/faults.cc): its names (the type INPUT, macros such as min and max)
-// must never reach the portable code.
+// windows.h stays inside the back end (its .cc files and win32/calls.h): its
+// names (the type INPUT, macros such as min and max) must never reach the
+// portable code.
 #include "runtime/win32/calls.h"
 
 #include <cstring>
 #include <string>
+#include <vector>
 
+#include "runtime/args.h"
 #include "runtime/codes.h"
 #include "runtime/platform.h"
-#include "runtime/utf8_encode.h"
+#include "runtime/utf8.h"
 
 namespace plat {
 
@@ -49,64 +54,11 @@ bool is_std_handle(Handle h) { return h == g_std[STD_IN] || h == g_std[STD_OUT] 
 
 namespace {
 
-
-bool folder_failed(DWORD err) {
-  failed(err);
-  return false;
-}
-
-// The working folder when it is too long for SetCurrentDirectoryW (MAX_PATH
-// without the long-path opt-in): a full path, and the process's own working
-// folder is left where it was. Empty when the process's folder is the one.
-std::wstring g_long_cwd;
-
-// Folders are limited to MAX_PATH less room for an 8.3 file name.
-const std::size_t kFolderLimit = MAX_PATH - 12;
-
-bool is_slash(wchar_t c) { return c == L'\\' || c == L'/'; }
-
-bool absolute(const std::wstring& p) {
-  if (p.size() >= 2 && is_slash(p[0]) && is_slash(p[1])) return true;
-  return p.size() >= 3 && p[1] == L':' && is_slash(p[2]);
-}
-
-// A path taken relative to the working folder itself, not to its drive's
-// root or to another drive's folder ("\\x", "D:x").
-bool relative(const std::wstring& p) {
-  return !absolute(p) && !(!p.empty() && is_slash(p[0])) && !(p.size() >= 2 && p[1] == L':');
-}
-
-// The full, normalised form of p (slashes, ".", "..", trailing blanks and
-// dots), as the system would resolve it from the working folder; a relative
-// p while a long working folder is in use is taken relative to that. Empty
-// when it cannot be formed.
-std::wstring full_form(const std::wstring& p) {
-  std::wstring in = p;
-  if (!g_long_cwd.empty() && relative(p)) in = g_long_cwd + L"\\" + p;
-  DWORD cap = MAX_PATH;
-  for (int attempt = 0; attempt < 4; attempt++) {
-    std::wstring buf(cap, L'\0');
-    DWORD r = SYS(GetFullPathNameW)(in.c_str(), cap, &buf[0], nullptr);
-    if (r == 0) return std::wstring();
-    if (r < cap) return buf.substr(0, r);
-    cap = r;
-  }
-  return std::wstring();
-}
-
-// The \\?\ form of a full path, which the system takes at any length without
-// normalising it (full_form has done that first).
-std::wstring long_form(const std::wstring& full) {
-  if (full.compare(0, 4, L"\\\\?\\") == 0) return full;
-  if (full.size() >= 2 && full[0] == L'\\' && full[1] == L'\\') return L"\\\\?\\UNC\\" + full.substr(2);
-  return L"\\\\?\\" + full;
-}
-
 std::wstring widen(const char* name) {
-  int n = MultiByteToWideChar(CP_ACP, 0, name, -1, nullptr, 0);
+  int n = SYS(MultiByteToWideChar)(CP_ACP, 0, name, -1, nullptr, 0);
   if (n <= 0) return std::wstring();
   std::wstring w(static_cast<std::size_t>(n), L'\0');
-  MultiByteToWideChar(CP_ACP, 0, name, -1, &w[0], n);
+  SYS(MultiByteToWideChar)(CP_ACP, 0, name, -1, &w[0], n);
   w.resize(static_cast<std::size_t>(n - 1));
   return w;
 }
@@ -117,9 +69,7 @@ std::uint16_t take_handle(HANDLE h, DWORD access, Handle* out) {
   if (h == INVALID_HANDLE_VALUE || h == nullptr) return failed(SYS(GetLastError)());
   if (access == GENERIC_READ && SYS(GetFileType)(h) != FILE_TYPE_DISK) {
     SYS(CloseHandle)(h);
-    g_last_error = 0;
-    g_last_reason = "Not a regular file";
-    return IO_ACCESS_DENIED;
+    return refused("Not a regular file");
   }
   *out = reinterpret_cast<Handle>(h);
   return 0;
@@ -170,11 +120,7 @@ std::uint16_t open_path(const std::u16string& path, DWORD access, DWORD share, D
   return take_handle(SYS(CreateFileW)(name.c_str(), access, share, nullptr, disposition, flags, nullptr), access, out);
 }
 
-std::uint16_t not_a_disk_file() {
-  g_last_error = 0;
-  g_last_reason = "Not a disk file";
-  return IO_ACCESS_DENIED;
-}
+std::uint16_t not_a_disk_file() { return refused("Not a disk file"); }
 
 // A legacy device name (CON, PRN, AUX, NUL, COM1..COM9, LPT1..LPT9, CONIN$,
 // CONOUT$) as the last name of a path, with any extension and trailing
@@ -218,9 +164,7 @@ std::wstring call_name(const char* name) {
 
 std::uint16_t refuse(HANDLE h, const char* reason) {
   SYS(CloseHandle)(h);
-  g_last_error = 0;
-  g_last_reason = reason;
-  return IO_ACCESS_DENIED;
+  return refused(reason);
 }
 
 bool same_file(HANDLE a, HANDLE b) {
@@ -303,7 +247,7 @@ std::uint16_t create_temp(const char* prefix, std::string* name, Handle* out) {
   std::uint16_t code = 0;
   for (int attempt = 0; attempt < 100; attempt++) {
     std::uint64_t x = static_cast<std::uint64_t>(SYS(GetTickCount)()) ^
-                      (static_cast<std::uint64_t>(GetCurrentProcessId()) << 32) ^ (++count * 0x9E3779B97F4A7C15ull);
+                      (static_cast<std::uint64_t>(SYS(GetCurrentProcessId)()) << 32) ^ (++count * 0x9E3779B97F4A7C15ull);
     std::string candidate = prefix;
     for (int k = 0; k < 6; k++, x /= 62) candidate.push_back(LETTERS[x % 62]);
     code = open_file(candidate.c_str(), GENERIC_WRITE, 0, CREATE_NEW, out);
@@ -446,107 +390,21 @@ void close(Handle h) { SYS(CloseHandle)(win(h)); }
 
 std::uint32_t tick_ms() { return SYS(GetTickCount)(); }
 
-bool get_cwd(std::u16string* out) {
-  if (!g_long_cwd.empty()) {
-    out->assign(g_long_cwd.begin(), g_long_cwd.end());
-    return true;
-  }
-  // MAX_PATH first; when the folder is longer the call returns the size it
-  // needs (terminating zero included) and we ask again with that much room.
-  // The folder may change between the calls, hence the loop.
-  DWORD cap = MAX_PATH;
-  for (int attempt = 0; attempt < 16; attempt++) {
-    std::wstring buf(cap, L'\0');
-    DWORD r = SYS(GetCurrentDirectoryW)(cap, &buf[0]);
-    if (r == 0) return folder_failed(SYS(GetLastError)());
-    if (r < cap) {
-      out->assign(buf.begin(), buf.begin() + r);
-      return true;
-    }
-    cap = r;
-  }
-  return folder_failed(ERROR_FILENAME_EXCED_RANGE);
-}
-
-// A folder whose full path is too long for SetCurrentDirectoryW without the
-// long-path opt-in is never handed to it, so that the result does not depend
-// on the system's settings: when it exists it becomes the long working
-// folder, its full path formed first.
-bool set_cwd(const std::u16string& path) {
-  // A path holding a zero character would reach the system cut short, naming
-  // some other folder: it cannot be entered.
-  if (path.empty()) return folder_failed(ERROR_PATH_NOT_FOUND);
-  if (path.find(u'\0') != std::u16string::npos) return folder_failed(ERROR_INVALID_NAME);
-  std::wstring wide(path.begin(), path.end());
-  const bool relative_to_long = !g_long_cwd.empty() && relative(wide);
-  std::wstring full = full_form(wide);
-  if (full.empty()) return folder_failed(SYS(GetLastError)());
-  if (full.size() < kFolderLimit) {
-    if (!SYS(SetCurrentDirectoryW)(relative_to_long ? full.c_str() : wide.c_str()))
-      return folder_failed(SYS(GetLastError)());
-    g_long_cwd.clear();
-    return true;
-  }
-  DWORD attributes = SYS(GetFileAttributesW)(long_form(full).c_str());
-  if (attributes == INVALID_FILE_ATTRIBUTES) return folder_failed(SYS(GetLastError)());
-  if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) return folder_failed(ERROR_DIRECTORY);
-  g_long_cwd = full;
-  return true;
-}
-
-bool hold_cwd(HeldFolder* out) { return get_cwd(&out->path); }
-
-bool return_to(const HeldFolder& f) { return set_cwd(f.path); }
-
-void release(HeldFolder* f) { f->path.clear(); }
-
-bool is_absolute(const std::u16string& path) { return absolute(std::wstring(path.begin(), path.end())); }
-
-namespace {
-
-// UTF-16 to UTF-8; an unpaired surrogate becomes U+FFFD.
-std::string utf8(const std::wstring& w) {
-  std::string out;
-  for (std::size_t i = 0; i < w.size(); i++) {
-    std::uint32_t c = static_cast<std::uint16_t>(w[i]);
-    if (c >= 0xD800 && c < 0xDC00 && i + 1 < w.size() && w[i + 1] >= 0xDC00 && w[i + 1] < 0xE000) {
-      c = 0x10000 + ((c - 0xD800) << 10) + (static_cast<std::uint16_t>(w[++i]) - 0xDC00);
-    } else if (c >= 0xD800 && c < 0xE000) {
-      c = 0xFFFD;
-    }
-    rt::append_utf8(&out, c);
-  }
-  return out;
-}
-
-}  // namespace
-
-std::string full_path(const std::u16string& name) {
-  const DWORD err = g_last_error;
-  const char* reason = g_last_reason;
-  std::wstring wide(name.begin(), name.end());
-  std::wstring full = wide.find(L'\0') == std::wstring::npos ? full_form(wide) : std::wstring();
-  g_last_error = err;
-  g_last_reason = reason;
-  return utf8(full.empty() ? wide : full);
-}
-
-std::string last_error_text() {
-  if (g_last_reason != nullptr) return g_last_reason;
-  wchar_t buf[512];
-  DWORD n = SYS(FormatMessageW)(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, g_last_error, 0,
-                                buf, sizeof buf / sizeof buf[0], nullptr);
-  if (n == 0) return "error " + std::to_string(g_last_error);
-  std::wstring text(buf, n);
-  while (!text.empty() && (text.back() == L'\r' || text.back() == L'\n' || text.back() == L' ')) text.pop_back();
-  return utf8(text);
-}
-
 void exit_process(std::uint32_t status) {
   SYS(ExitProcess)(status);
   // Only a replaced ExitProcess can come back here.
   ::ExitProcess(status);
 }
 
+std::u16string arg_path(const std::string& bytes) { return rt::utf8_to_utf16_marked(bytes); }
 
 }  // namespace plat
+
+std::vector<std::u16string> rt::wide_arguments(int argc, wchar_t** argv) {
+  std::vector<std::u16string> args;
+  for (int k = 1; k < argc; k++) {
+    const std::wstring a(argv[k]);
+    args.emplace_back(a.begin(), a.end());
+  }
+  return args;
+}

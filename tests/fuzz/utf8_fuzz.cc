@@ -10,7 +10,7 @@
 #include <locale>
 #include <string>
 
-#include "ticketjudge/utf8.h"
+#include "runtime/utf8.h"
 
 namespace {
 
@@ -139,7 +139,7 @@ void fail(const char* what, const std::string& line, const std::u16string& want,
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string line(reinterpret_cast<const char*>(data), size);
-  std::u16string got = utf8_to_wide(line);
+  std::u16string got = rt::utf8_to_utf16_marked(line);
   std::u16string want = model_decode(line);
   if (got != want) fail("decoder differs from the model", line, want, got);
   if (well_formed(line)) {

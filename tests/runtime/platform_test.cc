@@ -5,6 +5,7 @@
 #include <errno.h>
 #include <grp.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -345,6 +346,41 @@ TEST(SyscallTable, ByName) {
   for (const char* name : {"open", "read", "write", "close", "fstat", "flock", "ftruncate", "clock_gettime",
                            "getcwd", "chdir"})
     EXPECT_NE(plat::get_syscall(name), nullptr) << name;
+}
+
+// The calls that set up the process and name a temporary file go through the
+// table too, so that a test sees and can replace each of them.
+std::vector<int> g_signals;
+void (*record_signal(int sig, void (*handler)(int)))(int) {
+  if (handler == SIG_IGN) g_signals.push_back(sig);
+  return SIG_IGN;
+}
+int g_getpid_calls = 0;
+pid_t counted_getpid() {
+  g_getpid_calls++;
+  return 4242;
+}
+
+TEST(SyscallTable, StartUpAndTemporaryNamesUseTheTable) {
+  g_signals.clear();
+  {
+    kittest::ScopedSyscall s("signal", &record_signal);
+    ASSERT_TRUE(s.set());
+    plat::init();
+  }
+  EXPECT_EQ(g_signals, (std::vector<int>{SIGPIPE, SIGXFSZ}));
+
+  kittest::TempDir dir;
+  g_getpid_calls = 0;
+  std::string name;
+  plat::Handle h = plat::INVALID_HANDLE;
+  {
+    kittest::ScopedSyscall s("getpid", &counted_getpid);
+    ASSERT_TRUE(s.set());
+    ASSERT_EQ(plat::create_temp(dir.sub("t").c_str(), &name, &h), 0);
+  }
+  plat::close(h);
+  EXPECT_GE(g_getpid_calls, 1);
 }
 
 TEST(SyscallTable, ResetPutsEveryRealCallBack) {

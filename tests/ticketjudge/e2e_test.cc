@@ -227,6 +227,7 @@ TEST(TicketjudgeE2E, FolderLines) {
   const std::string u8 = "\xC4\x91\xE1\xBB\x81 thi/ca s\xE1\xBB\x91 1";  // "đề thi/ca số 1"
   dir.write(u8 + "/LOTTERY.INP", kCase);
   dir.write("b\xC3\xA0i/LOTTERY.OUT", "50 2\r\n4 2\r\n");
+  dir.write("case\xFF/LOTTERY.INP", kCase);
 
   struct Lines {
     const char* what;
@@ -240,6 +241,9 @@ TEST(TicketjudgeE2E, FolderLines) {
       {"absolute folders", dir.sub("c") + "\n" + dir.sub("p") + "\n", kAccepted},
       {"dot segments", "./c/../c\n./p/\n", kAccepted},
       {"non-ASCII folder names", u8 + "\r\nb\xC3\xA0i\r\n", kAccepted},
+      // POSIX keeps a byte that is no UTF-8, so the line names the folder
+      // its bytes name; Windows decodes it as "?", which names none.
+      {"a folder line with a byte that is no UTF-8", "case\xFF\np\n", kAccepted, not_open},
       {"empty standard input", "", start_only},
       {"two empty lines", "\r\n\r\n", start_only},
       // A folder line that cannot be entered is never replaced by the
