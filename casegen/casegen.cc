@@ -4,22 +4,13 @@
 #include <cstdint>
 #include <cstring>
 
+#include "game/key.h"
+#include "runtime/cli.h"
 #include "runtime/random.h"
 #include "runtime/rterror.h"
 #include "runtime/textfile.h"
 #include "runtime/textread.h"
 #include "runtime/textwrite.h"
-
-#ifndef KIT_VERSION
-#define KIT_VERSION "unknown"
-#endif
-
-const char FO[] = "game.inp";
-// The largest key that game accepts: A*1000 + B*100 + C*10 + D.
-const std::int32_t MAXKEY = 9000;
-
-TextFile F;
-std::int32_t N, I;
 
 const char CASEGEN_USAGE[] =
     "usage: casegen [--seed S] [--count N [--stdout]] [--min A] [--max B]\n"
@@ -37,6 +28,12 @@ const char CASEGEN_USAGE[] =
     "  --version  show the version\n";
 
 namespace {
+
+// The generator's state, file-local: the case file's name, the case file,
+// the number of games and the game's index.
+const char FO[] = "game.inp";
+TextFile F;
+std::int32_t N, I;
 
 const char USAGE_LINE[] = "usage: casegen [--seed S] [--count N [--stdout]] [--min A] [--max B] (see --help)";
 
@@ -59,24 +56,13 @@ struct ValueOption {
 };
 const ValueOption VALUE_OPTIONS[] = {{"--seed", 4294967295u}, {"--count", 2147483647u}, {"--min", 9}, {"--max", 9}};
 
-// Text with "\n" line ends, to OUTPUT with the platform's line end.
-void write_lines(const char* text) {
-  rt::use_platform_line_end(OUTPUT);
-  rt::write_text_lines(OUTPUT, text);
-  IOCHECK();
-}
-
 // The four counts of one game, drawn left to right from lo..hi; all four are
-// drawn again while the key is above MAXKEY.
+// drawn again while the key is above MAXTT.
 void draw_game(const CasegenOptions& o, std::int32_t* c) {
   const std::int32_t span = rt::checked_add(rt::checked_sub(o.hi, o.lo), 1);
   for (;;) {
     for (int k = 0; k < 4; k++) c[k] = rt::checked_add(o.lo, RANDOM(span));
-    std::int32_t X = rt::checked_mul(c[0], 1000);
-    X = rt::checked_add(X, rt::checked_mul(c[1], 100));
-    X = rt::checked_add(X, rt::checked_mul(c[2], 10));
-    X = rt::checked_add(X, c[3]);
-    if (X <= MAXKEY) return;
+    if (checked_key(c[0], c[1], c[2], c[3]) <= MAXTT) return;
   }
 }
 
@@ -111,7 +97,7 @@ constexpr bool SHORT_PATHS = true;
 // store a line's bytes straight into F's buffer, where that gives exactly
 // what the general path gives: RANDOM would take the same outputs in the
 // same order (four are held and no seeding is due), draw_game would not draw
-// again (no game of lo..hi can have a key above MAXKEY), and WRITEINT,
+// again (no game of lo..hi can have a key above MAXTT), and WRITEINT,
 // WRITECHAR and ENDLINE would store the same bytes without a write-out (the
 // buffer has room, and F writes out only when full).
 
@@ -132,7 +118,7 @@ bool draw_four(const CasegenOptions& o, bool no_redraw, std::int32_t* c) {
 // whose first call then finds the buffer full and writes it out, as the
 // general path would at that item.
 int put_items(const std::int32_t* c) {
-  if (rt::pending_io_code != 0 || F.state != FileState::OUTPUT_OPEN) return 0;
+  if (rt::pending_code() != 0 || F.state != FileState::OUTPUT_OPEN) return 0;
   const std::uint32_t room = TEXTFILE_BUFSIZE - F.pos;
   int items = room < 8 ? static_cast<int>(room) : 8;
   std::uint8_t* p = F.buf + F.pos;
@@ -154,7 +140,7 @@ int put_items(const std::int32_t* c) {
 // compiler, anything they are made from. Out of line, so that its loop has
 // the registers to itself.
 [[gnu::noinline]] std::int32_t plain_games(const CasegenOptions& o, std::int32_t most) {
-  if (rt::pending_io_code != 0 || F.state != FileState::OUTPUT_OPEN || F.flush_each_statement ||
+  if (rt::pending_code() != 0 || F.state != FileState::OUTPUT_OPEN || F.flush_each_statement ||
       F.linebreak_len != 2 || RANDSEED != OLDRANDSEED)
     return 0;
   const std::uint64_t span = static_cast<std::uint64_t>(o.hi - o.lo + 1);
@@ -339,15 +325,15 @@ void casegen_program(int argc, const char* const* argv) {
     case CasegenAction::RUN:
       casegen_run(o);
     case CasegenAction::HELP:
-      write_lines(CASEGEN_USAGE);
+      cli::put_lines(CASEGEN_USAGE);
+      IOCHECK();
       HALT(0);
     case CasegenAction::VERSION:
-      write_lines("casegen " KIT_VERSION "\n");
+      cli::put_version("casegen");
+      IOCHECK();
       HALT(0);
     case CasegenAction::USAGE_ERROR:
       break;
   }
-  rt::write_error_line("casegen: " + error);
-  rt::write_error_line(USAGE_LINE);
-  HALT(64);
+  cli::usage_error("casegen: " + error, USAGE_LINE);
 }

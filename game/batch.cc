@@ -3,19 +3,21 @@
 #include <cstring>
 
 #include "game/game.h"
+#include "runtime/rterror.h"
 #include "runtime/textfile.h"
 #include "runtime/textread.h"
 #include "runtime/textwrite.h"
 
+namespace {
+
+// The batch's state, file-local: the file names, the two files, the number
+// of games, the game's index and its four counts.
 const char FI[] = "game.inp";
 const char FO[] = "game.out";
-
 TextFile F;
 TextFile G;
 std::int32_t N, I;
 std::int32_t A, B, C, D;
-
-namespace {
 
 // Test builds that measure the short paths against the general ones compile
 // this file with GAME_GENERAL_PATHS_ONLY: every game then takes the path
@@ -85,7 +87,7 @@ const int WHOLE_LINE = 5;
 // are exactly what their READINT calls would give, with no refill and no
 // failure; the general path reads the rest.
 int read_plain(TextFile& f, std::int32_t* v) {
-  if (rt::pending_io_code != 0 || f.state != FileState::INPUT_OPEN) return 0;
+  if (rt::pending_code() != 0 || f.state != FileState::INPUT_OPEN) return 0;
   const std::uint8_t* buf = f.buf;
   std::uint32_t p = f.pos;
   const std::uint32_t e = f.end;
@@ -132,7 +134,7 @@ int read_plain(TextFile& f, std::int32_t* v) {
 inline char known_answer(const std::int32_t* v) {
   const std::int32_t X = v[0] * 1000 + v[1] * 100 + v[2] * 10 + v[3];
   if (X > MAXTT) return '?';
-  const char known = USED[X];
+  const char known = game::USED[X];
   // No branch on the answer itself, which is as good as random.
   return known == '?' ? '?' : static_cast<char>('A' + (known != 'w'));
 }
@@ -171,7 +173,7 @@ bool write_answer(TextFile& g, char letter) {
 // the next game needs more than this. Out of line, so that its loop has the
 // registers to itself.
 [[gnu::noinline]] std::int32_t plain_games(std::int32_t most) {
-  if (rt::pending_io_code != 0 || F.state != FileState::INPUT_OPEN || G.state != FileState::OUTPUT_OPEN ||
+  if (rt::pending_code() != 0 || F.state != FileState::INPUT_OPEN || G.state != FileState::OUTPUT_OPEN ||
       G.flush_each_statement || G.linebreak_len != 2)
     return 0;
   // Kept in locals: the stores into G's buffer could otherwise change, for
@@ -190,7 +192,7 @@ bool write_answer(TextFile& g, char letter) {
     if (length == 0) break;
     const std::int32_t X = key_of_digits(digits);
     if (X > MAXTT) break;
-    const char known = USED[X];
+    const char known = game::USED[X];
     if (known == '?') break;
     // No branch on the answer itself, which is as good as random.
     out[o] = static_cast<std::uint8_t>('A' + (known != 'w'));
@@ -228,7 +230,7 @@ void game_main() {
   IOCHECK();
   // The bound is taken once; the count never steps past N, so it cannot overflow.
   for (I = 1; I <= N; I = rt::checked_add(I, 1)) {
-    prepare_memo();
+    game::prepare_memo();
     const std::int32_t run = SHORT_PATHS ? plain_games(N - I + 1) : 0;
     if (run > 0) {
       I += run - 1;  // games I .. I + run - 1 are decided; the last is now game I

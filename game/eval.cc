@@ -1,29 +1,7 @@
 // Position evaluation: the five moves and the memoised WINNING / LOSING search.
 #include "game/game.h"
 
-// One byte per key. An entry that is not '?' holds the true value of its
-// position, whatever came before: the key test keeps every position outside
-// the memo's domain away from the table. So the batch keeps it across games.
-char USED[MAXTT + 1];
-
-// Before each game: the first time, every entry of USED becomes '?'; after
-// that the table is kept. Every game still computes its key with the
-// overflow and range checks first, and the lookup that follows answers a
-// starting position that an earlier game has already decided with the
-// answer a fresh memo would give: only positions inside the memo's domain
-// reach the table (any other stops with 201 or 215 at its key, before USED
-// is touched, so a stop happens where and how it would after a reset),
-// moves never leave the domain, and inside it an entry is the true value of
-// its position, the same in every game. So no answer depends on earlier
-// games, as with a reset before each one; only the time differs: a batch
-// evaluates each position at most once in all, instead of once in each game
-// that meets it.
-bool memo_ready = false;
-
-void fill_memo() {
-  for (std::int32_t J = 0; J <= MAXTT; J = rt::checked_add(J, 1)) used_at(J) = '?';
-  memo_ready = true;
-}
+#include "runtime/rterror.h"
 
 namespace {
 
@@ -35,10 +13,7 @@ bool is_digit_count(std::int32_t n) { return n >= 0 && n <= 9; }
 // positions from sharing one entry, e.g. (1, 1, 0, 0) and (0, 11, 0, 0).
 [[gnu::always_inline]] inline std::int32_t key_of(std::int32_t A, std::int32_t B, std::int32_t C,
                                                   std::int32_t D) {
-  std::int32_t X = rt::checked_mul(A, 1000);
-  X = rt::checked_add(X, rt::checked_mul(B, 100));
-  X = rt::checked_add(X, rt::checked_mul(C, 10));
-  X = rt::checked_add(X, D);
+  const std::int32_t X = checked_key(A, B, C, D);
   if (X < 0 || X > MAXTT) RANGEERROR();
   if (!is_digit_count(A) || !is_digit_count(B) || !is_digit_count(C) || !is_digit_count(D)) RANGEERROR();
   return X;
@@ -70,14 +45,13 @@ bool CANDOBBB(std::int32_t, std::int32_t B, std::int32_t, std::int32_t) { return
 bool CANDOAD(std::int32_t A, std::int32_t, std::int32_t, std::int32_t D) { return A >= 1 && D >= 1; }
 
 namespace {
-// CANMOVE, inlined into LOSING, where it runs once per evaluated position.
-[[gnu::always_inline]] inline bool can_move(std::int32_t A, std::int32_t B, std::int32_t C, std::int32_t D) {
+// Whether any move is possible; inlined into LOSING, where it runs once per
+// evaluated position.
+[[gnu::always_inline]] inline bool CANMOVE(std::int32_t A, std::int32_t B, std::int32_t C, std::int32_t D) {
   return CANDOAABDD(A, B, C, D) || CANDOABCD(A, B, C, D) || CANDOCCD(A, B, C, D) || CANDOBBB(A, B, C, D) ||
          CANDOAD(A, B, C, D);
 }
 }  // namespace
-
-bool CANMOVE(std::int32_t A, std::int32_t B, std::int32_t C, std::int32_t D) { return can_move(A, B, C, D); }
 
 // WINNING and LOSING are each split in two: the first steps (key, range and
 // lookup), inlined at every call so that an answer from the memo costs no
@@ -116,7 +90,7 @@ bool winning_search(std::int32_t A, std::int32_t B, std::int32_t C, std::int32_t
 // Goes through all five moves; once one leads to a position that is not a win
 // for the opponent, the later ones are tested but no longer evaluated.
 bool losing_search(std::int32_t A, std::int32_t B, std::int32_t C, std::int32_t D, std::int32_t X) {
-  if (!can_move(A, B, C, D)) {
+  if (!CANMOVE(A, B, C, D)) {
     store(X, 'l');
     return true;
   }

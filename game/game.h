@@ -9,42 +9,22 @@
 #pragma once
 
 #include <cstdint>
-
 #include <string>
 #include <vector>
 
-#include "runtime/rterror.h"
+#include "game/key.h"
+#include "game/memo.h"
 #include "runtime/textfile.h"
-
-constexpr std::int32_t MAXTT = 9000;
-
-// '?' not decided in this game, 'w' the player to move wins, 'l' loses.
-extern char USED[MAXTT + 1];
-
-// USED[x], stopping with 201 when x lies outside 0..MAXTT.
-inline char& used_at(std::int32_t x) {
-  if (x < 0 || x > MAXTT) RANGEERROR();
-  return USED[x];
-}
 
 bool CANDOAABDD(std::int32_t A, std::int32_t B, std::int32_t C, std::int32_t D);
 bool CANDOABCD(std::int32_t A, std::int32_t B, std::int32_t C, std::int32_t D);
 bool CANDOCCD(std::int32_t A, std::int32_t B, std::int32_t C, std::int32_t D);
 bool CANDOBBB(std::int32_t A, std::int32_t B, std::int32_t C, std::int32_t D);
 bool CANDOAD(std::int32_t A, std::int32_t B, std::int32_t C, std::int32_t D);
-bool CANMOVE(std::int32_t A, std::int32_t B, std::int32_t C, std::int32_t D);
 
 bool WINNING(std::int32_t A, std::int32_t B, std::int32_t C, std::int32_t D);
 bool LOSING(std::int32_t A, std::int32_t B, std::int32_t C, std::int32_t D);
 
-// Called before every game: the first call sets every entry of USED to '?',
-// later ones keep the table as the earlier games left it (see game/eval.cc).
-// Inline, as it runs once a game and does something only the first time.
-extern bool memo_ready;
-void fill_memo();
-inline void prepare_memo() {
-  if (!memo_ready) fill_memo();
-}
 
 // The files of the batch: by default `name` ("game.inp", "game.out") in the
 // working folder, as ASSIGN and RESET / REWRITE open it; after --input or
@@ -55,13 +35,19 @@ struct BatchStreams {
   bool input_given = false, output_given = false;
   std::u16string input, output;
 };
+namespace game {
 extern BatchStreams BATCHSTREAMS;
+}  // namespace game
 void open_batch_input(TextFile& f, const char* name);
 void open_batch_output(TextFile& f, const char* name);
 
 // The UTF-8 text of a command-line argument, for messages (a byte that was
 // no part of valid UTF-8 comes back as that byte; see plat::arg_path).
 std::string arg_text(const std::u16string& s);
+
+// "game: PROBLEM" and a pointer to --help on standard error, then the exit
+// status of a usage error; no file is touched.
+[[noreturn]] void game_usage_error(const std::string& problem);
 
 // The input validator of the task: game --validate [--kattis] [--max-games K]
 // [INPUT]; args[0] is "--validate". Ends the process with its status.

@@ -9,18 +9,19 @@
 
 #include "game/game.h"
 #include "runtime/casescan.h"
+#include "runtime/cli.h"
+#include "runtime/rterror.h"
 #include "runtime/textfile.h"
 #include "runtime/textwrite.h"
 
+void game_usage_error(const std::string& problem) {
+  cli::usage_error("game: " + problem + " (game --help shows the usage)");
+}
+
 namespace {
 
-enum : int { VALID = 0, INVALID = 1, USAGE = 64, KATTIS_VALID = 42, KATTIS_INVALID = 43 };
+enum : int { VALID = 0, INVALID = 1, KATTIS_VALID = 42, KATTIS_INVALID = 43 };
 const std::int64_t DEFAULT_MAX_GAMES = 1000000;
-
-[[noreturn]] void usage(const std::string& problem) {
-  rt::write_error_line("game: " + problem + " (game --help shows the usage)");
-  HALT(USAGE);
-}
 
 void check_game(CaseScanner& s, std::int64_t max_games) {
   std::int64_t games = 0;
@@ -65,10 +66,10 @@ void game_validate(const std::vector<std::u16string>& args) {
       if (a.size() > 11) {
         value = a.substr(12);
       } else {
-        if (k + 1 >= args.size()) usage("--max-games needs a value");
+        if (k + 1 >= args.size()) game_usage_error("--max-games needs a value");
         value = args[++k];
       }
-      if (max_given) usage("--max-games given twice");
+      if (max_given) game_usage_error("--max-games given twice");
       max_given = true;
       std::int64_t v = 0;
       bool ok = !value.empty() && value.size() <= 10;
@@ -76,7 +77,7 @@ void game_validate(const std::vector<std::u16string>& args) {
         if (c < u'0' || c > u'9') ok = false;
         v = v * 10 + (c - u'0');
       }
-      if (!ok || v > INT32_MAX) usage("--max-games takes a number from 0 to 2147483647, not '" + rt::visible(arg_text(value)) + "'");
+      if (!ok || v > INT32_MAX) game_usage_error("--max-games takes a number from 0 to 2147483647, not '" + rt::visible(arg_text(value)) + "'");
       max_games = v;
       continue;
     }
@@ -85,7 +86,7 @@ void game_validate(const std::vector<std::u16string>& args) {
   // The Kattis form reads standard input and ignores the package's flags.
   if (!kattis) {
     for (const std::u16string* a : rest) {
-      if (input_given || (a->size() > 1 && (*a)[0] == u'-')) usage("--validate: unexpected argument " + rt::visible(arg_text(*a)));
+      if (input_given || (a->size() > 1 && (*a)[0] == u'-')) game_usage_error("--validate: unexpected argument " + rt::visible(arg_text(*a)));
       input = a;
       input_given = true;
     }

@@ -1,12 +1,11 @@
+#include <string>
+#include <vector>
+
 #include "runtime/args.h"
 #include "runtime/start.h"
 #include "ticketgen/ticketgen.h"
 
-#ifdef _WIN32
-int wmain(int argc, wchar_t** argv) {
-#else
-int main(int argc, char** argv) {
-#endif
+int kit_main(const std::vector<std::u16string>& args) {
   rt::start();
-  ticketgen_program(rt::wide_arguments(argc, argv));
+  ticketgen_program(args);
 }

@@ -1,17 +1,13 @@
 #include "ticketgen/ticketgen.h"
 
 #include <algorithm>
-#include <cstring>
 #include <unordered_set>
 
+#include "runtime/cli.h"
 #include "runtime/random.h"
 #include "runtime/rterror.h"
 #include "runtime/textfile.h"
 #include "runtime/textwrite.h"
-
-#ifndef KIT_VERSION
-#define KIT_VERSION "unknown"
-#endif
 
 const char TICKETGEN_USAGE[] =
     "usage: ticketgen [--seed S] [--n N] [--alpha A] [--beta B] [--values V] [--shape SHAPE]\n"
@@ -287,13 +283,6 @@ std::vector<std::int32_t> draw_tickets(const TicketgenOptions& o) {
 
 namespace {
 
-// Text with "\n" line ends, to OUTPUT with the platform's line end.
-void write_lines(const char* text) {
-  rt::use_platform_line_end(OUTPUT);
-  rt::write_text_lines(OUTPUT, text);
-  IOCHECK();
-}
-
 [[noreturn]] void run(const TicketgenOptions& o) {
   if (o.has_seed) {
     RANDSEED = o.seed;
@@ -347,15 +336,15 @@ void ticketgen_program(const std::vector<std::u16string>& args) {
     case TicketgenAction::RUN:
       run(o);
     case TicketgenAction::HELP:
-      write_lines(TICKETGEN_USAGE);
+      cli::put_lines(TICKETGEN_USAGE);
+      IOCHECK();
       HALT(0);
     case TicketgenAction::VERSION:
-      write_lines("ticketgen " KIT_VERSION "\n");
+      cli::put_version("ticketgen");
+      IOCHECK();
       HALT(0);
     case TicketgenAction::USAGE_ERROR:
       break;
   }
-  rt::write_error_line("ticketgen: " + error);
-  rt::write_error_line(USAGE_LINE);
-  HALT(64);
+  cli::usage_error("ticketgen: " + error, USAGE_LINE);
 }

@@ -5,7 +5,6 @@
 // built once holds the same bytes wherever it is built.
 #include <new>
 
-#include "runtime/rterror.h"
 #include "runtime/textfile.h"
 #include "runtime/textread.h"
 #include "runtime/textwrite.h"
@@ -22,27 +21,27 @@ TextFile ANSWERFILE;
 // The case: RESET on standard input for "-", else the path.
 void read_case(const std::u16string& path) {
   if (path == u"-") {
-    ASSIGN(FI, "");
-    RESET(FI);
+    ASSIGN(lottery::FI, "");
+    RESET(lottery::FI);
   } else {
-    RESETPATH(FI, path);
+    RESETPATH(lottery::FI, path);
   }
   IOCHECK();
-  SKIPBOM(FI);
+  SKIPBOM(lottery::FI);
   IOCHECK();
-  ENTERWHOLE();
+  lottery::ENTERWHOLE();
   refuse_negative_tickets();
 }
 
 // "PROFIT M", then the winners in ascending order, one blank between them.
 void write_answer() {
-  WRITEINT64(ANSWERFILE, PROFIT);
+  WRITEINT64(ANSWERFILE, lottery::PROFIT);
   WRITECHAR(ANSWERFILE, ' ');
-  WRITEINT(ANSWERFILE, M);
+  WRITEINT(ANSWERFILE, lottery::M);
   ENDLINE(ANSWERFILE);
   bool first = true;
-  for (std::int32_t J = 1; J <= N; J++) {
-    if (A[J] != LUCKYNUMBER) continue;
+  for (std::int32_t J = 1; J <= lottery::N; J++) {
+    if (lottery::A[J] != lottery::LUCKYNUMBER) continue;
     if (!first) WRITECHAR(ANSWERFILE, ' ');
     WRITEINT(ANSWERFILE, J);
     first = false;
@@ -73,11 +72,11 @@ int run_answer(const Args& args, Starter) {
     drop_failure(e);
     IORESULT();
   }
-  CLOSE(FI);
+  CLOSE(lottery::FI);
   IORESULT();
   if (!failure.empty()) return fail_line("case " + input_name + ": " + failure);
-  QUICKSORT(1, N);
-  SOLVE();
+  lottery::QUICKSORT(1, lottery::N);
+  lottery::SOLVE();
 
   if (to_stdout) {
     ASSIGN(ANSWERFILE, "");

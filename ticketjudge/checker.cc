@@ -12,11 +12,18 @@
 #include "runtime/textread.h"
 #include "runtime/textwrite.h"
 
+namespace lottery {
+
+TextFile FO;
+
+// The routines of the start without arguments, its folders and its
+// diagnostics are the checker's own: file-local.
+namespace {
+
 const char* const OUTPUTFILE = "LOTTERY.OUT";
 
-std::u16string DIRT;
-std::u16string DIRC;
-TextFile FO;
+std::u16string DIRT;  // the case folder
+std::u16string DIRC;  // the participant's folder
 
 void READDIRS() {
   std::string S = READSTR(INPUT);
@@ -31,11 +38,12 @@ void READDIRS() {
   DIRC = utf8_to_wide(S);
 }
 
-namespace {
-
 void write_to_stderr(const std::string& line) { rt::write_error_line(line); }
 
 DiagnosticSink g_diagnostic_sink = write_to_stderr;
+
+// A line for the organiser, prefixed with the program's name, to the sink.
+void DIAGNOSE(const std::string& text) { g_diagnostic_sink("ticketjudge: " + text); }
 
 std::u16string ascii(const char* s) { return std::u16string(s, s + std::strlen(s)); }
 
@@ -67,10 +75,14 @@ void OPENFILE(TextFile& F, const char* NAME, bool NOFOLLOW = false) {
 }
 
 }  // namespace
+}  // namespace lottery
 
-void set_diagnostic_sink(DiagnosticSink sink) { g_diagnostic_sink = sink != nullptr ? sink : write_to_stderr; }
+void set_diagnostic_sink(DiagnosticSink sink) {
+  lottery::g_diagnostic_sink = sink != nullptr ? sink : lottery::write_to_stderr;
+}
 
-void DIAGNOSE(const std::string& text) { g_diagnostic_sink("ticketjudge: " + text); }
+namespace lottery {
+namespace {
 
 // An empty folder line leaves the working folder as it was; a non-empty one
 // that cannot be entered fails the check (ENTERDIR). The starting folder is held, not named, so that
@@ -95,8 +107,6 @@ void OPENFILES() {
   OPENFILE(FO, OUTPUTFILE, true);
 }
 
-namespace {
-
 // The commentary of the protocol without arguments: each line to standard
 // output, a failed write raised as the failure of that write.
 void COMMENTLINE(const std::string& S) {
@@ -109,8 +119,6 @@ void COMMENTLINE(const std::string& S) {
 std::string PAIR(const char* S, std::int64_t P, std::int32_t Q) {
   return S + std::to_string(P) + " " + std::to_string(Q);
 }
-
-}  // namespace
 
 // A byte-order mark is passed over in the case file only, never in the
 // participant's answer, whose verdict must not depend on the kit's version.
@@ -126,6 +134,8 @@ void DOCHECK() {
   ENDLINE(OUTPUT);
   IOCHECK();
 }
+
+}  // namespace
 
 void CHECKANSWER(TextFile& F, Commentary NOTE) {
   const std::int64_t HSPROFIT = READINT64(F);
@@ -170,14 +180,14 @@ void CHECKANSWER(TextFile& F, Commentary NOTE) {
   if (NOTE != nullptr) NOTE("Correct");
 }
 
+namespace {
+
 void CLOSEFILES() {
   CLOSE(FI);
   IOCHECK();
   CLOSE(FO);
   IOCHECK();
 }
-
-namespace {
 
 // Runs one step of the main body; an allocation that fails anywhere in it
 // becomes the out-of-memory object.
@@ -235,11 +245,12 @@ void main_body() {
 }
 
 }  // namespace
+}  // namespace lottery
 
 void ticketjudge_main() {
   install_failure_layer();
   try {
-    main_body();
+    lottery::main_body();
   } catch (Exception* e) {
     unhandled_failure(e);
   } catch (const std::bad_alloc&) {

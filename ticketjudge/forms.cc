@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "runtime/cli.h"
 #include "runtime/rterror.h"
 #include "runtime/textwrite.h"
 #include "ticketjudge/checker.h"
@@ -66,29 +67,22 @@ const char HELP_HEAD[] =
     "      commentary and the verdict 1.0 or 0.0 on standard output, exit status 0.\n";
 const char HELP_OPTIONS[] = "\nThe jury's answer must pass the check itself, or the run is a checker failure.\n";
 
-// Text with "\n" line ends, to standard output.
-void put_text(const char* text) {
-  for (const char* p = text; *p;) {
-    const char* end = std::strchr(p, '\n');
-    if (end == nullptr) end = p + std::strlen(p);
-    put_line(OUTPUT, std::string(p, end));
-    p = *end ? end + 1 : end;
-  }
-}
-
 // The start without arguments, the forms that name files, then the options.
+// A failed write changes no status.
 int run_help(const Args&, Starter) {
-  put_text(HELP_HEAD);
+  cli::put_lines(HELP_HEAD);
   for (const Form& form : FORMS)
-    if (form.option == nullptr) put_text(form.usage);
-  put_text(HELP_OPTIONS);
+    if (form.option == nullptr) cli::put_lines(form.usage);
+  cli::put_lines(HELP_OPTIONS);
   for (const Form& form : FORMS)
-    if (form.option != nullptr) put_text(form.usage);
+    if (form.option != nullptr) cli::put_lines(form.usage);
+  IORESULT();
   return 0;
 }
 
 int run_version(const Args&, Starter starter) {
-  put_line(OUTPUT, std::string(program_name(starter)) + " " + KIT_VERSION);
+  cli::put_version(program_name(starter));
+  IORESULT();
   return 0;
 }
 
@@ -133,7 +127,9 @@ void ticketjudge_with_arguments(const Args& args, Starter starter) {
     try {
       status = run_form(args, starter);
     } catch (const UsageError& e) {
-      status = fail_line(e.problem + " (" + program_name(starter) + " --help shows the forms)");
+      // A usage error is a checker failure: its "FAIL" line and status.
+      cli::usage_error("FAIL " + e.problem + " (" + program_name(starter) + " --help shows the forms)", nullptr,
+                       STATUS_FAIL);
     }
   } catch (...) {
     // Nothing that a form raises is left unhandled but an exhausted memory

@@ -3,6 +3,8 @@
 #include "ticketjudge/failures.h"
 #include "runtime/textread.h"
 
+namespace lottery {
+
 const char* const INPUTFILE = "LOTTERY.INP";
 
 std::int32_t A[MAX + 1];
@@ -135,3 +137,5 @@ void mark_clients() {
     LUCKY[J >> 6] |= static_cast<std::uint64_t>(A[J] == LUCKYNUMBER) << (J & 63);
   }
 }
+
+}  // namespace lottery

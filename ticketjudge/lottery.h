@@ -6,6 +6,8 @@
 
 #include "runtime/textfile.h"
 
+namespace lottery {
+
 enum : std::int32_t { MAX = 100000 };
 
 extern const char* const INPUTFILE;  // "LOTTERY.INP"
@@ -46,3 +48,5 @@ void mark_clients();
 inline bool client_marked(std::int32_t J) { return (MARKED[J >> 6] >> (J & 63)) & 1u; }
 inline bool client_lucky(std::int32_t J) { return (LUCKY[J >> 6] >> (J & 63)) & 1u; }
 inline void mark_client(std::int32_t J) { MARKED[J >> 6] |= std::uint64_t{1} << (J & 63); }
+
+}  // namespace lottery

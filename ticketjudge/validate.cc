@@ -9,7 +9,6 @@
 #include "runtime/rterror.h"
 #include "runtime/textfile.h"
 #include "runtime/textwrite.h"
-#include "ticketjudge/failures.h"
 #include "ticketjudge/lottery.h"
 #include "ticketjudge/tools.h"
 #include "ticketjudge/verdict.h"
@@ -20,7 +19,7 @@ enum : int { VALID = 0, INVALID = 1, KATTIS_VALID = 42, KATTIS_INVALID = 43 };
 
 void check_lottery(CaseScanner& s) {
   std::int64_t n = 0, v = 0;
-  s.number(1, MAX, "the number of clients N", &n);
+  s.number(1, lottery::MAX, "the number of clients N", &n);
   s.blank("N");
   s.number(INT32_MIN, INT32_MAX, "ALPHA", &v);
   s.blank("ALPHA");

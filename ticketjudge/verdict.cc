@@ -99,22 +99,22 @@ Verdict check(const CheckFiles& s) {
   Failure f;
   const bool case_read = attempt(
       [&] {
-        RESETPATH(FI, *s.input);
+        RESETPATH(lottery::FI, *s.input);
         IOCHECK();
         // As in the start without arguments: the case file only.
-        SKIPBOM(FI);
+        SKIPBOM(lottery::FI);
         IOCHECK();
-        ENTERWHOLE();
+        lottery::ENTERWHOLE();
       },
       &f);
-  close_file(FI);
+  close_file(lottery::FI);
   if (!case_read) return {Outcome::FAIL, "case" + where(s, *s.input) + ": " + f.message};
   // Tickets are numbers from 0; the lucky-client check takes a negative one
   // for a client named already, so every answer, the jury's too, would fail.
   if (const std::int32_t J = first_negative_client())
     return {Outcome::FAIL, "case" + where(s, *s.input) + ": " + negative_ticket_reason(J)};
-  QUICKSORT(1, N);
-  SOLVE();
+  lottery::QUICKSORT(1, lottery::N);
+  lottery::SOLVE();
 
   // Each check marks the clients it names afresh (CHECKANSWER), so the
   // participant's starts from the case as the jury's did.
@@ -122,7 +122,7 @@ Verdict check(const CheckFiles& s) {
       [&] {
         RESETPATH(FJ, *s.answer);
         IOCHECK();
-        CHECKANSWER(FJ, nullptr);
+        lottery::CHECKANSWER(FJ, nullptr);
       },
       &f);
   close_file(FJ);
@@ -131,15 +131,15 @@ Verdict check(const CheckFiles& s) {
   const bool accepted = attempt(
       [&] {
         if (s.output == nullptr) {
-          CHECKANSWER(INPUT, s.note);
+          lottery::CHECKANSWER(INPUT, s.note);
           return;
         }
-        RESETPATHNOFOLLOW(FO, *s.output);
+        RESETPATHNOFOLLOW(lottery::FO, *s.output);
         IOCHECK();
-        CHECKANSWER(FO, s.note);
+        lottery::CHECKANSWER(lottery::FO, s.note);
       },
       &f);
-  if (s.output != nullptr) close_file(FO);
+  if (s.output != nullptr) close_file(lottery::FO);
   if (accepted) return {Outcome::ACCEPTED, "Correct"};
   if (f.out_of_memory) return {Outcome::FAIL, f.message};
   return {f.rejection ? Outcome::WRONG : Outcome::FORMAT, f.message};

@@ -158,7 +158,7 @@ void record_writes() {
   plat::set_syscall("write", reinterpret_cast<plat::SyscallPtr>(&recording_write));
 }
 
-TEST(CasegenDraws, StdoutInWholeBlocks) {
+TEST(CasegenDraws, StdoutInWhole256ByteBlocks) {
   g_args = {"--stdout", "--seed", "9", "--count", "1000"};
   kittest::TempDir dir;
   dir.write("stdin.txt", "");

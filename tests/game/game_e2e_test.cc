@@ -60,7 +60,7 @@ const Case cases[] = {
     {"ByteOrderMarkAfterABlank", " \xEF\xBB\xBF" "1\r\n1 0 0 1\r\n", "", 106},
     {"PartOfAByteOrderMark", "\xEF\xBB" "1\r\n1 0 0 1\r\n", "", 106},
     // 300 answers of 3 bytes: the whole 256-byte blocks (256 answers) reach the file.
-    {"StopKeepsWholeBlocks", "301\r\n" + repeat("1 0 0 1\r\n", 300) + "10 0 0 0\r\n", repeat("A\r\n", 256),
+    {"StopKeepsWhole256ByteBlocks", "301\r\n" + repeat("1 0 0 1\r\n", 300) + "10 0 0 0\r\n", repeat("A\r\n", 256),
      201},
 };
 

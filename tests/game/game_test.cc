@@ -24,14 +24,14 @@ struct Stop {
 // in the test process.
 void throw_stop(std::uint16_t code, std::uintptr_t, std::uintptr_t) { throw Stop{code}; }
 
-std::string memo() { return std::string(USED, MAXTT + 1); }
+std::string memo() { return std::string(game::USED, MAXTT + 1); }
 std::string fresh_memo() { return std::string(MAXTT + 1, '?'); }
 
 // Empty when the memo holds exactly `want`; else the first entry that differs.
 std::string memo_differs_from(const std::string& want) {
   for (int key = 0; key <= MAXTT; key++)
-    if (USED[key] != want[key])
-      return "entry " + std::to_string(key) + " is '" + USED[key] + "', not '" + want[key] + "'";
+    if (game::USED[key] != want[key])
+      return "entry " + std::to_string(key) + " is '" + game::USED[key] + "', not '" + want[key] + "'";
   return "";
 }
 
@@ -39,7 +39,7 @@ class GameEval : public ::testing::Test {
  protected:
   void SetUp() override {
     rt::set_error_hook(throw_stop);
-    std::memset(USED, '?', sizeof USED);
+    std::memset(game::USED, '?', sizeof game::USED);
   }
   void TearDown() override { rt::set_error_hook(nullptr); }
 };
@@ -52,11 +52,11 @@ TEST_F(GameEval, WholeDomainAgreesWithBottomUpValues) {
   // The memo after WINNING on key from `start`, checked along the way.
   auto check = [&](int key, const std::string& start) {
     gamevalues::Position p = position_of(key);
-    start.copy(USED, MAXTT + 1);
+    start.copy(game::USED, MAXTT + 1);
     EXPECT_EQ(WINNING(p.a, p.b, p.c, p.d), win[key]) << "key " << key;
     std::string after_winning = memo();
     EXPECT_EQ(after_winning[key], win[key] ? 'w' : 'l') << "key " << key;
-    start.copy(USED, MAXTT + 1);
+    start.copy(game::USED, MAXTT + 1);
     EXPECT_EQ(LOSING(p.a, p.b, p.c, p.d), !win[key]) << "key " << key;
     EXPECT_EQ(memo_differs_from(after_winning), "") << "key " << key;
     return after_winning;
@@ -85,7 +85,7 @@ TEST_F(GameEval, KnownPositions) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.p.a << " " << c.p.b << " " << c.p.c << " " << c.p.d);
     EXPECT_EQ(win[gamevalues::key_of(c.p)], c.win);
-    std::memset(USED, '?', sizeof USED);
+    std::memset(game::USED, '?', sizeof game::USED);
     EXPECT_EQ(WINNING(c.p.a, c.p.b, c.p.c, c.p.d), c.win);
   }
 }
@@ -112,10 +112,10 @@ TEST_F(GameEval, MemoEntriesAfterOneSearch) {
     SCOPED_TRACE(testing::Message() << c.p.a << " " << c.p.b << " " << c.p.c << " " << c.p.d);
     std::string expected = fresh_memo();
     for (const auto& e : c.entries) expected[e.first] = e.second;
-    std::memset(USED, '?', sizeof USED);
+    std::memset(game::USED, '?', sizeof game::USED);
     EXPECT_EQ(WINNING(c.p.a, c.p.b, c.p.c, c.p.d), c.win);
     EXPECT_EQ(memo_differs_from(expected), "") << "WINNING";
-    std::memset(USED, '?', sizeof USED);
+    std::memset(game::USED, '?', sizeof game::USED);
     EXPECT_EQ(LOSING(c.p.a, c.p.b, c.p.c, c.p.d), !c.win);
     EXPECT_EQ(memo_differs_from(expected), "") << "LOSING";
   }
@@ -124,7 +124,7 @@ TEST_F(GameEval, MemoEntriesAfterOneSearch) {
 TEST_F(GameEval, DecidedPositionIsAnsweredFromTheMemo) {
   EXPECT_TRUE(WINNING(1, 6, 0, 1));
   std::string after = memo();
-  USED[1601] = 'l';
+  game::USED[1601] = 'l';
   after[1601] = 'l';
   EXPECT_FALSE(WINNING(1, 6, 0, 1));
   EXPECT_TRUE(LOSING(1, 6, 0, 1));
@@ -187,13 +187,13 @@ TEST_F(GameEval, MemoKeptAcrossGamesHoldsOnlyTrueValues) {
   std::shuffle(shuffled.begin(), shuffled.end(), std::mt19937(12345));
   std::vector<int> backwards(order.rbegin(), order.rend());
   for (const std::vector<int>* batch : {&order, &shuffled, &backwards}) {
-    std::memset(USED, '?', sizeof USED);
+    std::memset(game::USED, '?', sizeof game::USED);
     for (int key : *batch) {
       gamevalues::Position p = position_of(key);
       ASSERT_EQ(WINNING(p.a, p.b, p.c, p.d), win[key]) << "key " << key;
     }
     for (int key = 0; key <= MAXTT; key++)
-      ASSERT_EQ(USED[key], win[key] ? 'w' : 'l') << "entry " << key;
+      ASSERT_EQ(game::USED[key], win[key] ? 'w' : 'l') << "entry " << key;
   }
 }
 

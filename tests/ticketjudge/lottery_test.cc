@@ -7,6 +7,9 @@
 
 #include "ticketjudge/lottery.h"
 
+// The checker's case and reference answer, by their own names.
+using namespace lottery;
+
 namespace {
 
 void load(const std::vector<std::int32_t>& tickets, std::int32_t alpha, std::int32_t beta) {
