@@ -216,13 +216,21 @@ __attribute__((always_inline)) inline std::int32_t plain_run(const TextFile& f, 
       p = last = p + 1;
       continue;
     }
-    Scan scan;
-    if (scan_short(p, end, buf_end, LIMITS_32, &scan)) {  // a sign and up to ten digits, in one word
-      out[k++] = static_cast<std::int32_t>(static_cast<std::uint32_t>(scan.value));
-      p = last = scan.end;
-      continue;
+    if (SWAR_WORDS && buf_end - p >= 8) {
+      // The common token, 1 to 7 digits without a sign, in one word: a
+      // first digit 1..9 or a lone 0, and a blank after it that the buffer
+      // holds. Such a value is below 2^31.
+      std::uint64_t w;
+      std::memcpy(&w, p, 8);
+      const std::uint64_t v = w - DIGIT_ZEROS;
+      const unsigned c = digit_count(v);
+      if (c - 1 < 7 && (c == 1 || *p != '0') && p + c < end && p[c] <= 32) {
+        out[k++] = static_cast<std::int32_t>(digits_value(v, c));
+        p = last = p + c;
+        continue;
+      }
     }
-    scan = scan_plain(p, end, buf_end, LIMITS_32);
+    const Scan scan = scan_plain(p, end, buf_end, LIMITS_32);
     if (scan.end == nullptr || !scan.ok) break;
     out[k++] = static_cast<std::int32_t>(static_cast<std::uint32_t>(scan.value));
     p = last = scan.end;
