@@ -10,3 +10,11 @@ if(WIN32)
   # One self-contained .exe per program: no DLL beyond the system's.
   add_link_options(-static -static-libgcc -static-libstdc++)
 endif()
+if(NOT WIN32)
+  # Source files are recorded by their path in the source tree and the folder
+  # each was compiled in as ".", so that a program is the same bytes wherever
+  # the tree and the build folder lie (the problem packages hold programs) and
+  # addr2line names files as ./game/eval.cc. (The Windows build keeps full paths:
+  # its checks open the source file that addr2line names.)
+  add_compile_options(-ffile-prefix-map=${PROJECT_SOURCE_DIR}/= -ffile-prefix-map=$<TARGET_PROPERTY:BINARY_DIR>=.)
+endif()

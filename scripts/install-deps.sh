@@ -8,6 +8,8 @@ command -v x86_64-w64-mingw32-g++-posix >/dev/null 2>&1 || command -v x86_64-w64
   need+=(wine wine64)
 command -v unzip >/dev/null 2>&1 || need+=(unzip)
 command -v dpkg-shlibdeps >/dev/null 2>&1 || need+=(dpkg-dev)
+# The problem packages are put together, and the README's examples checked, by python3.
+command -v python3 >/dev/null 2>&1 || need+=(python3)
 if [ ${#need[@]} -gt 0 ]; then
   if [ "$(id -u)" = 0 ]; then
     export DEBIAN_FRONTEND=noninteractive

@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
-# packaging_test.sh install|deb BUILD_DIR VERSION static|dynamic
+# packaging_test.sh install|deb BUILD_DIR VERSION static|dynamic [PACKAGES_DIR]
 #   install: cmake --install into a temporary prefix, then the installed
 #            programs, found on PATH, on the installed examples;
 #   deb:     cpack -G DEB, its contents and fields (no dependency when the
 #            build links its programs statically), then the programs of the
-#            package unpacked into a scratch root (dpkg -x).
+#            package unpacked into a scratch root (dpkg -x);
+#   both:    the problem packages of PACKAGES_DIR installed as they are there.
 # Exit status 77 when the tools a case needs are missing (the test is skipped).
 set -euo pipefail
-what=$1 build=$2 version=$3 linking=$4
+what=$1 build=$2 version=$3 linking=$4 packages=${5:-}
 # The output-validator folders: the legacy package layout and the 2023-07 one.
 validators="output_validators/ticketjudge output_validator"
 tmp=$(mktemp -d)
@@ -32,6 +33,10 @@ check_tree() {
   for v in $validators; do
     for f in ticketjudge build run; do [ -x "$data/$v/$f" ] || fail "$data/$v/$f missing"; done
   done
+  # The problem packages, installed as the build made them.
+  if [ -n "$packages" ]; then
+    diff -r "$packages" "$data/problems" >/dev/null || fail "$data/problems differs from $packages"
+  fi
 }
 
 # The programs as a user runs them from PATH, on the installed examples.

@@ -1,0 +1,245 @@
+#!/usr/bin/env python3
+"""The stop-report examples of README.md and packaging/README-Windows.txt.
+
+    stop-report-examples.py [--build build] [--build-win build-win]
+        Runs game of the current build on the game 10 0 0 0 and writes its
+        report, the places to look up and the source lines they name into the
+        examples: the Linux one from BUILD (RelWithDebInfo), the Windows ones
+        from BUILD_WIN under Wine when it and the mingw-w64 addr2line are
+        there (otherwise they are left as they are, and the script says so).
+    stop-report-examples.py --check [--build build]
+        Checks the examples without changing them: each report has the form
+        that game writes, the places in the text agree with the report above
+        them, the source lines they name are those that the current build's
+        report resolves to (Linux) and hold what the text says is there (the
+        range check, the calls). The hexadecimal places themselves are not
+        compared: they change with every change of the code or the compiler.
+"""
+
+import argparse
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+README = os.path.join(ROOT, "README.md")
+README_WIN = os.path.join(ROOT, "packaging", "README-Windows.txt")
+IMAGE_BASE = 0x140000000
+
+# A report as game writes it (line ends made LF): the first place, repeated,
+# then the call chain, at most nine lines, then an empty line.
+def report_pattern(indent):
+    i = re.escape(indent)
+    return r"%sRuntime error 201 at \$([0-9A-F]{8})\n%s  \$\1\n((?:%s  \$[0-9A-F]{8}\n){0,9})\n" % (i, i, i)
+
+# What each source line named by the examples holds: the first is the range
+# check of the key, the next the line of winning that computes the key, then
+# the call of winning in WINNING, and in the batch loop the call of WINNING.
+MEANING = [("game/eval.cc", "RANGEERROR"), ("game/eval.cc", "key_of("), ("game/eval.cc", "winning("),
+           ("game/batch.cc", "WINNING(")]
+
+LINUX_LOOKUP = ("addr2line -f -C -i -e build/bin/game 0x{first:X}   # {f0}:{l0}, the range check; inlined into "
+                "eval.cc:{l1} and :{l2}\n"
+                "addr2line -f -C -i -e build/bin/game 0x{second:X}   # {f3}:{l3}, the call of WINNING in the batch loop\n")
+LINUX_LOOKUP_RE = (r"addr2line -f -C -i -e build/bin/game 0x([0-9A-F]+)   # \.?/?(game/eval\.cc):(\d+), the range check; "
+                   r"inlined into eval\.cc:(\d+) and :(\d+)\n"
+                   r"addr2line -f -C -i -e build/bin/game 0x([0-9A-F]+)   # \.?/?(game/batch\.cc):(\d+), the call of "
+                   r"WINNING in the batch loop\n")
+LINUX_PLACE_RE = r"For the report above \(the first place 0x([0-9A-F]+), minus one 0x([0-9A-F]+)\):"
+WIN_LOOKUP_RE = (r"x86_64-w64-mingw32-addr2line -f -C -i -e game\.debug 0x([0-9A-F]+)   # 0x140000000 \+ 0x([0-9A-F]+) "
+                 r"- 1: (game/eval\.cc):(\d+), the range check\n")
+WIN_TXT_LOOKUP_RE = (r"  x86_64-w64-mingw32-addr2line -f -C -i -e game\.debug 0x([0-9A-F]+)\n\n"
+                     r"  (\S+)\n  \.\.\./(game/eval\.cc):(\d+)\n  (\S+)\n  \.\.\./(game/eval\.cc):(\d+)\n  \.\.\.\n")
+
+
+class Problem(Exception):
+    pass
+
+
+def read(path):
+    with open(path, encoding="utf-8") as f:
+        return f.read()
+
+
+def write(path, text):
+    with open(path, "w", encoding="utf-8", newline="") as f:
+        f.write(text)
+
+
+def report_of(command, env=None):
+    """The stop report of game on the game 10 0 0 0, line ends made LF."""
+    work = tempfile.mkdtemp()
+    try:
+        with open(os.path.join(work, "game.inp"), "wb") as f:
+            f.write(b"1\r\n10 0 0 0\r\n")
+        result = subprocess.run(command, cwd=work, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, env=env)
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+    if result.returncode != 201:
+        raise Problem("%s ended with %d, not 201" % (" ".join(command), result.returncode))
+    text = result.stdout.decode("ascii").replace("\r\n", "\n")
+    m = re.fullmatch(report_pattern(""), text)
+    if not m:
+        raise Problem("unexpected report:\n" + text)
+    return text, [int(p, 16) for p in re.findall(r"\$([0-9A-F]{8})", text)][1:]
+
+
+def resolve(addr2line, program, address):
+    """(function, file, line) of each frame, innermost first, as addr2line -f -i gives them."""
+    out = subprocess.run([addr2line, "-f", "-C", "-i", "-e", program, "0x%x" % address], stdout=subprocess.PIPE,
+                         check=True).stdout.decode().splitlines()
+    frames = []
+    for function, where in zip(out[0::2], out[1::2]):
+        m = re.fullmatch(r"(?:.*/)?(game/[a-z]+\.cc):(\d+)(?: \(discriminator \d+\))?", where.replace("./game/", "game/"))
+        if not m:
+            raise Problem("%s 0x%x resolves to %s" % (program, address, where))
+        frames.append((function, m.group(1), int(m.group(2))))
+    return frames
+
+
+def check_meaning(named, where):
+    """Each named source line holds what the text says it holds."""
+    for (path, line), (want_path, needle) in zip(named, MEANING if len(named) == 4 else MEANING[:2]):
+        if path != want_path:
+            raise Problem("%s names %s:%d where %s belongs" % (where, path, line, want_path))
+        lines = read(os.path.join(ROOT, path)).splitlines()
+        if not (1 <= line <= len(lines)) or needle not in lines[line - 1]:
+            raise Problem("%s names %s:%d, which does not hold %s" % (where, path, line, needle))
+
+
+def linux_lines(build):
+    """The current build's report and the four source lines of the example."""
+    program = os.path.join(build, "bin", "game")
+    report, places = report_of([program])
+    inner = resolve("addr2line", program, places[0] - 1)
+    caller = resolve("addr2line", program, places[1] - 1)
+    if len(inner) != 3 or len(caller) != 1:
+        raise Problem("the report resolves to %s and %s, not the inlined chain the README describes (a build "
+                      "other than RelWithDebInfo?)" % (inner, caller))
+    named = [(f, l) for _, f, l in inner] + [(caller[0][1], caller[0][2])]
+    check_meaning(named, "the current build")
+    return report, places, named
+
+
+def blocks(text, indent):
+    return list(re.finditer(report_pattern(indent), text))
+
+
+def check(args):
+    readme, win = read(README), read(README_WIN)
+    # Form: two reports in README.md (Linux, then Windows), one in the quick start.
+    ours = blocks(readme, "")
+    if len(ours) != 2:
+        raise Problem("README.md holds %d stop-report examples, not 2" % len(ours))
+    theirs = blocks(win, "  ")
+    if len(theirs) != 1:
+        raise Problem("README-Windows.txt holds %d stop-report examples, not 1" % len(theirs))
+    linux_first = int(ours[0].group(1), 16)
+    linux_chain = [int(p, 16) for p in re.findall(r"\$([0-9A-F]{8})", ours[0].group(2))]
+
+    # The Linux example against its own report and the current build.
+    m = re.search(LINUX_PLACE_RE, readme)
+    if not m or int(m.group(1), 16) != linux_first or int(m.group(2), 16) != linux_first - 1:
+        raise Problem("README.md: the first place in the text is not that of the report above it, minus one")
+    m = re.search(LINUX_LOOKUP_RE, readme)
+    if not m:
+        raise Problem("README.md: the addr2line lines of the Linux example are missing or changed in form")
+    if int(m.group(1), 16) != linux_first - 1 or not linux_chain or int(m.group(6), 16) != linux_chain[0] - 1:
+        raise Problem("README.md: the addresses given to addr2line are not the report's places minus one")
+    named = [(m.group(2), int(m.group(3))), ("game/eval.cc", int(m.group(4))), ("game/eval.cc", int(m.group(5))),
+             (m.group(7), int(m.group(8)))]
+    check_meaning(named, "README.md")
+    _, _, current = linux_lines(args.build)
+    if named != current:
+        raise Problem("README.md names %s; the current build's report resolves to %s (run "
+                      "scripts/stop-report-examples.py)" % (named, current))
+
+    # The Windows examples: their addresses against their reports, their lines by content.
+    win_first = int(ours[1].group(1), 16)
+    m = re.search(WIN_LOOKUP_RE, readme)
+    if not m or int(m.group(2), 16) != win_first or int(m.group(1), 16) != IMAGE_BASE + win_first - 1:
+        raise Problem("README.md: the Windows addr2line line does not look up the report's first place")
+    check_meaning([(m.group(3), int(m.group(4)))], "README.md (Windows)")
+    txt_first = int(theirs[0].group(1), 16)
+    m = re.search(WIN_TXT_LOOKUP_RE, win)
+    if not m or int(m.group(1), 16) != IMAGE_BASE + txt_first - 1:
+        raise Problem("README-Windows.txt: the addr2line line does not look up the report's first place")
+    check_meaning([(m.group(3), int(m.group(4))), (m.group(6), int(m.group(7)))], "README-Windows.txt")
+    if txt_first != win_first:
+        raise Problem("the Windows reports of README.md and README-Windows.txt differ")
+    print("stop-report examples: as the current build writes and resolves them")
+
+
+def replace_one(text, pattern, new, what):
+    found = list(re.finditer(pattern, text))
+    if len(found) != 1:
+        raise Problem("%s: found %d times" % (what, len(found)))
+    return text[:found[0].start()] + new + text[found[0].end():]
+
+
+def update(args):
+    readme, win = read(README), read(README_WIN)
+    report, places, named = linux_lines(args.build)
+    ours = blocks(readme, "")
+    readme = readme[:ours[0].start()] + report + readme[ours[0].end():]
+    readme = replace_one(readme, LINUX_PLACE_RE, "For the report above (the first place 0x%X, minus one 0x%X):" %
+                         (places[0], places[0] - 1), "the first place in README.md")
+    readme = replace_one(readme, LINUX_LOOKUP_RE, LINUX_LOOKUP.format(
+        first=places[0] - 1, second=places[1] - 1, f0=named[0][0], l0=named[0][1], l1=named[1][1], l2=named[2][1],
+        f3=named[3][0], l3=named[3][1]), "the Linux addr2line lines")
+    print("README.md: the Linux example from %s" % os.path.join(args.build, "bin", "game"))
+
+    exe = os.path.join(args.build_win, "bin", "game.exe")
+    mingw = shutil.which("x86_64-w64-mingw32-addr2line")
+    if os.path.exists(exe) and shutil.which("wine") and mingw:
+        env = dict(os.environ, WINEDEBUG="-all",
+                   WINEPREFIX=os.environ.get("WINEPREFIX", os.path.join(args.build_win, "wineprefix")))
+        wreport, wplaces = report_of(["wine", os.path.abspath(exe)], env)
+        frames = resolve(mingw, exe, IMAGE_BASE + wplaces[0] - 1)
+        if len(frames) < 2:
+            raise Problem("game.exe's first place resolves to %s, not an inlined chain" % frames)
+        check_meaning([(f, l) for _, f, l in frames[:2]], "the current Windows build")
+        ours = blocks(readme, "")
+        readme = readme[:ours[1].start()] + wreport + readme[ours[1].end():]
+        readme = replace_one(readme, WIN_LOOKUP_RE, (
+            "x86_64-w64-mingw32-addr2line -f -C -i -e game.debug 0x%X   # 0x140000000 + 0x%X - 1: %s:%d, the range "
+            "check\n") % (IMAGE_BASE + wplaces[0] - 1, wplaces[0], frames[0][1], frames[0][2]),
+            "the Windows addr2line line of README.md")
+        theirs = blocks(win, "  ")
+        indented = "".join("  " + line + "\n" if line else "\n" for line in wreport.split("\n")[:-1])
+        win = win[:theirs[0].start()] + indented + win[theirs[0].end():]
+        win = replace_one(win, WIN_TXT_LOOKUP_RE, (
+            "  x86_64-w64-mingw32-addr2line -f -C -i -e game.debug 0x%X\n\n"
+            "  %s\n  .../%s:%d\n  %s\n  .../%s:%d\n  ...\n") % (
+            IMAGE_BASE + wplaces[0] - 1, frames[0][0], frames[0][1], frames[0][2], frames[1][0], frames[1][1],
+            frames[1][2]), "the addr2line lines of README-Windows.txt")
+        print("README.md, README-Windows.txt: the Windows examples from %s under Wine" % exe)
+    else:
+        print("the Windows examples are left as they are: %s, wine or x86_64-w64-mingw32-addr2line is missing" % exe)
+    write(README, readme)
+    write(README_WIN, win)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--check", action="store_true")
+    parser.add_argument("--build", default=os.path.join(ROOT, "build"))
+    parser.add_argument("--build-win", default=os.path.join(ROOT, "build-win"))
+    args = parser.parse_args()
+    args.build, args.build_win = os.path.abspath(args.build), os.path.abspath(args.build_win)
+    if not shutil.which("addr2line"):
+        print("stop-report-examples: addr2line is not installed (binutils)", file=sys.stderr)
+        return 77
+    try:
+        (check if args.check else update)(args)
+    except Problem as e:
+        print("stop-report-examples: %s" % e, file=sys.stderr)
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
