@@ -1,14 +1,17 @@
 // Reading and writing a 10 MB file of numbers through TextFile (READINT, and
 // READINTS as the checker uses it), against a plain read()/write() loop
-// moving the same bytes in 256-byte blocks. Each figure is the best of
-// several runs on a file in the page cache; the ratio is the cost of parsing
-// or formatting on top of the system calls.
+// moving the same bytes in 256-byte blocks, on a file in the page cache.
+// Times are processor time (user and system) of this process; the bodies
+// take turns in rounds, each figure is the median of its rounds and each
+// ratio the median of the ratios within a round, so that a burst of load
+// falls on both sides of a ratio alike. A ratio is the cost of parsing or
+// formatting on top of the system calls.
 // Prints one line per figure: name, value, unit.
 #include <fcntl.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -25,7 +28,7 @@
 namespace {
 
 const std::size_t FILE_BYTES = 10u << 20;
-const int RUNS = 11;
+const int ROUNDS = 21;
 
 struct Numbers {
   std::vector<std::int32_t> values;
@@ -44,20 +47,37 @@ Numbers make_numbers() {
   return n;
 }
 
-double seconds(const std::function<void()>& body) {
-  auto t0 = std::chrono::steady_clock::now();
-  body();
-  std::chrono::duration<double> d = std::chrono::steady_clock::now() - t0;
-  return d.count();
+double cpu_now() {
+  struct timespec t;
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
 }
 
-// The best time of each body; the bodies take turns, so that a burst of
-// load on the machine falls on all of them alike.
-std::vector<double> best_seconds(const std::vector<std::function<void()>>& bodies) {
-  std::vector<double> best(bodies.size(), 1e9);
-  for (int run = 0; run < RUNS; run++)
-    for (std::size_t i = 0; i < bodies.size(); i++) best[i] = std::min(best[i], seconds(bodies[i]));
-  return best;
+double seconds(const std::function<void()>& body) {
+  const double t0 = cpu_now();
+  body();
+  return cpu_now() - t0;
+}
+
+// The processor time of each body in each round; the bodies take turns.
+std::vector<std::vector<double>> round_seconds(const std::vector<std::function<void()>>& bodies) {
+  std::vector<std::vector<double>> times(bodies.size());
+  for (int round = 0; round < ROUNDS; round++)
+    for (std::size_t i = 0; i < bodies.size(); i++) times[i].push_back(seconds(bodies[i]));
+  return times;
+}
+
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  const std::size_t n = v.size();
+  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// The median of a's times over b's, round by round.
+double paired_ratio(const std::vector<double>& a, const std::vector<double>& b) {
+  std::vector<double> r;
+  for (std::size_t i = 0; i < a.size() && i < b.size(); i++) r.push_back(b[i] > 0 ? a[i] / b[i] : 0);
+  return median(r);
 }
 
 [[noreturn]] void fail(const char* what) {
@@ -193,11 +213,9 @@ int main() {
   };
 
   write_plain_body();  // the file the readers read
-  std::vector<double> reading =
-      best_seconds({read_plain_body, read_textfile_body, read_textfile64_body, read_lean_body, read_bulk_body});
-  std::vector<double> writing = best_seconds({write_plain_body, write_textfile_body});
-  double read_plain = reading[0], read_textfile = reading[1], read_textfile64 = reading[2];
-  double write_plain = writing[0], write_textfile = writing[1];
+  const std::vector<std::vector<double>> reading =
+      round_seconds({read_plain_body, read_textfile_body, read_textfile64_body, read_lean_body, read_bulk_body});
+  const std::vector<std::vector<double>> writing = round_seconds({write_plain_body, write_textfile_body});
 
   // The bytes written through TextFile are the same as the plain loop's.
   int fd = open(path.c_str(), O_RDONLY);
@@ -212,17 +230,17 @@ int main() {
 
   double mb = static_cast<double>(numbers.text.size()) / (1 << 20);
   print("runtime_file_size", mb, "MiB");
-  print("runtime_read_plain", read_plain * 1000, "ms");
-  print("runtime_read_readint", read_textfile * 1000, "ms");
-  print("runtime_read_readint64", read_textfile64 * 1000, "ms");
-  print("runtime_read_lean", reading[3] * 1000, "ms");
-  print("runtime_read_readints", reading[4] * 1000, "ms");
-  print("runtime_read_ratio", read_textfile / read_plain, "x");
-  print("runtime_read_bulk_ratio", reading[4] / read_plain, "x");
-  print("runtime_read_lean_ratio", reading[3] / read_plain, "x");
-  print("runtime_read64_ratio", read_textfile64 / read_plain, "x");
-  print("runtime_write_plain", write_plain * 1000, "ms");
-  print("runtime_write_writeint", write_textfile * 1000, "ms");
-  print("runtime_write_ratio", write_textfile / write_plain, "x");
+  print("runtime_read_plain", median(reading[0]) * 1000, "ms");
+  print("runtime_read_readint", median(reading[1]) * 1000, "ms");
+  print("runtime_read_readint64", median(reading[2]) * 1000, "ms");
+  print("runtime_read_lean", median(reading[3]) * 1000, "ms");
+  print("runtime_read_readints", median(reading[4]) * 1000, "ms");
+  print("runtime_read_ratio", paired_ratio(reading[1], reading[0]), "x");
+  print("runtime_read_bulk_ratio", paired_ratio(reading[4], reading[0]), "x");
+  print("runtime_read_lean_ratio", paired_ratio(reading[3], reading[0]), "x");
+  print("runtime_read64_ratio", paired_ratio(reading[2], reading[0]), "x");
+  print("runtime_write_plain", median(writing[0]) * 1000, "ms");
+  print("runtime_write_writeint", median(writing[1]) * 1000, "ms");
+  print("runtime_write_ratio", paired_ratio(writing[1], writing[0]), "x");
   return 0;
 }

@@ -2,7 +2,8 @@
 // all equal, and distinct tickets ordered against the pivot draws of the
 // partition sort of earlier versions), each timed as a whole process against
 // baselines measured in the same rounds: the floor that the 256-byte blocks
-// fix (a bare loop reading the same two files in 256-byte blocks), cat of
+// fix (a bare loop reading the same standard input and two files in
+// 256-byte blocks, linked as the checker is), cat of
 // the two files (large blocks; for information) and a contestant-style
 // checker (scanf, std::sort). Ratios are medians of paired runs.
 #include <cstdio>
@@ -30,7 +31,7 @@ Result bench_shape(const std::string& root, const char* shape_name, Shape shape,
   timedrun::in_child([&] { lotterycases::make_case(dir, n, shape); });
   timedrun::Contender checker{"checker", {TJ_CHECKER}, dir + "/stdin"};
   timedrun::Contender peer{"peer", {TJ_PEER}, dir + "/stdin"};
-  timedrun::Contender floor{"floor", {BENCH_READ_FLOOR, dir + "/LOTTERY.INP", dir + "/LOTTERY.OUT"}};
+  timedrun::Contender floor{"floor", {BENCH_READ_FLOOR, dir + "/LOTTERY.INP", dir + "/LOTTERY.OUT"}, dir + "/stdin"};
   timedrun::Contender cat{"cat", {BENCH_CAT, dir + "/LOTTERY.INP", dir + "/LOTTERY.OUT"}};
   for (timedrun::Contender* c : {&checker, &peer}) {
     timedrun::run(c->argv, dir, c->stdin_path, dir + "/stdout");

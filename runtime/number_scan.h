@@ -179,6 +179,43 @@ __attribute__((always_inline)) inline bool decimal_run(const std::uint8_t* p, co
   return true;
 }
 
+// The commonest plain token, read in one word: an optional sign, 1 to 10
+// digits (a first digit 1..9 or a lone 0) and a blank after them before
+// `end`, its magnitude within the decimal limit of the width. True with
+// *scan filled in for such a token; false, with *scan untouched, for
+// anything else (a longer run, a value past the limit, a token that a
+// refill might continue), which scan_plain or scan_number then reads.
+// Needs eight bytes from the first digit inside the buffer (`buf_end`);
+// bytes past `end` may be looked at but decide nothing.
+__attribute__((always_inline)) inline bool scan_short(const std::uint8_t* p, const std::uint8_t* end,
+                                                      const std::uint8_t* buf_end, const Limits& lim, Scan* scan) {
+  if (!SWAR_WORDS) return false;
+  const bool negative = *p == '-';
+  const std::uint8_t* q = p + (*p == '-' || *p == '+');
+  if (buf_end - q < 8) return false;
+  std::uint64_t w;
+  std::memcpy(&w, q, 8);
+  const std::uint64_t v = w - DIGIT_ZEROS;
+  unsigned c = digit_count(v);
+  if (c == 0 || (c > 1 && *q == '0')) return false;
+  std::uint64_t m = digits_value(v, c);
+  if (c == 8) {  // a ninth and tenth digit one by one
+    unsigned d;
+    if (q + 8 < end && (d = static_cast<unsigned>(q[8]) - '0') <= 9) {
+      m = m * 10 + d;
+      c = 9;
+      if (q + 9 < end && (d = static_cast<unsigned>(q[9]) - '0') <= 9) {
+        m = m * 10 + d;
+        c = 10;
+      }
+    }
+  }
+  if (q + c >= end || q[c] > 32) return false;
+  if (m > (negative ? lim.decimal_negative : lim.decimal_positive)) return false;
+  *scan = Scan{q + c, true, negative ? 0 - m : m};
+  return true;
+}
+
 // Scans a plain decimal token at p, before `end` (Scan::end is nullptr when
 // it is not one).
 __attribute__((always_inline)) inline Scan scan_plain(const std::uint8_t* p, const std::uint8_t* end,

@@ -108,20 +108,28 @@ __attribute__((always_inline)) inline bool read_plain(TextFile& f, const Limits&
   const std::uint8_t* end = f.buf + f.end;
   while (p < end && *p <= 32 && *p != CTRL_Z) p++;
   if (p >= end || *p <= 32) return false;
-  *scan = scan_plain(p, end, f.buf + TEXTFILE_BUFSIZE, lim);
-  if (scan->end == nullptr) return false;
+  if (!scan_short(p, end, f.buf + TEXTFILE_BUFSIZE, lim, scan)) {
+    *scan = scan_plain(p, end, f.buf + TEXTFILE_BUFSIZE, lim);
+    if (scan->end == nullptr) return false;
+  }
   f.pos = static_cast<std::uint32_t>(scan->end - f.buf);
   return true;
 }
 
 // A token that reaches the end of the buffer: collected across refills in a
 // fixed area, then scanned.
+// A plain token of up to ten digits is read from there in one word, with a
+// blank put after it (the area has room for the word's look-ahead); the
+// value, not the place, is what the caller takes.
 __attribute__((noinline)) Scan scan_split_token(TextFile& f, const Limits& lim) {
-  std::uint8_t area[TOKEN_MAX];
+  std::uint8_t area[TOKEN_MAX + 16];
   std::size_t len = f.end - f.pos;
   std::memcpy(area, f.buf + f.pos, len);
   f.pos = f.end;
   len = take_token(f, area, len);
+  area[len] = ' ';
+  Scan scan;
+  if (scan_short(area, area + len + 1, area + sizeof area, lim, &scan)) return scan;
   return scan_number(area, area + len, lim);
 }
 
@@ -142,12 +150,16 @@ __attribute__((noinline)) bool read_number(TextFile& f, bool eof_is_empty_token,
   const std::uint8_t* start = f.buf + f.pos;
   const std::uint8_t* end = f.buf + f.end;
   const std::uint8_t* limit = end - start > static_cast<std::ptrdiff_t>(TOKEN_MAX) ? start + TOKEN_MAX : end;
-  *scan = scan_number(start, limit, lim);
-  if (scan->end < end || scan->end - start == static_cast<std::ptrdiff_t>(TOKEN_MAX)) {
-    f.pos = static_cast<std::uint32_t>(scan->end - f.buf);
+  // Where the token ends decides first, so that one that a refill may
+  // continue is scanned once, whole.
+  const std::uint8_t* stop = start;
+  while (stop < limit && *stop > 32) stop++;
+  if (stop == end && stop - start < static_cast<std::ptrdiff_t>(TOKEN_MAX)) {
+    *scan = scan_split_token(f, lim);
     return true;
   }
-  *scan = scan_split_token(f, lim);
+  *scan = scan_number(start, limit, lim);
+  f.pos = static_cast<std::uint32_t>(scan->end - f.buf);
   return true;
 }
 

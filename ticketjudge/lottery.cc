@@ -126,16 +126,10 @@ void SOLVE() {
   PROFIT = static_cast<std::int64_t>(ALPHA) * N - static_cast<std::int64_t>(BETA) * M;
 }
 
-std::uint64_t MARKED[MAX / 64 + 1];
-std::uint64_t LUCKY[MAX / 64 + 1];
+std::uint64_t NAMED[MAX / 64 + 1];
 
 void mark_clients() {
-  for (std::uint64_t& w : MARKED) w = 0;
-  for (std::uint64_t& w : LUCKY) w = 0;
-  for (std::int32_t J = 1; J <= N; J++) {
-    MARKED[J >> 6] |= static_cast<std::uint64_t>(A[J] < 0) << (J & 63);
-    LUCKY[J >> 6] |= static_cast<std::uint64_t>(A[J] == LUCKYNUMBER) << (J & 63);
-  }
+  for (std::uint64_t& w : NAMED) w = 0;
 }
 
 }  // namespace lottery

@@ -35,18 +35,16 @@ void QUICKSORT(std::int32_t L, std::int32_t H);
 // M, LUCKYNUMBER and PROFIT from SORTED[1..N].
 void SOLVE();
 
-// The marks of the lucky-client check, kept in two bitmaps of the clients
-// instead of A: MARKED holds the clients whose A entry is negative (named
-// already, or a negative ticket) and LUCKY those holding LUCKYNUMBER. The
-// 25 KB stay in the cache where A, looked up in the order the answer names
-// the clients, would miss on nearly every one. Setting a MARKED bit stands
-// for A[J] = -1, which nothing reads afterwards.
-extern std::uint64_t MARKED[MAX / 64 + 1];
-extern std::uint64_t LUCKY[MAX / 64 + 1];
-// Both bitmaps from A[1..N] and LUCKYNUMBER (N at most MAX: ENTER refuses more).
+// The marks of the lucky-client check: NAMED holds a bit for each client
+// the answer has named so far, where the original set A[J] = -1. A client
+// counts as marked when its bit is set or its ticket is negative (what
+// A[J] = -1 could not tell apart); A itself is left as it is, and is read
+// only for the clients the answer names.
+extern std::uint64_t NAMED[MAX / 64 + 1];
+// Clears NAMED for a new check.
 void mark_clients();
-inline bool client_marked(std::int32_t J) { return (MARKED[J >> 6] >> (J & 63)) & 1u; }
-inline bool client_lucky(std::int32_t J) { return (LUCKY[J >> 6] >> (J & 63)) & 1u; }
-inline void mark_client(std::int32_t J) { MARKED[J >> 6] |= std::uint64_t{1} << (J & 63); }
+inline bool client_marked(std::int32_t J) { return ((NAMED[J >> 6] >> (J & 63)) & 1u) != 0 || A[J] < 0; }
+inline bool client_lucky(std::int32_t J) { return A[J] == LUCKYNUMBER; }
+inline void mark_client(std::int32_t J) { NAMED[J >> 6] |= std::uint64_t{1} << (J & 63); }
 
 }  // namespace lottery

@@ -1,5 +1,6 @@
-// The number scanner on bytes in memory: the fast path for plain decimals
-// must read every token it takes exactly as the full scanner reads it.
+// The number scanner on bytes in memory: the fast paths for plain decimals
+// (the one-word path of up to ten digits and the longer plain path) must
+// read every token they take exactly as the full scanner reads it.
 #include "runtime/number_scan.h"
 
 #include <gtest/gtest.h>
@@ -46,6 +47,14 @@ TEST(NumberScan, FastPathReadsAsTheFullScanner) {
       buf.resize(buf.size() + gen() % 24, '7');
       const std::uint8_t* p = buf.data();
       const std::uint8_t* end = p + t.size() + 1;
+      Scan word{nullptr, false, 0};
+      if (rt::scan::scan_short(p, end, p + buf.size(), *lim, &word)) {
+        const Scan full = rt::scan::scan_number(p, end, *lim);
+        ASSERT_TRUE(full.ok) << t;
+        ASSERT_EQ(word.end - p, full.end - p) << t;
+        ASSERT_EQ(word.value, full.value) << t;
+        EXPECT_FALSE(rt::scan::scan_short(p, full.end, p + buf.size(), *lim, &word)) << t;
+      }
       const Scan plain = rt::scan::scan_plain(p, end, p + buf.size(), *lim);
       if (plain.end == nullptr) continue;
       taken++;
