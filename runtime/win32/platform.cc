@@ -105,18 +105,25 @@ std::wstring path_form(const std::wstring& p) {
   return long_form(full);
 }
 
-// A path holding a zero character would reach the system cut short, naming
-// another file: it names none (3, as on POSIX).
-std::uint16_t open_path(const std::u16string& path, DWORD access, DWORD share, DWORD disposition, Handle* out,
-                        DWORD flags = FILE_ATTRIBUTE_NORMAL) {
-  *out = INVALID_HANDLE;
+// The name the system is given for `path`, or the failure's code. A path
+// holding a zero character would reach the system cut short, naming another
+// file: it names none (3, as on POSIX).
+std::uint16_t name_for_system(const std::u16string& path, std::wstring* name) {
   if (path.find(u'\0') != std::u16string::npos) {
     failed(ERROR_INVALID_NAME);
     return IO_PATH_NOT_FOUND;
   }
   if (path.empty()) return failed(ERROR_FILE_NOT_FOUND);
-  const std::wstring name = path_form(std::wstring(path.begin(), path.end()));
-  if (name.empty()) return failed(SYS(GetLastError)());
+  *name = path_form(std::wstring(path.begin(), path.end()));
+  if (name->empty()) return failed(SYS(GetLastError)());
+  return 0;
+}
+
+std::uint16_t open_path(const std::u16string& path, DWORD access, DWORD share, DWORD disposition, Handle* out,
+                        DWORD flags = FILE_ATTRIBUTE_NORMAL) {
+  *out = INVALID_HANDLE;
+  std::wstring name;
+  if (std::uint16_t code = name_for_system(path, &name)) return code;
   return take_handle(SYS(CreateFileW)(name.c_str(), access, share, nullptr, disposition, flags, nullptr), access, out);
 }
 
@@ -229,13 +236,8 @@ std::uint16_t open_read_nofollow(const char* name, Handle* out) {
 
 std::uint16_t open_read_path_nofollow(const std::u16string& path, Handle* out) {
   *out = INVALID_HANDLE;
-  if (path.find(u'\0') != std::u16string::npos) {
-    failed(ERROR_INVALID_NAME);
-    return IO_PATH_NOT_FOUND;
-  }
-  if (path.empty()) return failed(ERROR_FILE_NOT_FOUND);
-  const std::wstring name = path_form(std::wstring(path.begin(), path.end()));
-  if (name.empty()) return failed(SYS(GetLastError)());
+  std::wstring name;
+  if (std::uint16_t code = name_for_system(path, &name)) return code;
   return open_own(name, out);
 }
 

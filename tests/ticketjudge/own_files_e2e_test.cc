@@ -14,6 +14,7 @@
 #include "tests/support/files.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/process.h"
+#include "tests/ticketjudge/run_to_end.h"
 
 namespace {
 
@@ -34,16 +35,7 @@ std::string cms_checker() {
 // fails the row.
 kittest::RunResult run_briefly(const std::string& program, const std::vector<std::string>& args,
                                const std::string& input = "", const std::string& cwd = "") {
-  kittest::RunOptions opts;
-  opts.program = program;
-  opts.args = args;
-  opts.input = input;
-  opts.cwd = cwd;
-  opts.timeout_ms = 10000;
-  kittest::RunResult r = kittest::run(opts);
-  EXPECT_FALSE(r.timed_out);
-  EXPECT_EQ(r.signal, 0);
-  return r;
+  return tjtest::run_to_end(program, args, input, cwd, 10000);
 }
 
 // The lines of a stream, whatever their line ends.

@@ -12,15 +12,16 @@
 namespace tjtest {
 
 // Runs `program` with `args`, `input` on standard input, in `cwd` (empty:
-// here). The run must end by itself: within 30 seconds, not by a signal.
+// here). The run must end by itself: within `timeout_ms`, not by a signal.
 inline kittest::RunResult run_to_end(const std::string& program, const std::vector<std::string>& args,
-                                     const std::string& input = "", const std::string& cwd = "") {
+                                     const std::string& input = "", const std::string& cwd = "",
+                                     int timeout_ms = 30000) {
   kittest::RunOptions opts;
   opts.program = program;
   opts.args = args;
   opts.input = input;
   opts.cwd = cwd;
-  opts.timeout_ms = 30000;
+  opts.timeout_ms = timeout_ms;
   kittest::RunResult r = kittest::run(opts);
   EXPECT_FALSE(r.timed_out);
   EXPECT_EQ(r.signal, 0);
