@@ -93,25 +93,13 @@ constexpr bool SHORT_PATHS = true;
   }
 }
 
-// The short paths draw four counts at once from the generator's outputs and
+// The short paths draw counts straight from the generator's outputs and
 // store a line's bytes straight into F's buffer, where that gives exactly
 // what the general path gives: RANDOM would take the same outputs in the
-// same order (four are held and no seeding is due), draw_game would not draw
+// same order (they are held and no seeding is due), draw_game would not draw
 // again (no game of lo..hi can have a key above MAXTT), and WRITEINT,
 // WRITECHAR and ENDLINE would store the same bytes without a write-out (the
 // buffer has room, and F writes out only when full).
-
-// The four counts of a game in one go, if the generator allows; otherwise
-// false, and nothing is drawn.
-bool draw_four(const CasegenOptions& o, bool no_redraw, std::int32_t* c) {
-  if (!no_redraw || rt::mt_index > rt::MT_N - 4 || RANDSEED != OLDRANDSEED) return false;
-  const std::uint32_t* x = rt::mt_output + rt::mt_index;
-  rt::mt_index += 4;
-  // span is 1..9 and x below 2^32: the product fits in 64 bits.
-  const std::uint64_t span = static_cast<std::uint64_t>(o.hi - o.lo + 1);
-  for (int k = 0; k < 4; k++) c[k] = o.lo + static_cast<std::int32_t>((span * x[k]) >> 32);
-  return true;
-}
 
 // The first items of a game line (single digits) that fit in F's buffer,
 // stored straight into it: how many, 0..9. The rest is for write_items,
@@ -301,7 +289,7 @@ void casegen_run(const CasegenOptions& o) {
       I += run - 1;  // games I .. I + run - 1 are written; the last is now game I
     } else {
       std::int32_t c[4];
-      if (!(SHORT_PATHS && draw_four(o, no_redraw, c))) draw_game(o, c);
+      draw_game(o, c);
       write_items(c, SHORT_PATHS ? put_items(c) : 0);
     }
     if (I == N) break;

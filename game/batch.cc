@@ -79,13 +79,12 @@ inline std::int32_t key_of_digits(std::uint64_t d) {
 // What read_plain takes of a game line: the first counts, or the whole line.
 const int WHOLE_LINE = 5;
 
-// The start of a game line from F's buffer: how many of its counts, from the
-// first, are single digits ended by a blank or a line break that the buffer
-// still holds (0..4, their values in v, F just past the last of them, where
-// the next READINT starts), or WHOLE_LINE when the four and the rest of the
-// line, blanks and LF, CR LF or a lone CR, were all taken. The counts taken
-// are exactly what their READINT calls would give, with no refill and no
-// failure; the general path reads the rest.
+// The start of a game line from F's buffer: WHOLE_LINE when the line has the
+// plain shape of four digits and the rest of the line was taken with them;
+// otherwise how many of its counts READINTS took (0..4, their values in v, F
+// just past the last of them, where the next READINT starts). The counts
+// taken are exactly what their READINT calls would give, with no refill and
+// no failure; the general path reads the rest.
 int read_plain(TextFile& f, std::int32_t* v) {
   if (rt::pending_code() != 0 || f.state != FileState::INPUT_OPEN) return 0;
   const std::uint8_t* buf = f.buf;
@@ -100,31 +99,7 @@ int read_plain(TextFile& f, std::int32_t* v) {
       return WHOLE_LINE;
     }
   }
-  int taken = 0;
-  for (; taken < 4; taken++) {
-    std::uint32_t q = p;
-    while (q < e && buf[q] == ' ') q++;
-    // The digit and the byte after it, which ends the token.
-    if (q + 1 >= e) break;
-    const std::uint32_t digit = static_cast<std::uint32_t>(buf[q]) - '0';
-    if (digit > 9 || buf[q + 1] > ' ') break;
-    v[taken] = static_cast<std::int32_t>(digit);
-    p = q + 1;
-  }
-  f.pos = p;
-  if (taken < 4) return taken;
-  // The rest of the line, as SKIPLINE takes it: it looks at the byte after
-  // each one it takes, except after an LF.
-  std::uint32_t q = p;
-  while (q < e && buf[q] == ' ') q++;
-  if (q >= e) return 4;
-  if (buf[q] == 10) {
-    f.pos = q + 1;
-    return WHOLE_LINE;
-  }
-  if (buf[q] != 13 || q + 1 >= e) return 4;
-  f.pos = buf[q + 1] == 10 ? q + 2 : q + 1;
-  return WHOLE_LINE;
+  return READINTS(f, v, 4);
 }
 
 // The answer letter of a position of four digits, as WINNING gives it: from
@@ -151,18 +126,6 @@ inline char known_answer(const std::int32_t* v) {
   const char letter = known_answer(v);
   if (letter != '?') return letter;
   return WINNING(A, B, C, D) ? 'A' : 'B';
-}
-
-// The letter and the line break straight into G's buffer when they fit
-// without a write-out (and G writes out only when full), as WRITECHAR and
-// ENDLINE would store them; false leaves G as it was.
-bool write_answer(TextFile& g, char letter) {
-  if (g.flush_each_statement || !rt::fits(g, 1u + g.linebreak_len)) return false;
-  g.buf[g.pos] = static_cast<std::uint8_t>(letter);
-  g.buf[g.pos + 1] = g.linebreak[0];
-  if (g.linebreak_len == 2) g.buf[g.pos + 2] = g.linebreak[1];
-  g.pos += 1u + g.linebreak_len;
-  return true;
 }
 
 // A run of games, at most `most`, each a line of the ten-byte-or-shorter
@@ -241,10 +204,8 @@ void game_main() {
       if (taken == WHOLE_LINE) {
         letter = answer_of_digits(v);
       } else {
-        // The counts read_plain took; when it took none, four plain counts
-        // that the buffer holds in one go; any other line count by count,
-        // each with its own check.
-        if (taken == 0 && READINTSALL(F, v, 4)) taken = 4;
+        // The counts read_plain took, then the rest count by count, each
+        // with its own check.
         if (taken > 0) {
           A = v[0];
         } else {
@@ -273,12 +234,10 @@ void game_main() {
         IOCHECK();
         letter = WINNING(A, B, C, D) ? 'A' : 'B';
       }
-      if (!(SHORT_PATHS && write_answer(G, letter))) {
-        WRITECHAR(G, letter);
-        IOCHECK();
-        ENDLINE(G);
-        IOCHECK();
-      }
+      WRITECHAR(G, letter);
+      IOCHECK();
+      ENDLINE(G);
+      IOCHECK();
     }
     if (I == N) break;
   }

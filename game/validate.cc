@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "game/game.h"
+#include "game/key.h"
 #include "runtime/casescan.h"
 #include "runtime/cli.h"
 #include "runtime/rterror.h"
@@ -38,9 +39,9 @@ void check_game(CaseScanner& s, std::int64_t max_games) {
       key = key * 10 + count;
       if (k < 3 || s.peek() == ' ') s.blank(what);
     }
-    if (!s.failed() && key > 9000)
+    if (!s.failed() && key > MAXTT)
       s.fail_at(line, 1, "game " + std::to_string(g) + " has the key A*1000+B*100+C*10+D = " + std::to_string(key) +
-                             ", above 9000");
+                             ", above " + std::to_string(MAXTT));
     s.line_end([g] { return "game " + std::to_string(g); });
   }
   s.end("the last line end");

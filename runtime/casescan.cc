@@ -6,18 +6,6 @@ using namespace rt::detail;
 
 namespace {
 
-// One platform read into f's buffer; a failure leaves its code pending and
-// delivers nothing.
-void refill_raw(TextFile& f) {
-  std::uint32_t got = 0;
-  if (std::uint16_t err = plat::read(f.handle, f.buf, TEXTFILE_BUFSIZE, &got)) {
-    fail(err);
-    got = 0;
-  }
-  f.pos = 0;
-  f.end = got > std::uint32_t{TEXTFILE_BUFSIZE} ? std::uint32_t{TEXTFILE_BUFSIZE} : got;
-}
-
 // The bytes of a token shown in a message: at most this many.
 const std::size_t SHOWN = 24;
 
@@ -27,7 +15,7 @@ bool is_digit(int b) { return b >= '0' && b <= '9'; }
 
 int PEEKBYTE(TextFile& f) {
   if (!usable(f, FileState::INPUT_OPEN, IO_NOT_INPUT)) return -1;
-  if (f.pos >= f.end) refill_raw(f);
+  if (f.pos >= f.end) refill(f);
   if (f.pos >= f.end) return -1;
   return f.buf[f.pos];
 }

@@ -34,6 +34,10 @@ inline bool usable(const TextFile& f, FileState open, std::uint16_t wrong_direct
 // The line break that rt::default_linebreak_style gives a new file.
 void set_linebreak(TextFile& f);
 
+// One platform read of up to a buffer's worth into f's buffer. A failure
+// leaves its code pending and delivers nothing (pos == end == 0).
+void refill(TextFile& f);
+
 // One platform write of everything buffered; the buffer is empty afterwards,
 // whether the write succeeded or not. Returns false after a failure (101).
 bool write_out(TextFile& f);

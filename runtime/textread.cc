@@ -12,13 +12,9 @@
 using namespace rt::detail;
 using namespace rt::scan;
 
-namespace {
-
-enum Next { NEXT_BYTE, NEXT_EOF, NEXT_CTRL_Z };
-
 // One platform read of up to a buffer's worth. A failure leaves its code
 // pending and delivers nothing, so the reader sees end of file.
-__attribute__((noinline)) void refill(TextFile& f) {
+__attribute__((noinline)) void rt::detail::refill(TextFile& f) {
   std::uint32_t got = 0;
   std::uint16_t err = plat::read(f.handle, f.buf, TEXTFILE_BUFSIZE, &got);
   if (err != 0) {
@@ -29,6 +25,10 @@ __attribute__((noinline)) void refill(TextFile& f) {
   f.pos = 0;
   f.end = got;
 }
+
+namespace {
+
+enum Next { NEXT_BYTE, NEXT_EOF, NEXT_CTRL_Z };
 
 // What comes next, without consuming it. An exhausted buffer is refilled
 // first; NEXT_EOF means that refill delivered nothing. Each call on an

@@ -8,7 +8,6 @@
 #include "runtime/textfile.h"
 #include "runtime/textread.h"
 #include "runtime/textwrite.h"
-#include "ticketjudge/casecheck.h"
 #include "ticketjudge/failures.h"
 #include "ticketjudge/lottery.h"
 #include "ticketjudge/tools.h"
@@ -30,7 +29,6 @@ void read_case(const std::u16string& path) {
   SKIPBOM(lottery::FI);
   IOCHECK();
   lottery::ENTERWHOLE();
-  refuse_negative_tickets();
 }
 
 // "PROFIT M", then the winners in ascending order, one blank between them.
@@ -60,21 +58,10 @@ int run_answer(const Args& args, Starter) {
   const std::string input_name = input == u"-" ? "standard input" : text_of(input);
   const std::string answer_name = to_stdout ? "standard output" : text_of(args[2]);
 
-  std::string failure;
-  try {
-    try {
-      read_case(input);
-    } catch (const std::bad_alloc&) {
-      raise_out_of_memory();
-    }
-  } catch (Exception* e) {
-    failure = e->Message;
-    drop_failure(e);
-    IORESULT();
-  }
-  CLOSE(lottery::FI);
-  IORESULT();
-  if (!failure.empty()) return fail_line("case " + input_name + ": " + failure);
+  Failure f;
+  const bool read = attempt([&] { read_case(input); }, &f);
+  close_file(lottery::FI);
+  if (!read) return fail_line("case " + input_name + ": " + f.message);
   lottery::QUICKSORT(1, lottery::N);
   lottery::SOLVE();
 

@@ -57,7 +57,6 @@ bool ENTERDIR(const std::u16string& DIR) {
   if (plat::set_cwd(DIR)) return true;
   DIAGNOSE("cannot enter " + plat::full_path(DIR) + ": " + plat::last_error_text());
   GENERR("File not open");
-  return false;
 }
 
 // Opens F for reading; a failure is told to the organiser before IOCHECK
@@ -102,8 +101,8 @@ void OPENFILES() {
   if (MOVED && LOST.empty() && !plat::return_to(CURRENTDIR.folder)) LOST = plat::last_error_text();
   const bool BACK = !MOVED || LOST.empty();
   if (!BACK) DIAGNOSE("cannot return to the starting folder: " + LOST);
-  const bool ENTERED = ENTERDIR(DIRC);
-  if (!BACK && !(ENTERED && plat::is_absolute(DIRC))) GENERR("File not open");
+  ENTERDIR(DIRC);
+  if (!BACK && !plat::is_absolute(DIRC)) GENERR("File not open");
   OPENFILE(FO, OUTPUTFILE, true);
 }
 

@@ -65,9 +65,7 @@ int run_kattis(const Args& args, Starter) {
   if (std::uint16_t code = open_result(FEEDBACK, judge_file, true))
     return fail_line(folder_text + "cannot create " + text_of(judge_file) + ": " + io_text(code));
 
-  set_diagnostic_sink(feedback_line);
   const Verdict v = check({&args[0], &args[1], nullptr, feedback_line, true});
-  set_diagnostic_sink(nullptr);
   // On acceptance the commentary already ends in "Correct". A checker
   // failure is the jury's to see, and the team hears nothing of it.
   if (v.outcome == Outcome::FAIL) {

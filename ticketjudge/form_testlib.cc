@@ -80,7 +80,7 @@ int run_testlib(const Args& given, Starter) {
   refuse_options(args, 3);
   if (args.size() < 3) throw UsageError{"expects at least three arguments"};
   if (args.size() > 5) throw UsageError{"expects at most five arguments"};
-  if (args.size() >= 4 && is_option(args[3])) throw UsageError{"unknown option " + rt::visible(text_of(args[3]))};
+  refuse_options(args, 4);
   if (args.size() == 5 && args[4] != u"-appes" && args[4] != u"-APPES")
     throw UsageError{"expects -appes after REPORT, not " + rt::visible(text_of(args[4]))};
   // The report must never take the place of a file it judges.

@@ -86,8 +86,6 @@ int run_version(const Args&, Starter starter) {
   return 0;
 }
 
-void drop_diagnostic(const std::string&) {}
-
 bool names_option(const std::u16string& arg, const char* option) {
   return arg == std::u16string(option, option + std::strlen(option));
 }
@@ -115,11 +113,6 @@ void refuse_options(const Args& args, std::size_t count) {
 
 void ticketjudge_with_arguments(const Args& args, Starter starter) {
   install_failure_layer();
-  // The organiser's diagnostics of the start without arguments have no
-  // place on these forms' standard error, which holds the result line (and,
-  // for CMS, a message the participant may see); the Kattis form gives them
-  // to judgemessage.txt. (These forms name the failing file in their reason.)
-  set_diagnostic_sink(drop_diagnostic);
   // No written rule fixes what these forms write: the host's line end.
   rt::use_platform_line_end(OUTPUT);
   int status = STATUS_FAIL;

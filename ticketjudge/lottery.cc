@@ -49,6 +49,11 @@ void enter_case(bool whole) {
     READEND(FI);
     IOCHECK();
   }
+  // Tickets are numbers from 0; the lucky-client check takes a negative one
+  // for a client named already, so every answer, the jury's too, would fail.
+  if (whole)
+    for (std::int32_t J = 1; J <= count; J++)
+      if (A[J] < 0) GENERR("ticket %d of client %d is negative", {A[J], J});
 }
 
 }  // namespace

@@ -27,7 +27,8 @@ extern TextFile FI;
 // clients is rejected right after its header: GENERR("Too many clients: %d").
 void ENTER();
 // ENTER, and the case refused when no answer could be judged against it:
-// N <= 0, or a file that ends before its N tickets.
+// N <= 0, a file that ends before its N tickets, or a negative ticket (the
+// first one is named).
 void ENTERWHOLE();
 // SORTED[L..H] becomes A[L..H] in ascending order, in linear time whatever
 // the tickets; A is left as it is.

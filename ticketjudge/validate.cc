@@ -45,7 +45,7 @@ int run_validate(const Args& args, Starter) {
   const std::u16string* input = nullptr;
   if (!kattis) {
     for (std::size_t k = 1; k < args.size(); k++) {
-      if (input != nullptr || (args[k].size() > 1 && args[k][0] == u'-')) {
+      if (input != nullptr || is_option(args[k])) {
         throw UsageError{"--validate expects [--kattis] [INPUT], not " + rt::visible(text_of(args[k]))};
       }
       input = &args[k];

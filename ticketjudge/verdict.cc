@@ -1,10 +1,7 @@
 #include "ticketjudge/verdict.h"
 
-#include <new>
-
 #include "runtime/textread.h"
 #include "runtime/textwrite.h"
-#include "ticketjudge/casecheck.h"
 #include "ticketjudge/failures.h"
 #include "ticketjudge/lottery.h"
 #include "ticketjudge/utf8.h"
@@ -19,35 +16,6 @@ const OutcomeRow OUTCOMES[] = {
 };
 
 TextFile FJ;  // the jury's answer
-
-// What a failed step raised: its message, and whether it was a rejection
-// (GENERR) rather than a run-time error.
-struct Failure {
-  std::string message;
-  bool rejection = false;
-  bool out_of_memory = false;
-};
-
-// Runs one step; a failure that it raises is caught, described in *failure
-// and destroyed, and the result is false.
-template <typename F>
-bool attempt(F step, Failure* failure) {
-  try {
-    try {
-      step();
-    } catch (const std::bad_alloc&) {
-      raise_out_of_memory();
-    }
-  } catch (Exception* e) {
-    failure->message = e->Message;
-    failure->rejection = !e->run_time_error;
-    failure->out_of_memory = e == out_of_memory_failure();
-    drop_failure(e);
-    IORESULT();
-    return false;
-  }
-  return true;
-}
 
 std::string where(const CheckFiles& s, const std::u16string& path) {
   return s.name_paths ? " " + text_of(path) : std::string();
@@ -109,10 +77,6 @@ Verdict check(const CheckFiles& s) {
       &f);
   close_file(lottery::FI);
   if (!case_read) return {Outcome::FAIL, "case" + where(s, *s.input) + ": " + f.message};
-  // Tickets are numbers from 0; the lucky-client check takes a negative one
-  // for a client named already, so every answer, the jury's too, would fail.
-  if (const std::int32_t J = first_negative_client())
-    return {Outcome::FAIL, "case" + where(s, *s.input) + ": " + negative_ticket_reason(J)};
   lottery::QUICKSORT(1, lottery::N);
   lottery::SOLVE();
 

@@ -4,10 +4,12 @@
 #pragma once
 
 #include <cstdint>
+#include <new>
 #include <string>
 
 #include "runtime/textfile.h"
 #include "ticketjudge/checker.h"
+#include "ticketjudge/failures.h"
 
 enum class Outcome { ACCEPTED, WRONG, FORMAT, FAIL };
 
@@ -46,6 +48,35 @@ struct CheckFiles {
 // The case, then the jury's answer (which must pass the full check, so that
 // files given in the wrong order fail loudly), then the participant's.
 Verdict check(const CheckFiles& files);
+
+// What a failed step raised: its message, and whether it was a rejection
+// (GENERR) rather than a run-time error.
+struct Failure {
+  std::string message;
+  bool rejection = false;
+  bool out_of_memory = false;
+};
+
+// Runs one step; a failure that it raises is caught, described in *failure
+// and destroyed, and the result is false.
+template <typename F>
+bool attempt(F step, Failure* failure) {
+  try {
+    try {
+      step();
+    } catch (const std::bad_alloc&) {
+      raise_out_of_memory();
+    }
+  } catch (Exception* e) {
+    failure->message = e->Message;
+    failure->rejection = !e->run_time_error;
+    failure->out_of_memory = e == out_of_memory_failure();
+    drop_failure(e);
+    IORESULT();
+    return false;
+  }
+  return true;
+}
 
 // One line, checked without raising: false when it could not be written.
 bool put_line(TextFile& f, const std::string& s);

@@ -113,6 +113,20 @@ const char* pseudo_file_system(int fd) {
   return nullptr;
 }
 
+// Takes `lock` (LOCK_SH or LOCK_EX) on fd without waiting. A file system
+// without advisory locks (ENOLCK, EINVAL, EOPNOTSUPP) leaves it unlocked; any
+// other failure closes fd and is the code, 5 when another process holds it.
+std::uint16_t lock_or_close(int fd, int lock) {
+  int r;
+  do {
+    r = SYS(flock)(fd, lock | LOCK_NB);
+  } while (r != 0 && errno == EINTR);
+  if (r == 0 || errno == ENOLCK || errno == EINVAL || errno == EOPNOTSUPP) return 0;
+  const int e = errno;
+  SYS(close)(fd);
+  return e == EWOULDBLOCK ? refused("Locked by another process") : failed(e, OP_OPEN);
+}
+
 // What may be opened: `own` asks for a file of the folder's own, neither a
 // symbolic link in place of the last name (followed or dangling) nor a file
 // of a pseudo file system.
@@ -150,18 +164,8 @@ std::uint16_t open_locked(At at, int flags, int lock, int* out, Reach reach = Re
     SYS(close)(fd);
     return refused(reason);
   }
-  int r = 0;
-  if (S_ISREG(st.st_mode)) {
-    do {
-      r = SYS(flock)(fd, lock | LOCK_NB);
-    } while (r != 0 && errno == EINTR);
-  }
-  if (r != 0 && errno != ENOLCK && errno != EINVAL && errno != EOPNOTSUPP) {
-    int e = errno;
-    SYS(close)(fd);
-    if (e == EWOULDBLOCK) return refused("Locked by another process");
-    return failed(e, OP_OPEN);
-  }
+  if (S_ISREG(st.st_mode))
+    if (std::uint16_t code = lock_or_close(fd, lock)) return code;
   int fl = SYS(fcntl)(fd, F_GETFL, 0);
   if (fl == -1 || SYS(fcntl)(fd, F_SETFL, fl & ~O_NONBLOCK) == -1) {
     int e = errno;
@@ -280,17 +284,8 @@ std::uint16_t replace_file(const char* from, const char* to) {
     if (errno != ENOENT && errno != ELOOP && errno != ENXIO) return failed(errno, OP_OPEN, to);
   } else {
     struct stat st;
-    if (SYS(fstat)(held, &st) == 0 && S_ISREG(st.st_mode)) {
-      int r;
-      do {
-        r = SYS(flock)(held, LOCK_EX | LOCK_NB);
-      } while (r != 0 && errno == EINTR);
-      if (r != 0 && errno != ENOLCK && errno != EINVAL && errno != EOPNOTSUPP) {
-        const int e = errno;
-        SYS(close)(held);
-        return e == EWOULDBLOCK ? refused("Locked by another process") : failed(e, OP_OPEN);
-      }
-    }
+    if (SYS(fstat)(held, &st) == 0 && S_ISREG(st.st_mode))
+      if (std::uint16_t code = lock_or_close(held, LOCK_EX)) return code;
   }
   const int r = SYS(renameat)(AT_FDCWD, from, AT_FDCWD, to);
   const int e = errno;

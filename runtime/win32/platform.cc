@@ -174,11 +174,15 @@ std::uint16_t refuse(HANDLE h, const char* reason) {
   return refused(reason);
 }
 
+// The same file: the same volume and the same index on it.
+bool same_identity(const BY_HANDLE_FILE_INFORMATION& x, const BY_HANDLE_FILE_INFORMATION& y) {
+  return x.dwVolumeSerialNumber == y.dwVolumeSerialNumber && x.nFileIndexHigh == y.nFileIndexHigh &&
+         x.nFileIndexLow == y.nFileIndexLow;
+}
+
 bool same_file(HANDLE a, HANDLE b) {
   BY_HANDLE_FILE_INFORMATION x, y;
-  return SYS(GetFileInformationByHandle)(a, &x) && SYS(GetFileInformationByHandle)(b, &y) &&
-         x.dwVolumeSerialNumber == y.dwVolumeSerialNumber && x.nFileIndexHigh == y.nFileIndexHigh &&
-         x.nFileIndexLow == y.nFileIndexLow;
+  return SYS(GetFileInformationByHandle)(a, &x) && SYS(GetFileInformationByHandle)(b, &y) && same_identity(x, y);
 }
 
 // Opens `name` for reading without following a name surrogate (a symbolic
@@ -332,9 +336,7 @@ bool same_file(const std::u16string& a, const std::u16string& b) {
   BY_HANDLE_FILE_INFORMATION ia, ib;
   const bool has_a = file_identity(a, &ia);
   const bool has_b = file_identity(b, &ib);
-  if (has_a && has_b)
-    return ia.dwVolumeSerialNumber == ib.dwVolumeSerialNumber && ia.nFileIndexHigh == ib.nFileIndexHigh &&
-           ia.nFileIndexLow == ib.nFileIndexLow;
+  if (has_a && has_b) return same_identity(ia, ib);
   if (has_a || has_b) return false;
   const std::wstring fa = folded_full_form(a);
   return !fa.empty() && fa == folded_full_form(b);
