@@ -340,6 +340,43 @@ TEST(GameValidate, ValidCasesAndTheirStatuses) {
   }
 }
 
+// The Kattis form validates the INPUT named before --kattis, and standard
+// input without one; after --kattis, --max-games (the judge's) wins over the
+// one before it (the package's), and anything else is an ignored flag.
+TEST(GameValidate, KattisFormReadsTheFileNamedBeforeKattis) {
+  kittest::TempDir dir;
+  dir.write("three.in", "3\n1 0 0 1\n1 0 0 1\n1 0 0 1\n");
+  const std::string broken = "x\n";  // on standard input, where nothing should read it
+  const std::string too_many = dir.sub("three.in") +
+                               ": line 1, column 1: expected the number of games (0..2), found '3' (out of range)" +
+                               kittest::eol();
+  const struct {
+    std::vector<std::string> args;
+    std::string input;
+    int status;
+    std::string err;
+  } rows[] = {
+      {{"--validate", dir.sub("three.in"), "--kattis"}, broken, 42, ""},
+      {{"--validate", "--max-games", "2", dir.sub("three.in"), "--kattis", "flag"}, broken, 43, too_many},
+      {{"--validate", "--max-games", "2", dir.sub("three.in"), "--kattis", "--max-games=3"}, broken, 42, ""},
+      {{"--validate", "--max-games", "5", dir.sub("three.in"), "--kattis", "--max-games", "2"}, broken, 43, too_many},
+      {{"--validate", "--kattis", dir.sub("three.in")}, "0\n", 42, ""},
+      {{"--validate", dir.sub("missing.in"), "--kattis"}, "0\n", 2,
+       "game: cannot read " + dir.sub("missing.in") + " (I/O error 2)" + kittest::eol()},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(::testing::PrintToString(row.args));
+    kittest::RunOptions opts;
+    opts.program = "game";
+    opts.args = row.args;
+    opts.input = row.input;
+    kittest::RunResult r = kittest::run(opts);
+    EXPECT_EQ(r.status, row.status);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, row.err);
+  }
+}
+
 // The form of a valid case as regular expressions over its lines, worked
 // out apart from the validator: the validator must agree with it on every
 // case, here small valid cases changed in one byte.
@@ -387,7 +424,9 @@ TEST(GameValidate, BadOptionsAndAnUnreadableCase) {
   kittest::TempDir dir;
   for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
            {"--validate", "--max-games"}, {"--validate", "--max-games", "-1"}, {"--validate", "--max-games", "x"},
-           {"--validate", "--max-games", "1", "--max-games=2"}, {"--validate", "a", "b"}, {"--validate", "--strict"}}) {
+           {"--validate", "--max-games", "1", "--max-games=2"}, {"--validate", "a", "b"}, {"--validate", "--strict"},
+           {"--validate", "a", "b", "--kattis"}, {"--validate", "--strict", "--kattis"},
+           {"--validate", "--kattis", "--max-games", "1", "--max-games", "2"}, {"--validate", "--kattis", "--max-games"}}) {
     SCOPED_TRACE(::testing::PrintToString(args));
     kittest::RunOptions opts;
     opts.program = "game";

@@ -246,6 +246,45 @@ TEST(Validate, LfOnlyRefusesEveryCr) {
   EXPECT_EQ(r.out + r.err, "");
 }
 
+// The Kattis form validates the INPUT named before --kattis, and standard
+// input without one; a name among the flags after --kattis is a flag.
+TEST(Validate, KattisFormReadsTheFileNamedBeforeKattis) {
+  kittest::TempDir dir;
+  dir.write("valid.in", "2 10 5\n5 3\n");
+  dir.write("invalid.in", "2 10 5\n5\n");
+  const std::string broken = "x\n";  // on standard input, where nothing should read it
+  const struct {
+    std::vector<std::string> args;
+    std::string input;
+    int status;
+    std::string err;
+  } rows[] = {
+      {{"--validate", dir.sub("valid.in"), "--kattis"}, broken, 42, ""},
+      {{"--validate", dir.sub("valid.in"), "--kattis", dir.sub("invalid.in"), "--flag"}, broken, 42, ""},
+      {{"--validate", "--lf-only", dir.sub("invalid.in"), "--kattis"}, broken, 43,
+       dir.sub("invalid.in") + ": line 3, column 1: expected ticket 2 of 2 (0..2147483647), found the end of the file" +
+           kittest::eol()},
+      {{"--validate", "-", "--kattis"}, "1 1 1\n5\n", 42, ""},
+      {{"--validate", "--kattis", dir.sub("invalid.in")}, "1 1 1\n5\n", 42, ""},
+      {{"--validate", dir.sub("missing.in"), "--kattis"}, "", 3,
+       "FAIL case " + dir.sub("missing.in") + ": File not found" + kittest::eol()},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(::testing::PrintToString(row.args));
+    kittest::RunResult r = run_to_end("ticketjudge", row.args, row.input);
+    EXPECT_EQ(r.status, row.status);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, row.err);
+  }
+  // Two files, or an unknown option, before --kattis: a usage error.
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+           {"--validate", dir.sub("valid.in"), dir.sub("valid.in"), "--kattis"}, {"--validate", "--strict", "--kattis"}}) {
+    kittest::RunResult r = run_to_end("ticketjudge", args, "1 1 1\n5\n");
+    EXPECT_EQ(r.status, 3);
+    EXPECT_EQ(r.err.rfind("FAIL --validate expects [--lf-only] [INPUT] [--kattis [FLAGS...]], not ", 0), 0u) << r.err;
+  }
+}
+
 TEST(Validate, ValidCases) {
   const std::vector<std::string> valid = {
       kittest::example_case(),
