@@ -17,6 +17,8 @@ struct CasegenOptions {
   std::int32_t lo = 1;  // every count is drawn from lo..hi, within 0..9
   std::int32_t hi = 8;
   bool to_stdout = false;  // only with has_count
+  bool lf = false;         // only with has_count: LF line ends instead of CR LF
+  bool trailing_blank = true;  // the blank after each game's fourth count; false only with has_count
 };
 
 enum class CasegenAction { RUN, HELP, VERSION, USAGE_ERROR };

@@ -19,6 +19,7 @@ struct TicketgenOptions {
   Shape shape = Shape::RANDOM;
   bool has_output = false;
   std::u16string output;  // the case file; standard output without --output
+  bool lf = false;        // every line ended by LF instead of CR LF
 };
 
 enum class TicketgenAction { RUN, HELP, VERSION, USAGE_ERROR };

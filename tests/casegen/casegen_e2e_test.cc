@@ -347,6 +347,9 @@ TEST(CasegenOptions, UsageErrorsTouchNoFile) {
       {"--min", "9", "--count", "1"},
       {"--count", "1", "--seed"},
       {"--count", "5\r"},
+      {"--lf"},
+      {"--no-trailing-blank", "--seed", "1"},
+      {"--count", "1", "--lf", "--lf"},
   };
   for (const std::vector<std::string>& args : bad) {
     std::string shown;

@@ -260,6 +260,7 @@ TEST(TicketgenOptions, UsageErrorsWriteNothing) {
       {{"--shape", "unique-min", "--n", "2"}, "unique-min needs N = 1 or N of 3 or more"},
       {{"--shape", "unique-min", "--n", "6", "--values", "1"}, "unique-min needs --values of 2 or more"},
       {{"--shape", "max-pos", "--alpha", "1"}, "--shape max-pos and max-neg set N, ALPHA and BETA themselves"},
+      {{"--lf", "--n", "3", "--lf"}, "--lf given twice"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(::testing::PrintToString(row.args));
@@ -277,7 +278,8 @@ TEST(TicketgenOptions, UsageErrorsWriteNothing) {
 TEST(TicketgenOptions, HelpAndVersion) {
   kittest::RunResult r = run_ticketgen({"--help"});
   EXPECT_EQ(r.status, 0);
-  for (const char* option : {"--seed", "--n", "--alpha", "--beta", "--values", "--shape", "--output", "unique-min"})
+  for (const char* option :
+       {"--seed", "--n", "--alpha", "--beta", "--values", "--shape", "--output", "--lf", "unique-min"})
     EXPECT_NE(r.out.find(option), std::string::npos) << option;
   r = run_ticketgen({"--version"});
   EXPECT_EQ(r.status, 0);
