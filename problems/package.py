@@ -125,26 +125,25 @@ def generator_command(task, options):
     """The generator's command line that writes a case to standard output, as the
     generators file of the Kattis packages gives it too."""
     if task == "lottery":
-        return ["ticketgen"] + options
-    return ["casegen"] + options + ["--stdout"]
+        return ["ticketgen"] + options + ["--lf"]
+    return ["casegen"] + options + ["--stdout", "--lf", "--no-trailing-blank"]
 
 
-def validate(task, args, data, source, hand_made):
-    """Refuses a case that the task's validator refuses, naming its source. A
-    hand-made case is kept byte for byte, so it must already have the packages'
-    line ends: LF, and in GAME no blank before a line end."""
+def validator(task, args):
+    """The task's validator as the packages run it: LF line ends only."""
     if task == "lottery":
-        argv = [args.ticketjudge, "--validate"]
-    else:
-        argv = [args.game, "--validate", "--max-games", str(MAX_GAMES)]
-    result = subprocess.run(argv, input=data, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+        return [args.ticketjudge, "--validate", "--lf-only"]
+    return [args.game, "--validate", "--lf-only", "--max-games", str(MAX_GAMES)]
+
+
+def validate(task, args, data, source):
+    """Refuses a case that the task's validator refuses, naming its source (a
+    hand-made case is kept byte for byte, so it must have the packages' line
+    ends already: LF, and in GAME no blank before a line end)."""
+    result = subprocess.run(validator(task, args), input=data, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
     if result.returncode != 0:
         raise Failure("%s is not a valid case: %s" % (source, result.stderr.decode(errors="replace").strip()))
-    if not hand_made:
-        return
-    if b"\r" in data:
-        raise Failure("%s is not a valid case: its lines must end with LF alone (the judges' convention)" % source)
-    if task == "game" and (b" \n" in data or b"  " in data):
+    if task == "game" and b" \n" in data:
         raise Failure("%s is not a valid case: a blank before a line end (the packages' GAME lines have none)"
                       % source)
 
@@ -154,7 +153,7 @@ def answer(task, args, data):
     if task == "lottery":
         argv = [args.ticketjudge, "--answer", "-", "-"]
     else:
-        argv = [args.game, "--input", "-", "--output", "-"]
+        argv = [args.game, "--input", "-", "--output", "-", "--lf"]
     result = subprocess.run(argv, input=data, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
     if result.returncode != 0:
         raise Failure("%s: exit status %d: %s" % (" ".join(argv), result.returncode,
@@ -182,7 +181,7 @@ def make_cases(task, args, info):
         if name.endswith(".in"):
             path = os.path.join(hand, name)
             data = read_file(path)
-            validate(task, args, data, os.path.relpath(path, top), True)
+            validate(task, args, data, os.path.relpath(path, top))
             made[name[:-3]] = (data, {"copy": "cases/" + name[:-3]})
     for sample in info["samples"]:
         if sample not in made:
@@ -199,7 +198,7 @@ def make_cases(task, args, info):
         if result.returncode != 0:
             raise Failure("%s: %s ended with status %d: %s" % (where, command[0], result.returncode,
                                                                result.stderr.decode(errors="replace").strip()))
-        validate(task, args, result.stdout, where, False)
+        validate(task, args, result.stdout, where)
         secret.append((name, result.stdout, {"generate": " ".join(command)}))
     items = [("sample",) + item for item in samples] + [("secret",) + item for item in secret]
     cases = []
@@ -226,6 +225,7 @@ INVALID = {
         ("no-final-line-end", b"2 10 5\n7\n3"),
         ("empty-line", b"2 10 5\n\n7\n3\n"),
         ("lone-cr", b"2 10 5\r7\r3\r"),
+        ("crlf", b"2 10 5\r\n7\r\n3\r\n"),
         ("minus-zero", b"2 -0 5\n7\n3\n"),
         ("hex", b"2 0x10 5\n7\n3\n"),
     ],
@@ -242,6 +242,7 @@ INVALID = {
         ("two-blanks", b"1\n1  0 0 1\n"),
         ("no-final-line-end", b"1\n1 0 0 1"),
         ("lone-cr", b"1\r1 0 0 1\r"),
+        ("crlf", b"1\r\n1 0 0 1\r\n"),
         ("count-on-game-line", b"1 1 0 0 1\n"),
     ],
 }
@@ -249,8 +250,7 @@ INVALID = {
 
 def invalid_cases(task, args):
     """data/invalid_input/: each case, checked to be refused by the validator."""
-    argv = [args.ticketjudge, "--validate"] if task == "lottery" else \
-        [args.game, "--validate", "--max-games", str(MAX_GAMES)]
+    argv = validator(task, args)
     cases = []
     for name, data in INVALID[task]:
         result = subprocess.run(argv, input=data, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
