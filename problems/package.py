@@ -260,21 +260,22 @@ def invalid_cases(task, args):
     return cases
 
 
-def program_folder(args, program, run_script, dst):
-    """A program folder of the kit: the program, the shared build script (which
-    copies the program to a file of the building user's own and makes that
+def program_folder(args, programs, run_script, dst):
+    """A program folder of the kit: the programs, the shared build script (which
+    copies each program to a file of the building user's own and makes that
     executable, so that it runs whoever owns the unpacked files and whatever
     modes they lost) and a run script."""
-    path = getattr(args, program)
-    dst_program = os.path.join(dst, program)
     os.makedirs(dst, exist_ok=True)
-    if args.strip:
-        # The debug information of the programs is of no use to a judge, and
-        # would take a third of the package.
-        run([args.strip, "--strip-debug", "-o", dst_program, path])
-        os.chmod(dst_program, EXEC)
-    else:
-        copy_file(path, dst_program, EXEC)
+    for program in programs:
+        path = getattr(args, program)
+        dst_program = os.path.join(dst, program)
+        if args.strip:
+            # The debug information of the programs is of no use to a judge, and
+            # would take a third of the package.
+            run([args.strip, "--strip-debug", "-o", dst_program, path])
+            os.chmod(dst_program, EXEC)
+        else:
+            copy_file(path, dst_program, EXEC)
     copy_file(os.path.join(args.scripts, "ticketjudge", "build"), os.path.join(dst, "build"), EXEC)
     copy_file(run_script, os.path.join(dst, "run"), EXEC)
 
@@ -307,26 +308,29 @@ def yaml_lines(value, indent=0):
 
 def generators(task, args, cases, invalid, dst, layout):
     """generators/: the generators file that BAPCtools runs to make data/ again,
-    the generator and the jury's answer as program folders, the hand-made cases."""
-    program = PROGRAM[task]
+    the generator as a program folder (which writes each case and its answer
+    with the kit's programs), the hand-made cases with their answers."""
     generator = GENERATOR[task]
-    program_folder(args, generator, os.path.join(args.scripts, "ticketjudge", "run"),
+    program_folder(args, [generator, PROGRAM[task]], os.path.join(args.scripts, "generator", "run"),
                    os.path.join(dst, generator))
-    program_folder(args, program, os.path.join(args.scripts, "answer", "run"), os.path.join(dst, "answer"))
-    tree = {"solution": "/generators/answer", "data": {}}
+    # BAPCtools wants a solution for the answers that a generator does not
+    # write (and adds one to the file otherwise); every case here has its
+    # answer, so the accepted submission is named but not run.
+    tree = {"solution": "/submissions/accepted/%s.cpp" % task, "data": {}}
     if task == "game" and layout == "2025":
         tree["test_group.yaml"] = {"output_validator_args": ["case_sensitive"]}
     for group in ("sample", "secret"):
         items = []
-        for kind, name, data, _, how in cases:
+        for kind, name, data, ans, how in cases:
             if kind != group:
                 continue
             base = name.split("-", 1)[1]
             if "copy" in how:
                 write_file(os.path.join(dst, how["copy"] + ".in"), data)
+                write_file(os.path.join(dst, how["copy"] + ".ans"), ans)
                 items.append({base: {"copy": how["copy"]}})
             else:
-                items.append({base: how["generate"]})
+                items.append({base: " ".join([generator] + how["generate"].split()[1:])})
         tree["data"][group] = {"data": items}
     if invalid:
         # Copied from files, byte for byte: BAPCtools rewrites the line ends of
@@ -407,11 +411,11 @@ def kattis_package(task, args, info, cases, layout, dst):
             write_file(os.path.join(dst, "data", "invalid_input", name + ".in"), data)
         if task == "game":
             write_file(os.path.join(dst, "data", "test_group.yaml"), b"output_validator_args:\n  - \"case_sensitive\"\n")
-    program_folder(args, PROGRAM[task], os.path.join(args.scripts, "input", "run"),
+    program_folder(args, [PROGRAM[task]], os.path.join(args.scripts, "input", "run"),
                    os.path.join(dst, "input_validators", task))
     if task == "lottery":
         if layout == "legacy":
-            program_folder(args, "ticketjudge", os.path.join(args.scripts, "ticketjudge", "run"),
+            program_folder(args, ["ticketjudge"], os.path.join(args.scripts, "ticketjudge", "run"),
                            os.path.join(dst, "output_validators", "ticketjudge"))
         else:
             # The checker as one C++ source file, which the judges that read this
