@@ -344,13 +344,26 @@ def generators(task, args, cases, invalid, dst, layout):
     write_file(os.path.join(dst, "generators.yaml"), (head + "\n".join(lines) + "\n").encode())
 
 
-def statement_files(task, args, layout):
-    """The statement files of a layout: {path inside the package: bytes}."""
-    source = os.path.join(args.problems, task, "statement")
-    names = {"kattis-legacy": ["problem.en.tex"], "domjudge": ["problem.en.tex"],
-             "kattis-2025": ["problem.en.md"], "cms": []}[layout]
-    folder = "statement" if layout == "kattis-2025" else "problem_statement"
-    return {folder + "/" + name: read_file(os.path.join(source, name)) for name in names}
+def statement_files(task, args, info, cases, layout, work):
+    """The statement files of a layout, {path inside the package: bytes}, as
+    problems/statement.py makes them from the task's one statement source (the
+    PDF ones with the limits and the samples)."""
+    try:
+        import statement
+    except ImportError:
+        # A tree without statement.py: the statement files as they are.
+        source = os.path.join(args.problems, task, "statement")
+        names = {"kattis-legacy": ["problem.en.tex"], "domjudge": [], "kattis-2025": ["problem.en.md"],
+                 "cms": []}[layout]
+        folder = "statement" if layout == "kattis-2025" else "problem_statement"
+        return {folder + "/" + name: read_file(os.path.join(source, name)) for name in names}
+    samples = [(data, ans) for group, _, data, ans, _ in cases if group == "sample"]
+    try:
+        return statement.files(os.path.join(args.problems, task), layout, work,
+                               limits={"time_limit": info["time_limit"], "memory_mib": info["memory"]},
+                               samples=samples)
+    except statement.StatementError as e:
+        raise Failure("the statement (%s): %s" % (layout, e))
 
 
 def problem_yaml(task, info, layout):
@@ -394,10 +407,9 @@ def problem_yaml(task, info, layout):
     return ("\n".join(lines) + "\n").encode()
 
 
-def kattis_package(task, args, info, cases, layout, dst):
+def kattis_package(task, args, info, cases, layout, dst, work):
     write_file(os.path.join(dst, "problem.yaml"), problem_yaml(task, info, layout))
-    for path, data in sorted(statement_files(task, args, "kattis-legacy" if layout == "legacy" else
-                                             "kattis-2025").items()):
+    for path, data in sorted(statement_files(task, args, info, cases, "kattis-" + layout, work).items()):
         write_file(os.path.join(dst, path), data)
     for group, name, data, ans, _ in cases:
         write_file(os.path.join(dst, "data", group, name + ".in"), data)
@@ -448,7 +460,7 @@ def zip_package(src, extra, path):
     os.chmod(path, DATA)
 
 
-def cms_task(task, args, info, cases, dst):
+def cms_task(task, args, info, cases, dst, work):
     """The CMS task folder: task.yaml, input/inputK.txt and output/outputK.txt
     (the samples first, as the public cases), the statement, and for LOTTERY the
     checker. task.yaml is typed as CMS's loader reads it: public_testcases is a
@@ -459,7 +471,7 @@ def cms_task(task, args, info, cases, dst):
         write_file(os.path.join(dst, "output", "output%d.txt" % k), ans)
     if task == "lottery":
         copy_file(args.cms_checker, os.path.join(dst, "check", "checker"), EXEC)
-    for path, data in sorted(statement_files(task, args, "cms").items()):
+    for path, data in sorted(statement_files(task, args, info, cases, "cms", work).items()):
         write_file(os.path.join(dst, path), data)
     public = ",".join(str(k) for k, case in enumerate(cases) if case[0] == "sample")
     yaml = "\n".join([
@@ -517,11 +529,11 @@ def main():
             "domjudge/%s.zip" % task: os.path.join(work, task + ".zip"),
             "cms/" + task: os.path.join(work, "cms"),
         }
-        kattis_package(task, args, info, cases, "legacy", staged["kattis-legacy/" + task])
-        kattis_package(task, args, info, cases, "2025", staged["kattis-2025/" + task])
-        zip_package(staged["kattis-legacy/" + task], statement_files(task, args, "domjudge"),
+        kattis_package(task, args, info, cases, "legacy", staged["kattis-legacy/" + task], work)
+        kattis_package(task, args, info, cases, "2025", staged["kattis-2025/" + task], work)
+        zip_package(staged["kattis-legacy/" + task], statement_files(task, args, info, cases, "domjudge", work),
                     staged["domjudge/%s.zip" % task])
-        cms_task(task, args, info, cases, staged["cms/" + task])
+        cms_task(task, args, info, cases, staged["cms/" + task], work)
         for name, path in staged.items():
             size = size_of(path)
             if size > PACKAGE_BOUND:
