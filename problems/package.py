@@ -20,6 +20,7 @@ fixed times and a fixed order. So two builds give the same bytes.
 """
 
 import argparse
+import hashlib
 import json
 import os
 import shutil
@@ -129,6 +130,18 @@ def generator_command(task, options):
     return ["casegen"] + options + ["--stdout", "--lf", "--no-trailing-blank"]
 
 
+def with_seed(command, where):
+    """The command with {seed} replaced as BAPCtools replaces it in its generators
+    file: by the first 31 bits, as a number, of the SHA-512 of the command line
+    as written there. So `bt generate` makes the same case, and `bt fuzz` runs
+    the line again with seeds of its own."""
+    line = " ".join(command)
+    if line.count("{seed}") > 1 or "{" in line.replace("{seed}", ""):
+        raise Failure("%s: only one {seed} may stand in a case's options" % where)
+    seed = int(hashlib.sha512(line.encode()).hexdigest(), 16) % 2**31
+    return [word.replace("{seed}", str(seed)) for word in command]
+
+
 def validator(task, args):
     """The task's validator as the packages run it: LF line ends only."""
     if task == "lottery":
@@ -193,7 +206,7 @@ def make_cases(task, args, info):
         if any(name == other[0] for other in samples + secret):
             raise Failure("%s: a second case `%s`" % (where, name))
         command = generator_command(task, options)
-        result = subprocess.run([getattr(args, command[0])] + command[1:], stdout=subprocess.PIPE,
+        result = subprocess.run([getattr(args, command[0])] + with_seed(command, where)[1:], stdout=subprocess.PIPE,
                                 stderr=subprocess.PIPE)
         if result.returncode != 0:
             raise Failure("%s: %s ended with status %d: %s" % (where, command[0], result.returncode,
