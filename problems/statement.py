@@ -49,9 +49,14 @@ TEX_FILES = {
 # The date written into the PDF: the one the packages' ZIPs carry.
 EPOCH = 315532800  # 1980-01-01 00:00:00 UTC
 
-# A page of the PDF holds about this many lines of a sample; a longer sample
-# would run off its page, since a sample table does not break across pages.
+# What a page of the PDF shows of a sample, in lines, and in characters of a
+# line: side by side, input and output each get half the width of the text;
+# wider, each gets the whole width, one under the other. A sample table does
+# not break across pages, and its lines are not wrapped: a sample that does
+# not fit is refused, naming it.
 MAX_SAMPLE_LINES = 40
+SIDE_BY_SIDE_COLUMNS = 37
+FULL_WIDTH_COLUMNS = 76
 
 
 class StatementError(Exception):
@@ -141,17 +146,22 @@ def _tex_text(text):
     return "".join(special.get(c, c) for c in text)
 
 
-def _tex_verbatim(data):
-    """The lines of a sample file as LaTeX, character for character in a
-    monospaced font: blanks kept (one `\\ ` each), no ligature (`--` stays two
-    hyphens), every line end a `\\newline`."""
+def _sample_lines(data):
+    """The lines of a sample file, without their line ends, tabs expanded."""
     text = data.decode("utf-8", errors="replace").replace("\r\n", "\n").replace("\r", "\n")
     if text.endswith("\n"):
         text = text[:-1]
-    lines = []
-    for line in text.split("\n"):
+    return [line.expandtabs(8) for line in text.split("\n")]
+
+
+def _tex_verbatim(lines):
+    """Lines of a sample as LaTeX, character for character in a monospaced
+    font: blanks kept (one `\\ ` each), no ligature (`--` stays two hyphens),
+    every line end a `\\newline`."""
+    out_lines = []
+    for line in lines:
         out = []
-        for c in line.expandtabs(8):
+        for c in line:
             if c == " ":
                 out.append("\\ ")
             elif c in "\\{}$&#%_^~-<>'`\"":
@@ -160,8 +170,48 @@ def _tex_verbatim(data):
                 out.append(c)
         # \mbox{} keeps the blanks at the start of a line, which TeX would
         # drop after the line break, and gives an empty line its height.
-        lines.append("\\mbox{}" + "".join(out) if not out or out[0] == "\\ " else "".join(out))
-    return "\\newline\n".join(lines)
+        out_lines.append("\\mbox{}" + "".join(out) if not out or out[0] == "\\ " else "".join(out))
+    return "\\newline\n".join(out_lines)
+
+
+def _sample_table(number, lines_in, lines_ans):
+    """The LaTeX of sample `number`: input and output side by side when both
+    fit half the width, else one under the other."""
+    widest = max(len(line) for line in lines_in + lines_ans)
+    cell = r"\ttfamily\raggedright "
+    if widest <= SIDE_BY_SIDE_COLUMNS and max(len(lines_in), len(lines_ans)) <= MAX_SAMPLE_LINES:
+        column = r"p{\dimexpr 0.5\textwidth-2\tabcolsep-1pt\relax}"
+        return [
+            r"\par\vspace{0.8em}\noindent",
+            r"\begin{tabular}{|%s|%s|}" % (column, column),
+            r"\multicolumn{1}{l}{\sffamily\bfseries Sample input %d} &"
+            r" \multicolumn{1}{l}{\sffamily\bfseries Sample output %d}\\" % (number, number),
+            r"\hline",
+            cell + _tex_verbatim(lines_in) + r" &",
+            cell + _tex_verbatim(lines_ans) + r"\tabularnewline",
+            r"\hline",
+            r"\end{tabular}",
+            "",
+        ]
+    if widest > FULL_WIDTH_COLUMNS:
+        raise StatementError("sample %d: a line of %d characters, wider than a page shows (%d)"
+                             % (number, widest, FULL_WIDTH_COLUMNS))
+    if len(lines_in) + len(lines_ans) > MAX_SAMPLE_LINES:
+        raise StatementError("sample %d: %d lines, more than a page shows (%d)"
+                             % (number, len(lines_in) + len(lines_ans), MAX_SAMPLE_LINES))
+    out = []
+    for kind, lines in (("input", lines_in), ("output", lines_ans)):
+        out += [
+            r"\par\vspace{%s}\noindent" % ("0.8em" if kind == "input" else "0.4em"),
+            r"\begin{tabular}{|p{\dimexpr\textwidth-2\tabcolsep-2pt\relax}|}",
+            r"\multicolumn{1}{l}{\sffamily\bfseries Sample %s %d}\\" % (kind, number),
+            r"\hline",
+            cell + _tex_verbatim(lines) + r"\tabularnewline",
+            r"\hline",
+            r"\end{tabular}",
+            "",
+        ]
+    return out
 
 
 def _read_samples(samples):
@@ -232,23 +282,7 @@ def _pdf_source(name, body, time_limit, memory_mib, samples):
         "",
     ]
     for number, (data_in, data_ans) in enumerate(samples, 1):
-        for kind, data in (("input", data_in), ("answer", data_ans)):
-            if data.count(b"\n") > MAX_SAMPLE_LINES:
-                raise StatementError("sample %d: its %s has more than %d lines, more than a page shows"
-                                     % (number, kind, MAX_SAMPLE_LINES))
-        out += [
-            r"\par\vspace{0.8em}\noindent",
-            r"\begin{tabular}{|p{\dimexpr 0.5\textwidth-2\tabcolsep-1pt\relax}"
-            r"|p{\dimexpr 0.5\textwidth-2\tabcolsep-1pt\relax}|}",
-            r"\multicolumn{1}{l}{\sffamily\bfseries Sample input %d} &"
-            r" \multicolumn{1}{l}{\sffamily\bfseries Sample output %d}\\" % (number, number),
-            r"\hline",
-            r"\ttfamily\raggedright " + _tex_verbatim(data_in) + r" &",
-            r"\ttfamily\raggedright " + _tex_verbatim(data_ans) + r"\tabularnewline",
-            r"\hline",
-            r"\end{tabular}",
-            "",
-        ]
+        out += _sample_table(number, _sample_lines(data_in), _sample_lines(data_ans))
     out.append(r"\end{document}")
     return "\n".join(out) + "\n"
 
@@ -272,8 +306,10 @@ def _lualatex(source, work_dir):
             errors = [line for line in log.split("\n") if line.startswith("!")] or \
                 result.stdout.decode(errors="replace").strip().split("\n")[-3:]
             raise StatementError("lualatex: %s" % " / ".join(errors))
-        # A statement that does not fit its lines or pages is refused, not shipped.
-        bad = [line for line in log.split("\n") if re.match(r"(Overfull|Underfull) \\[hv]box|LaTeX Warning", line)]
+        # A statement that does not fit its lines or pages, or holds a character
+        # that its font lacks, is refused, not shipped.
+        bad = [line for line in log.split("\n")
+               if re.match(r"Overfull \\[hv]box|LaTeX Warning|Missing character", line)]
         if bad:
             raise StatementError("lualatex: %s" % " / ".join(bad))
         with open(os.path.join(folder, "statement.pdf"), "rb") as f:

@@ -21,7 +21,9 @@ LIMITS = {"time_limit": 2, "memory_mib": 256}
 SAMPLES = {
     "lottery": [(b"6 10 5\n5\n3\n5\n3\n7\n7\n", b"50 2\n2 4\n"),
                 (b"3 -2147483648 0\n\t7\n8\n", b"-6442450944 1\n2 \\ { } $ & # % _ ^ ~ -- <> ' ` \"")],
-    "game": [(b"2\n1 0 0 1\n2 0 0 2\n", b"A\nB\n")],
+    "game": [(b"2\n1 0 0 1\n2 0 0 2\n", b"A\nB\n"),
+             # too wide for half the page: input and output one under the other
+             (b"1\n" + b"0 0 0 0 " * 5 + b"\n", b"B\n")],
 }
 WHERE = {
     "kattis-legacy": "problem_statement/problem.en.tex",
@@ -105,7 +107,13 @@ class Statements(unittest.TestCase):
             ("PDF without samples", dict(task_dir=task, layout="domjudge", limits=LIMITS), "samples"),
             ("bad limits", dict(task_dir=task, layout="cms", limits={"time": 2}, samples=[]), "time_limit"),
             ("sample longer than a page", dict(task_dir=task, layout="cms", limits=LIMITS, samples=long_sample),
-             "sample 1"),
+             "sample 1: 121 lines"),
+            ("sample wider than a page", dict(task_dir=task, layout="cms", limits=LIMITS,
+                                              samples=SAMPLES["game"] + [(b"1\n" + b"9" * 77 + b"\n", b"A\n")]),
+             "sample 3: a line of 77 characters"),
+            ("a character the font lacks", dict(task_dir=task, layout="cms", limits=LIMITS,
+                                                samples=[("\u2713\n".encode(), b"A\n")]),
+             "Missing character"),
         ]
         for name, arguments, message in cases:
             with self.subTest(name):
