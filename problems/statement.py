@@ -109,12 +109,20 @@ def title(task_dir):
     return read_source(task_dir)[0]
 
 
+def _run(argv, **options):
+    """Runs a tool; a tool that is not there is a StatementError naming its package."""
+    try:
+        return subprocess.run(argv, **options)
+    except OSError as e:
+        raise StatementError("%s: %s; %s" % (argv[0], e.strerror, missing() or "its Debian package is missing"))
+
+
 def _pandoc_latex(body):
     """The Markdown body as a LaTeX fragment. Headings have no identifiers (no
     hyperref needed) and are unnumbered: the sections of a statement are
     Input and Output, not 1 and 2."""
-    result = subprocess.run(["pandoc", "--from", "markdown-auto_identifiers", "--to", "latex", "--wrap=preserve"],
-                            input=body.encode("utf-8"), stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+    result = _run(["pandoc", "--from", "markdown-auto_identifiers", "--to", "latex", "--wrap=preserve"],
+                  input=body.encode("utf-8"), stdout=subprocess.PIPE, stderr=subprocess.PIPE)
     if result.returncode != 0:
         raise StatementError("pandoc: %s" % result.stderr.decode(errors="replace").strip())
     tex = result.stdout.decode("utf-8")
@@ -232,7 +240,7 @@ def _read_samples(samples):
     return [(bytes(i), bytes(a)) for i, a in samples]
 
 
-def _limits(task_dir, limits):
+def _limits(limits):
     """The time limit (seconds) and memory limit (MiB) the PDF states."""
     if limits is None:
         raise StatementError("the PDF statement needs the limits (limits={'time_limit': S, 'memory_mib': M})")
@@ -295,9 +303,9 @@ def _lualatex(source, work_dir):
         with open(os.path.join(folder, "statement.tex"), "w", encoding="utf-8") as f:
             f.write(source)
         env = dict(os.environ, SOURCE_DATE_EPOCH=str(EPOCH), FORCE_SOURCE_DATE="1", TZ="UTC")
-        result = subprocess.run(["lualatex", "--interaction=nonstopmode", "--halt-on-error", "--no-shell-escape",
-                                 "statement.tex"], cwd=folder, env=env, stdin=subprocess.DEVNULL,
-                                stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+        result = _run(["lualatex", "--interaction=nonstopmode", "--halt-on-error", "--no-shell-escape",
+                       "statement.tex"], cwd=folder, env=env, stdin=subprocess.DEVNULL,
+                      stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
         log = ""
         if os.path.exists(os.path.join(folder, "statement.log")):
             with open(os.path.join(folder, "statement.log"), encoding="utf-8", errors="replace") as f:
@@ -324,7 +332,7 @@ _made = {}
 
 
 def _pdf(name, body, limits, samples, work_dir):
-    time_limit, memory_mib = _limits(None, limits)
+    time_limit, memory_mib = _limits(limits)
     source = _pdf_source(name, _pandoc_latex(body), time_limit, memory_mib, _read_samples(samples))
     key = hashlib.sha256(source.encode("utf-8")).hexdigest()
     if key not in _made:
