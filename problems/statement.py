@@ -302,7 +302,13 @@ def _lualatex(source, work_dir):
     try:
         with open(os.path.join(folder, "statement.tex"), "w", encoding="utf-8") as f:
             f.write(source)
-        env = dict(os.environ, SOURCE_DATE_EPOCH=str(EPOCH), FORCE_SOURCE_DATE="1", TZ="UTC")
+        # luaotfload keeps its font cache in TEXMFVAR (in the home folder) when
+        # it cannot write the system's: here a folder of the render's own, so
+        # that a build writes nothing outside work_dir and also runs for a user
+        # without a writable home folder. It only ever holds fonts already
+        # found, so the PDF is the same with it or without it.
+        env = dict(os.environ, SOURCE_DATE_EPOCH=str(EPOCH), FORCE_SOURCE_DATE="1", TZ="UTC",
+                   TEXMFVAR=os.path.join(folder, "texmf-var"))
         result = _run(["lualatex", "--interaction=nonstopmode", "--halt-on-error", "--no-shell-escape",
                        "statement.tex"], cwd=folder, env=env, stdin=subprocess.DEVNULL,
                       stdout=subprocess.PIPE, stderr=subprocess.STDOUT)

@@ -6,6 +6,7 @@ missing input is refused with a message, never shipped half made."""
 
 import os
 import shutil
+import subprocess
 import sys
 import tempfile
 import unittest
@@ -91,6 +92,30 @@ class Statements(unittest.TestCase):
         # and the scratch folders are left empty.
         for work in ("work-1", "work-2"):
             self.assertEqual(os.listdir(os.path.join(self.tmp, work)), [])
+
+    def test_a_user_without_a_home_folder(self):
+        # A build user whose home folder cannot be written (or does not
+        # exist) still gets the PDF, the same bytes: lualatex's font cache
+        # goes into the render's own folder.
+        if os.getuid() != 0 or shutil.which("setpriv") is None:
+            self.skipTest("needs root and setpriv to run as nobody")
+        import pwd
+        nobody = pwd.getpwnam("nobody")
+        tree = os.path.join(self.tmp, "as-nobody")
+        shutil.copytree(os.path.join(PROBLEMS, "game", "statement"), os.path.join(tree, "game", "statement"))
+        shutil.copy(os.path.join(PROBLEMS, "statement.py"), tree)
+        for root, dirs, names in os.walk(self.tmp):
+            for name in dirs + names + ["."]:
+                os.chmod(os.path.join(root, name), 0o777 if name in dirs + ["."] else 0o666)
+        script = ("import sys; sys.path.insert(0, %r); import statement; sys.stdout.buffer.write(statement.files("
+                  "%r, 'cms', %r, limits=%r, samples=%r)['statement/statement.pdf'])"
+                  % (tree, os.path.join(tree, "game"), os.path.join(tree, "work"), LIMITS, SAMPLES["game"]))
+        result = subprocess.run(["setpriv", "--reuid=%d" % nobody.pw_uid, "--regid=%d" % nobody.pw_gid,
+                                 "--clear-groups", sys.executable, "-c", script],
+                                env=dict(os.environ, HOME="/nonexistent"), stdout=subprocess.PIPE,
+                                stderr=subprocess.PIPE)
+        self.assertEqual(result.returncode, 0, result.stderr.decode(errors="replace"))
+        self.assertEqual(result.stdout, self.first[("game", "cms")][WHERE["cms"]])
 
     def test_refused(self):
         broken = os.path.join(self.tmp, "broken")
