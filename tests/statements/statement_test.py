@@ -13,6 +13,7 @@ import unittest
 
 PROBLEMS = os.path.abspath(sys.argv.pop(1)) if len(sys.argv) > 1 else None
 sys.path.insert(0, PROBLEMS or ".")
+sys.dont_write_bytecode = True  # nothing written into the source tree
 import statement  # noqa: E402
 
 TASKS = ("lottery", "game")
