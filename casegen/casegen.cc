@@ -29,7 +29,8 @@ const char CASEGEN_USAGE[] =
     "             with --count: no blank after the fourth count of a game\n"
     "             (--lf and --no-trailing-blank change no count: the same seed draws the same games)\n"
     "  --help     show this text\n"
-    "  --version  show the version\n";
+    "  --version  show the version\n"
+    "With any option a stop's report goes to standard error.\n";
 
 namespace {
 
@@ -335,6 +336,9 @@ void casegen_main() { casegen_run(CasegenOptions()); }
 
 void casegen_program(int argc, const char* const* argv) {
   if (argc <= 1) casegen_main();
+  // With the kit's own options a stop reports on standard error, so that
+  // standard output holds the case (--stdout) or the prompt only.
+  rt::report_on_stderr(true);
   CasegenOptions o;
   std::string error;
   switch (parse_options(argc, argv, &o, &error)) {

@@ -3,7 +3,8 @@
 // Started without arguments it asks for the number of games and writes that
 // many games, every count drawn from 1..8, seeded from the clock. Options
 // (parse_options) fix the seed, take the number of games from the command
-// line, change the range of the counts, or send the case to standard output.
+// line, change the range of the counts, send the case to standard output, or
+// end its lines with LF and without the blank after the last count.
 #pragma once
 
 #include <cstdint>

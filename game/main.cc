@@ -17,8 +17,9 @@ const char HELP[] =
     "A when the player to move in the starting position wins, B otherwise.\n"
     "  --input FILE   read the games from FILE instead of game.inp (- for standard input)\n"
     "  --output FILE  write the answers to FILE instead of game.out (- for standard output,\n"
-    "                 in whole 256-byte blocks; a stop's report then goes to standard error)\n"
+    "                 in whole 256-byte blocks)\n"
     "  --lf           with --input or --output: end each answer line with LF instead of CR LF\n"
+    "                 (with --input or --output a stop's report goes to standard error)\n"
     "  --validate [--lf-only] [--max-games K] [INPUT]\n"
     "  --validate [--lf-only] [--max-games K] [INPUT] --kattis [FLAGS...]\n"
     "                 the input validator (INPUT or standard input): exit status 0 for a valid\n"
@@ -73,8 +74,9 @@ void options(const std::vector<std::u16string>& args) {
   }
   if (game::BATCHSTREAMS.lf && !game::BATCHSTREAMS.input_given && !game::BATCHSTREAMS.output_given)
     game_usage_error("--lf needs --input or --output");
-  // Standard output carries the answers: a stop reports on standard error.
-  if (game::BATCHSTREAMS.output_given && game::BATCHSTREAMS.output == u"-") rt::report_on_stderr(true);
+  // With the kit's own options a stop reports on standard error, so that
+  // standard output, when it carries the answers, holds answers only.
+  rt::report_on_stderr(true);
 }
 
 }  // namespace

@@ -29,6 +29,8 @@ import sys
 import tempfile
 import zipfile
 
+import statement
+
 # Each package (a folder's files, or the ZIP) must stay below what the judges
 # take in one upload; the build stops on a larger one.
 PACKAGE_BOUND = 24 * 1024 * 1024
@@ -361,15 +363,6 @@ def statement_files(task, args, info, cases, layout, work):
     """The statement files of a layout, {path inside the package: bytes}, as
     problems/statement.py makes them from the task's one statement source (the
     PDF ones with the limits and the samples)."""
-    try:
-        import statement
-    except ImportError:
-        # A tree without statement.py: the statement files as they are.
-        source = os.path.join(args.problems, task, "statement")
-        names = {"kattis-legacy": ["problem.en.tex"], "domjudge": [], "kattis-2025": ["problem.en.md"],
-                 "cms": []}[layout]
-        folder = "statement" if layout == "kattis-2025" else "problem_statement"
-        return {folder + "/" + name: read_file(os.path.join(source, name)) for name in names}
     samples = [(data, ans) for group, _, data, ans, _ in cases if group == "sample"]
     try:
         return statement.files(os.path.join(args.problems, task), layout, work,

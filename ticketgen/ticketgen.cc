@@ -31,11 +31,12 @@ const char TICKETGEN_USAGE[] =
     "                 max-pos, max-neg: N = 100000, tickets 2147483648-V..2147483647, and ALPHA\n"
     "                      2147483647, BETA -2147483648 (max-pos) or the reverse (max-neg), so\n"
     "                      that PROFIT needs 64 bits (these set N, ALPHA and BETA themselves)\n"
-    "  --output FILE  write the case to FILE instead of standard output\n"
+    "  --output FILE  write the case to FILE instead of standard output (- for standard output)\n"
     "  --lf           end every line with LF instead of CR LF (the same tickets)\n"
     "  --help         show this text\n"
     "  --version      show the version\n"
-    "A bad option or a shape that cannot be made: exit status 64, nothing written.\n";
+    "A bad option or a shape that cannot be made: exit status 64, nothing written.\n"
+    "A stop's report goes to standard error.\n";
 
 namespace {
 
@@ -301,13 +302,11 @@ namespace {
   }
   // Every ticket is drawn before the file is touched.
   const std::vector<std::int32_t> tickets = draw_tickets(o);
-  if (o.has_output) {
+  if (o.has_output && o.output != u"-") {
     REWRITEPATH(F, o.output);
     IOCHECK();
   } else {
-    // Standard output as a file of its own: whole 256-byte blocks; it holds
-    // the case, so a stop reports on standard error.
-    rt::report_on_stderr(true);
+    // Standard output as a file of its own: whole 256-byte blocks.
     ASSIGN(F, "");
     REWRITE(F);
     IOCHECK();
@@ -340,6 +339,9 @@ namespace {
 }  // namespace
 
 void ticketgen_program(const std::vector<std::u16string>& args) {
+  // A stop reports on standard error, wherever the case goes: standard
+  // output holds the case only.
+  rt::report_on_stderr(true);
   TicketgenOptions o;
   std::string error;
   switch (parse_ticketgen_options(args, &o, &error)) {

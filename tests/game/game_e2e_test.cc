@@ -85,8 +85,8 @@ TEST_P(GameRun, WritesExactAnswers) {
 
 // The same answers, stops and codes from named files and from the standard
 // streams. On standard output the answers come in whole 256-byte blocks, so
-// a stop loses the same answers as in a file, and its report goes to
-// standard error.
+// a stop loses the same answers as in a file; with options the report goes
+// to standard error, and standard output holds answers only.
 TEST_P(GameRun, SameThroughNamedFilesAndStreams) {
   const Case& c = GetParam();
   kittest::TempDir dir;
@@ -99,10 +99,11 @@ TEST_P(GameRun, SameThroughNamedFilesAndStreams) {
   kittest::RunResult r = kittest::run(opts);
   EXPECT_EQ(r.status, c.status);
   EXPECT_EQ(dir.read("out.txt"), c.out);
+  EXPECT_EQ(r.out, "");
   if (c.status == 0)
-    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "");
   else
-    EXPECT_TRUE(kittest::starts_with_stop(r.out, c.status)) << r.out;
+    EXPECT_TRUE(kittest::is_stop_report(r.err, c.status)) << r.err;
 
   opts.args = {"--input", "-", "--output", "-"};
   opts.input = c.inp;
@@ -236,14 +237,9 @@ TEST(GameFiles, MissingNamedInputLeavesNamedOutputUntouched) {
   opts.args = {"--input", dir.sub("none.txt"), "--output", dir.sub("out.txt")};
   kittest::RunResult r = kittest::run(opts);
   EXPECT_EQ(r.status, 2);
-  EXPECT_TRUE(kittest::starts_with_stop(r.out, 2)) << r.out;
-  EXPECT_EQ(dir.read("out.txt"), "keep\r\n");
-  // With the answers on standard output, the report goes to standard error.
-  opts.args = {"--input", dir.sub("none.txt"), "--output", "-"};
-  r = kittest::run(opts);
-  EXPECT_EQ(r.status, 2);
   EXPECT_EQ(r.out, "");
   EXPECT_TRUE(kittest::is_stop_report(r.err, 2)) << r.err;
+  EXPECT_EQ(dir.read("out.txt"), "keep\r\n");
 }
 
 // ---- the validator --------------------------------------------------------------

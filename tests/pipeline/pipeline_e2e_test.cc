@@ -41,7 +41,7 @@ TEST(Pipeline, GameSolvesWhatCasegenWrites) {
   EXPECT_EQ(dir.read("game.out"), gamevalues::answers(positions));
 }
 
-// casegen's cases always pass game's validator, whatever the range of the
+// casegen --count cases within the bound pass game's validator, whatever the range of the
 // counts, and game answers them on the standard streams as in its files.
 TEST(Pipeline, CasegenCasesPassTheValidatorAndGameAnswersThemOnStreams) {
   const std::vector<std::vector<std::string>> ranges = {{}, {"--min", "0", "--max", "9"}, {"--min", "0", "--max", "0"},
@@ -79,6 +79,41 @@ TEST(Pipeline, CasegenCasesPassTheValidatorAndGameAnswersThemOnStreams) {
       EXPECT_EQ(solved.out, gamevalues::answers(positions));
     }
   }
+}
+
+// The two forms of casegen whose cases the validator's default limits
+// refuse, as the README names them: a count above the bound of 1000000
+// games (taken with --max-games), and the prompt form, which writes the
+// number it reads as it stands.
+TEST(Pipeline, CasegenCasesThatTheDefaultLimitsRefuse) {
+  kittest::RunOptions casegen;
+  casegen.program = "casegen";
+  casegen.args = {"--seed", "3", "--count", "1000001", "--stdout"};
+  kittest::RunResult made = kittest::run(casegen);
+  ASSERT_EQ(made.status, 0);
+  kittest::RunOptions validate;
+  validate.program = "game";
+  validate.args = {"--validate"};
+  validate.input = made.out;
+  kittest::RunResult v = kittest::run(validate);
+  EXPECT_EQ(v.status, 1);
+  EXPECT_EQ(v.err, "standard input: line 1, column 1: expected the number of games (0..1000000), found '1000001' "
+                   "(out of range)" + kittest::eol());
+  validate.args = {"--validate", "--max-games", "1000001"};
+  v = kittest::run(validate);
+  EXPECT_EQ(v.status, 0) << v.err;
+
+  kittest::TempDir dir;
+  kittest::RunOptions prompt;
+  prompt.program = "casegen";
+  prompt.cwd = dir.path();
+  prompt.input = "-3\n";
+  ASSERT_EQ(kittest::run(prompt).status, 0);
+  validate.args = {"--validate", dir.sub("game.inp")};
+  v = kittest::run(validate);
+  EXPECT_EQ(v.status, 1);
+  EXPECT_EQ(v.err, dir.sub("game.inp") + ": line 1, column 1: expected the number of games (0..1000000), found '-3' "
+                   "(not negative)" + kittest::eol());
 }
 
 // Every CR LF of `text` made `to`, and with `drop_blank` the blank before

@@ -299,7 +299,7 @@ case $what in
     cp -r "$source/problems" "$source/output_validators" "$tmp/tree/"
     printf '1 5 7\r\n0\r\n' >"$tmp/tree/problems/lottery/cases/crlf.in"
     status=0
-    python3 "$tmp/tree/problems/package.py" --task lottery --problems "$tmp/tree/problems" --out "$tmp/out" \
+    python3 -B "$tmp/tree/problems/package.py" --task lottery --problems "$tmp/tree/problems" --out "$tmp/out" \
       --scripts "$tmp/tree/output_validators" --ticketjudge "$build/bin/ticketjudge" \
       --cms-checker "$build/bin/cms/checker" --game "$build/bin/game" --casegen "$build/bin/casegen" \
       --ticketgen "$build/bin/ticketgen" --single-source "$build/single/ticketjudge.cpp" 2>"$tmp/err" || status=$?
