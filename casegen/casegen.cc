@@ -253,11 +253,12 @@ void casegen_run(const CasegenOptions& o) {
     IOCHECK();
     F.flush_each_statement = false;
   } else if (o.has_count) {
-    // Written in full before it takes the place of game.inp: a run that
-    // fails part-way (a full disk, a file-size limit) leaves no game.inp
-    // whose first line promises games that never follow, and the earlier
-    // one, if any, untouched. The file is removed at any stop.
-    REWRITETEMP(F, std::string(FO) + ".");
+    // Written whole or not at all: a run that fails part-way (a full disk,
+    // a file-size limit, a stop, a signal) leaves no game.inp whose first
+    // line promises games that never follow, and the earlier one, if any,
+    // untouched.
+    ASSIGN(F, FO);
+    REWRITEWHOLE(F);
     IOCHECK();
   } else {
     ASSIGN(F, FO);
@@ -296,10 +297,6 @@ void casegen_run(const CasegenOptions& o) {
   }
   CLOSE(F);
   IOCHECK();
-  if (o.has_count && !o.to_stdout) {
-    RENAME(F, FO);
-    IOCHECK();
-  }
   HALT(0);
 }
 

@@ -71,7 +71,8 @@ int run_answer(const Args& args, Starter) {
     // Whole blocks, as a file: not a write at every line.
     ANSWERFILE.flush_each_statement = false;
   } else {
-    REWRITEPATH(ANSWERFILE, args[2]);
+    // Whole or not at all: a failure part-way leaves the earlier answer.
+    REWRITEPATHWHOLE(ANSWERFILE, args[2]);
   }
   ANSWERFILE.linebreak[0] = '\n';
   ANSWERFILE.linebreak_len = 1;
