@@ -308,6 +308,10 @@ void casegen_program(int argc, const char* const* argv) {
   std::string error;
   switch (parse_options(argc, argv, &o, &error)) {
     case CasegenAction::RUN:
+      // The prompt form reads the number of games on standard input: that
+      // must not be the game.inp it empties.
+      if (!o.has_count) error = cli::output_among_inputs({{"input", u""}}, {{"output", u"game.inp"}});
+      if (!error.empty()) break;
       casegen_run(o);
     case CasegenAction::HELP:
       cli::put_lines(CASEGEN_USAGE);

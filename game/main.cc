@@ -63,6 +63,12 @@ void options(const std::vector<std::u16string>& args) {
     given = true;
     (input ? game::BATCHSTREAMS.input : game::BATCHSTREAMS.output) = value;
   }
+  // The answers never take the place of the games they answer.
+  const BatchStreams& b = game::BATCHSTREAMS;
+  const std::string shared = cli::output_among_inputs(
+      {{b.input_given ? "--input" : "input", !b.input_given ? u"game.inp" : b.input == u"-" ? u"" : b.input}},
+      {{b.output_given ? "--output" : "output", !b.output_given ? u"game.out" : b.output == u"-" ? u"" : b.output}});
+  if (!shared.empty()) game_usage_error(shared);
   // Standard output carries the answers: a stop reports on standard error.
   if (game::BATCHSTREAMS.output_given && game::BATCHSTREAMS.output == u"-") rt::report_on_stderr(true);
 }

@@ -97,6 +97,11 @@ std::uint16_t remove_path(const std::u16string& path);
 // path after normalisation. A path to a file that exists and one to none
 // never name the same file.
 bool same_file(const std::u16string& a, const std::u16string& b);
+// True when the file open as h is a regular file (a disk file on Windows)
+// and path names it, links followed; same_open_file: when a and b are the
+// same regular file.
+bool same_file_as(Handle h, const std::u16string& path);
+bool same_open_file(Handle a, Handle b);
 // True when path ends in a folder separator ("/"; on Windows also "\\").
 bool ends_in_separator(const std::u16string& path);
 // folder and name joined by the separator that folder already uses (none

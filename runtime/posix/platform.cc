@@ -390,6 +390,24 @@ bool same_file(const std::u16string& a, const std::u16string& b) {
   return normal_form(pa) == normal_form(pb);
 }
 
+namespace {
+
+bool regular_open_file(Handle h, struct stat* st) {
+  return SYS(fstat)(static_cast<int>(h), st) == 0 && S_ISREG(st->st_mode);
+}
+
+}  // namespace
+
+bool same_file_as(Handle h, const std::u16string& path) {
+  struct stat sh, sp;
+  return regular_open_file(h, &sh) && stat_path(path, &sp) && sh.st_dev == sp.st_dev && sh.st_ino == sp.st_ino;
+}
+
+bool same_open_file(Handle a, Handle b) {
+  struct stat sa, sb;
+  return regular_open_file(a, &sa) && regular_open_file(b, &sb) && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
 bool ends_in_separator(const std::u16string& path) { return !path.empty() && path.back() == u'/'; }
 
 std::u16string join_path(const std::u16string& folder, const std::u16string& name) {

@@ -43,9 +43,9 @@ Unfinished g_files[MOST_AT_ONCE];
 const int CLEANED_SIGNALS[] = {SIGINT, SIGTERM, SIGHUP};
 
 #ifdef O_PATH
-const int FOLDER_FLAGS = O_PATH | O_DIRECTORY | O_CLOEXEC;
+const int TARGET_FOLDER_FLAGS = O_PATH | O_DIRECTORY | O_CLOEXEC;
 #else
-const int FOLDER_FLAGS = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+const int TARGET_FOLDER_FLAGS = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
 #endif
 
 void remove_unfinished_now() {
@@ -125,7 +125,7 @@ std::uint16_t split_target(const std::string& p, int* dir, std::string* leaf) {
   int d = AT_FDCWD;
   if (std::uint16_t code = open_folder_by_parts(folder, &d)) return code;
   if (d == AT_FDCWD) {
-    d = SYS(openat)(AT_FDCWD, ".", FOLDER_FLAGS, 0);
+    d = SYS(openat)(AT_FDCWD, ".", TARGET_FOLDER_FLAGS, 0);
     if (d < 0) return failed(errno, OP_OPEN);
   }
   *dir = d;

@@ -308,6 +308,24 @@ bool same_file(const std::u16string& a, const std::u16string& b) {
   return !fa.empty() && fa == folded_full_form(b);
 }
 
+namespace {
+
+bool disk_file_identity(Handle h, BY_HANDLE_FILE_INFORMATION* info) {
+  return SYS(GetFileType)(win(h)) == FILE_TYPE_DISK && SYS(GetFileInformationByHandle)(win(h), info) != 0;
+}
+
+}  // namespace
+
+bool same_file_as(Handle h, const std::u16string& path) {
+  BY_HANDLE_FILE_INFORMATION ih, ip;
+  return disk_file_identity(h, &ih) && file_identity(path, &ip) && same_identity(ih, ip);
+}
+
+bool same_open_file(Handle a, Handle b) {
+  BY_HANDLE_FILE_INFORMATION ia, ib;
+  return disk_file_identity(a, &ia) && disk_file_identity(b, &ib) && same_identity(ia, ib);
+}
+
 bool ends_in_separator(const std::u16string& path) {
   return !path.empty() && (path.back() == u'/' || path.back() == u'\\');
 }
