@@ -1,9 +1,10 @@
-// Every regular file that the kit's own options write is whole or untouched:
-// for each program, (the command, what is on the disk before, a fault made
+// The files a problem setter's commands write. Every regular file that the
+// kit's own options write is whole or untouched: for each program, (the command, what is on the disk before, a fault made
 // for real) -> (the status or the signal it ended by, the files after). The
 // faults: a file-size limit, a small file system that fills up (a tmpfs in a
 // mount namespace, where one can be made), and SIGINT, SIGTERM and SIGHUP
-// sent while the new file is being written.
+// sent while the new file is being written. And an output is never one of
+// the command's own inputs.
 #include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
@@ -50,6 +51,7 @@ const Command COMMANDS[] = {
     {"ticketjudge --answer", "ticketjudge", {"--answer", "IN/case.in", "ans.out"}, "ans.out", 3},
     {"ticketgen --output", "ticketgen", {"--seed", "1", "--n", "100000", "--output", "t.in"}, "t.in", 101},
     {"game --input --output", "game", {"--input", "IN/g.in", "--output", "g.out"}, "g.out", 101},
+    {"game --input, answers in game.out", "game", {"--input", "IN/g.in"}, "game.out", 101},
     {"casegen --count", "casegen", {"--seed", "1", "--count", "100000"}, "game.inp", 101},
 };
 
@@ -275,6 +277,78 @@ TEST(WholeFiles, WholeOrUntouchedWhateverEndsTheRun) {
         EXPECT_EQ(o.mode, EARLIER_MODE);
       }
     }
+  }
+}
+
+// (the command, how its output meets its input) -> a usage error with the
+// program's status, and every file as it was; the same commands on other
+// files run. "<" gives the file as standard input, ">>" appends standard
+// output to it.
+TEST(OutputNeverInput, TheSameFileByNameLinkOrStreamIsAUsageError) {
+  const std::string lottery = "3 10 5\n7\n8\n7\n", games = "1\r\n1 0 0 1\r\n";
+  const struct {
+    const char* what;
+    const char* program;
+    std::vector<std::string> args;
+    const char* in;   // standard input from this file, or nullptr
+    const char* out;  // standard output appended to this file, or nullptr
+    int status;
+    bool links;  // needs symbolic links that the program sees (not under Wine)
+  } rows[] = {
+      {"the same name", "ticketjudge", {"--answer", "c.in", "c.in"}, nullptr, nullptr, 3, false},
+      {"a hard link", "ticketjudge", {"--answer", "c.in", "hard.in"}, nullptr, nullptr, 3, false},
+      {"a symbolic link", "ticketjudge", {"--answer", "c.in", "link.in"}, nullptr, nullptr, 3, true},
+      {"standard input", "ticketjudge", {"--answer", "-", "c.in"}, "c.in", nullptr, 3, false},
+      {"standard output", "ticketjudge", {"--answer", "c.in"}, nullptr, "c.in", 3, false},
+      {"both streams", "ticketjudge", {"--answer", "-", "-"}, "c.in", "c.in", 3, false},
+      {"the same name", "game", {"--input", "g.in", "--output", "g.in"}, nullptr, nullptr, 64, false},
+      {"a hard link", "game", {"--input=g.in", "--output=ghard.in"}, nullptr, nullptr, 64, false},
+      {"a symbolic link", "game", {"--input", "glink.in", "--output", "g.in"}, nullptr, nullptr, 64, true},
+      {"standard input", "game", {"--input", "-", "--output", "g.in"}, "g.in", nullptr, 64, false},
+      {"standard output", "game", {"--input", "g.in", "--output", "-"}, nullptr, "g.in", 64, false},
+      {"game.inp, the default input", "game", {"--output", "game.inp"}, nullptr, nullptr, 64, false},
+      {"game.out, the default output", "game", {"--input", "game.out"}, nullptr, nullptr, 64, false},
+      {"game.inp as the count of the prompt", "casegen", {"--seed", "1"}, "game.inp", nullptr, 64, false},
+      // Other files on the same streams: no refusal.
+      {"a case on standard input", "ticketjudge", {"--answer", "-"}, "c.in", nullptr, 0, false},
+      {"games on standard input", "game", {"--input", "-", "--output", "-"}, "g.in", nullptr, 0, false},
+  };
+  for (const auto& row : rows) {
+    if (row.links && kittest::under_runner()) continue;
+    SCOPED_TRACE(std::string(row.program) + ": " + row.what);
+    kittest::TempDir dir;
+    dir.write("c.in", lottery);
+    dir.write("g.in", games);
+    dir.write("game.inp", games);
+    dir.write("game.out", "earlier\r\n");
+    ASSERT_EQ(link(dir.sub("c.in").c_str(), dir.sub("hard.in").c_str()), 0);
+    ASSERT_EQ(link(dir.sub("g.in").c_str(), dir.sub("ghard.in").c_str()), 0);
+    ASSERT_EQ(symlink("c.in", dir.sub("link.in").c_str()), 0);
+    ASSERT_EQ(symlink("g.in", dir.sub("glink.in").c_str()), 0);
+    const std::vector<std::string> before = dir.list();
+    kittest::RunOptions opts;
+    opts.program = row.program;
+    opts.args = row.args;
+    opts.cwd = dir.path();
+    if (row.in != nullptr) opts.stdin_path = dir.sub(row.in);
+    if (row.out != nullptr) {
+      const std::string out = dir.sub(row.out);
+      opts.in_child = [out] {
+        const int fd = open(out.c_str(), O_WRONLY | O_APPEND);
+        if (fd < 0 || dup2(fd, 1) < 0) _exit(125);
+        close(fd);
+      };
+    }
+    const kittest::RunResult r = kittest::run(opts);
+    EXPECT_EQ(r.status, row.status) << r.err;
+    if (row.status != 0) {
+      EXPECT_NE(r.err.find("is the same file as"), std::string::npos) << r.err;
+    }
+    EXPECT_EQ(dir.list(), before);
+    EXPECT_EQ(dir.read("c.in"), lottery);
+    EXPECT_EQ(dir.read("g.in"), games);
+    EXPECT_EQ(dir.read("game.inp"), games);
+    EXPECT_EQ(dir.read("game.out"), "earlier\r\n");
   }
 }
 
