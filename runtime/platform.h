@@ -168,7 +168,8 @@ std::string last_error_text();
 // const char*, int, mode_t), read, write, close, fstat, stat, flock,
 // ftruncate, fcntl (int, int, int), dup2, poll, clock_gettime, getcwd, chdir,
 // fchdir, openat (int, const char*, int, mode_t), fstatat, fstatfs, renameat,
-// unlinkat, signal (int, void (*)(int)), getpid. Win32 names: those of the
+// unlinkat, signal (int, void (*)(int)), getpid, fsync, fchmod, readlinkat,
+// sigaction, sigprocmask, kill. Win32 names: those of the
 // list in win32/calls.h, with the kernel32 signatures.
 typedef void (*SyscallPtr)();
 bool set_syscall(const char* name, SyscallPtr fn);

@@ -220,7 +220,6 @@ bool plat::win32::names_device(const std::u16string& path) {
          upper[3] >= '1' && upper[3] <= '9';
 }
 
-
 std::uint16_t open_read(const char* name, Handle* out) {
   return open_file(name, GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING, out);
 }

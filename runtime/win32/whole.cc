@@ -73,6 +73,9 @@ std::uint16_t open_whole_path(const std::u16string& path, Handle* out, bool* who
     if (err != ERROR_FILE_NOT_FOUND) return failed(err);
   } else {
     if (attributes & FILE_ATTRIBUTE_DIRECTORY) return refused("Is a directory");
+    // Read-only: not written, as CreateFileW for writing refuses it (and
+    // as MoveFileExW would refuse to replace it).
+    if (attributes & FILE_ATTRIBUTE_READONLY) return failed(ERROR_ACCESS_DENIED);
     // Refused as REWRITE would refuse it: read-only, or open elsewhere.
     HANDLE probe = SYS(CreateFileW)(name.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
                                     nullptr);

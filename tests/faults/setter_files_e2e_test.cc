@@ -293,28 +293,29 @@ TEST(OutputNeverInput, TheSameFileByNameLinkOrStreamIsAUsageError) {
     const char* in;   // standard input from this file, or nullptr
     const char* out;  // standard output appended to this file, or nullptr
     int status;
-    bool links;  // needs symbolic links that the program sees (not under Wine)
+    bool linux_only;  // needs what a Windows program under Wine cannot see: symbolic links, or the
+                      // identity of a Linux file handed over as a standard stream (tests/wine has its own)
   } rows[] = {
       {"the same name", "ticketjudge", {"--answer", "c.in", "c.in"}, nullptr, nullptr, 3, false},
       {"a hard link", "ticketjudge", {"--answer", "c.in", "hard.in"}, nullptr, nullptr, 3, false},
       {"a symbolic link", "ticketjudge", {"--answer", "c.in", "link.in"}, nullptr, nullptr, 3, true},
-      {"standard input", "ticketjudge", {"--answer", "-", "c.in"}, "c.in", nullptr, 3, false},
-      {"standard output", "ticketjudge", {"--answer", "c.in"}, nullptr, "c.in", 3, false},
-      {"both streams", "ticketjudge", {"--answer", "-", "-"}, "c.in", "c.in", 3, false},
+      {"standard input", "ticketjudge", {"--answer", "-", "c.in"}, "c.in", nullptr, 3, true},
+      {"standard output", "ticketjudge", {"--answer", "c.in"}, nullptr, "c.in", 3, true},
+      {"both streams", "ticketjudge", {"--answer", "-", "-"}, "c.in", "c.in", 3, true},
       {"the same name", "game", {"--input", "g.in", "--output", "g.in"}, nullptr, nullptr, 64, false},
       {"a hard link", "game", {"--input=g.in", "--output=ghard.in"}, nullptr, nullptr, 64, false},
       {"a symbolic link", "game", {"--input", "glink.in", "--output", "g.in"}, nullptr, nullptr, 64, true},
-      {"standard input", "game", {"--input", "-", "--output", "g.in"}, "g.in", nullptr, 64, false},
-      {"standard output", "game", {"--input", "g.in", "--output", "-"}, nullptr, "g.in", 64, false},
+      {"standard input", "game", {"--input", "-", "--output", "g.in"}, "g.in", nullptr, 64, true},
+      {"standard output", "game", {"--input", "g.in", "--output", "-"}, nullptr, "g.in", 64, true},
       {"game.inp, the default input", "game", {"--output", "game.inp"}, nullptr, nullptr, 64, false},
       {"game.out, the default output", "game", {"--input", "game.out"}, nullptr, nullptr, 64, false},
-      {"game.inp as the count of the prompt", "casegen", {"--seed", "1"}, "game.inp", nullptr, 64, false},
+      {"game.inp as the count of the prompt", "casegen", {"--seed", "1"}, "game.inp", nullptr, 64, true},
       // Other files on the same streams: no refusal.
       {"a case on standard input", "ticketjudge", {"--answer", "-"}, "c.in", nullptr, 0, false},
       {"games on standard input", "game", {"--input", "-", "--output", "-"}, "g.in", nullptr, 0, false},
   };
   for (const auto& row : rows) {
-    if (row.links && kittest::under_runner()) continue;
+    if (row.linux_only && kittest::under_runner()) continue;
     SCOPED_TRACE(std::string(row.program) + ": " + row.what);
     kittest::TempDir dir;
     dir.write("c.in", lottery);
