@@ -224,7 +224,7 @@ TEST(FullDevice, FileSizeLimitStopsWith101) {
 }
 
 // casegen --count, and every other file that the options write, under the
-// same faults: tests/faults/whole_files_e2e_test.cc.
+// same faults: tests/faults/setter_files_e2e_test.cc.
 
 // ---- too few descriptors -----------------------------------------------------
 

@@ -353,6 +353,9 @@ WCASE(WholeFilesNeverReplaceAHeldOrReadOnlyFile) {
         }
         RunResult r = run(program(c.program), dir.path(), "", nullptr, nullptr, c.args);
         WCHECK_EQ(r.status, c.failure);
+        // With options a stop reports on standard error.
+        WCHECK_EQ(r.out, std::string());
+        if (c.failure == 5) WCHECK(starts_with(r.err, "Runtime error 5 at $"));
       }
       SetFileAttributesW(dir.sub(c.target).c_str(), FILE_ATTRIBUTE_NORMAL);
       WCHECK_EQ(dir.read(c.target), earlier);
