@@ -71,10 +71,15 @@ for zip in $zips; do
     # or danger message fails.
     if [ $status != 0 ] || ! grep -q '^imported=true$' "$out" ||
         grep '^\[\(warning\|danger\)\]' "$out" | grep -vqxF "$no_contest"; then
-        echo "FAIL import of $task.zip (status $status):"; sed 's/^/    /' "$out"; failed=1
+        echo "FAIL import of $task.zip (status $status):"
+        { grep -v '^imported=\|^\[info\]\|^problem: \|^compare \|^  file \|^testcases: \|^submission ' "$out" |
+            grep -vxF "$no_contest"; } | awk 'NR <= 12 { print "    " $0 } END { if (NR > 12) print "    ... " NR - 12 " more" }'
+        failed=1
     else
         echo "ok   import of $task.zip: $(grep -c '^\[info\]' "$out") info messages, no other warning, no danger"
     fi
+    grep -q '"statement_type":null' "$out" &&
+        echo "  $task.zip: no statement DOMjudge shows teams (problem_statement/problem.{pdf,html,txt})"
 done
 # A ZIP that imported with a warning is judged all the same: the run fails, and says all it found.
 imported=$(for zip in $zips; do t=$(basename "$zip" .zip); grep -q '^imported=true$' "$KIT_WORK/import/$t.txt" && echo "$zip"; done)
