@@ -18,7 +18,9 @@ import os
 import sys
 import time
 
+from cms import ServiceCoord
 from cms.db import SessionGen, Submission
+from cms.io import RemoteServiceClient
 from cmscontrib.AddSubmission import add_submission
 
 # The first line of an evaluation's text (cms/grading/steps/evaluation.py) for each way a case fails.
@@ -61,8 +63,16 @@ def main():
         print("FAIL no submission was added")
         return 1
 
+    # add_submission tells EvaluationService of each new submission in one short attempt; on a busy
+    # machine an attempt may be lost, and ES would find the submission only at its next sweep for
+    # missed work, minutes later. A submission that ES has not compiled after 3 s is told again
+    # through the same RPC (ES queues an operation only once).
+    es = RemoteServiceClient(ServiceCoord("EvaluationService", 0))
+    es.connect()
+    es.wait_for_connection(timeout=30)
     start = time.time()
     pending = set(wanted)
+    told_again = set()
     while pending and time.time() - start < timeout:
         time.sleep(0.5)
         with SessionGen() as session:
@@ -70,6 +80,12 @@ def main():
                 result = session.query(Submission).get(sid).get_result()
                 if result is not None and (result.scored() or result.compilation_failed()):
                     pending.discard(sid)
+                elif result is None and sid not in told_again and time.time() - start > 3:
+                    es.new_submission(submission_id=sid)
+                    told_again.add(sid)
+    es.disconnect()
+    if told_again:
+        print(f"  EvaluationService was told again of {len(told_again)} submission(s) it had not taken in 3 s")
     print(f"  CMS scored {len(wanted) - len(pending)} of {len(wanted)} submissions in {time.time() - start:.1f} s")
 
     with SessionGen() as session:
