@@ -3,9 +3,10 @@
 Run with the python of CMS's virtual environment (CMS_CONFIG naming its configuration), while
 EvaluationService, ScoringService and the Workers run. Each argument is TASK:FOLDER, FOLDER holding
 submissions/<verdict>/<file>. Every file is added with cmscontrib.AddSubmission.add_submission
-(what cmsAddSubmission does: stored in the database, EvaluationService told), as user `kit` of
-contest 1, its language as CMS infers it from the file's extension among the contest's languages.
-Then it waits until CMS has scored every one, and checks each against its folder:
+(what cmsAddSubmission does: stored in the database, EvaluationService told; here over one open
+connection, see main), as user `kit` of contest 1, its language as CMS infers it from the file's
+extension among the contest's languages. Then it waits until CMS has scored every one, and checks
+each against its folder:
   accepted               compiled, and the task's maximum score;
   wrong_answer           below the maximum, and some case judged wrong by the checker;
   time_limit_exceeded    below the maximum, and some case out of time;
@@ -18,9 +19,12 @@ import os
 import sys
 import time
 
+import gevent
+
 from cms import ServiceCoord
 from cms.db import SessionGen, Submission
 from cms.io import RemoteServiceClient
+import cmscontrib.AddSubmission
 from cmscontrib.AddSubmission import add_submission
 
 # The first line of an evaluation's text (cms/grading/steps/evaluation.py) for each way a case fails.
@@ -38,6 +42,17 @@ def failure_kind(text):
 
 def main():
     timeout = float(sys.argv[1])
+    # add_submission tells EvaluationService of each new submission over a connection it closes at
+    # once; on a busy machine ES may drop the request with the connection, and find the submission
+    # only at its next sweep for missed work, minutes later. The same RPC goes here over one
+    # connection kept open until every submission is scored.
+    es = RemoteServiceClient(ServiceCoord("EvaluationService", 0))
+    es.connect()
+    if not es.wait_for_connection(timeout=30):
+        print("FAIL cannot connect to EvaluationService")
+        return 1
+    cmscontrib.AddSubmission.maybe_send_notification = lambda submission_id: \
+        es.new_submission(submission_id=submission_id)
     wanted = {}  # submission id -> (task, relative path, verdict)
     failures = 0
     for arg in sys.argv[2:]:
@@ -63,29 +78,16 @@ def main():
         print("FAIL no submission was added")
         return 1
 
-    # add_submission tells EvaluationService of each new submission in one short attempt; on a busy
-    # machine an attempt may be lost, and ES would find the submission only at its next sweep for
-    # missed work, minutes later. A submission that ES has not compiled after 3 s is told again
-    # through the same RPC (ES queues an operation only once).
-    es = RemoteServiceClient(ServiceCoord("EvaluationService", 0))
-    es.connect()
-    es.wait_for_connection(timeout=30)
     start = time.time()
     pending = set(wanted)
-    told_again = set()
     while pending and time.time() - start < timeout:
-        time.sleep(0.5)
+        gevent.sleep(0.5)
         with SessionGen() as session:
             for sid in list(pending):
                 result = session.query(Submission).get(sid).get_result()
                 if result is not None and (result.scored() or result.compilation_failed()):
                     pending.discard(sid)
-                elif result is None and sid not in told_again and time.time() - start > 3:
-                    es.new_submission(submission_id=sid)
-                    told_again.add(sid)
     es.disconnect()
-    if told_again:
-        print(f"  EvaluationService was told again of {len(told_again)} submission(s) it had not taken in 3 s")
     print(f"  CMS scored {len(wanted) - len(pending)} of {len(wanted)} submissions in {time.time() - start:.1f} s")
 
     with SessionGen() as session:
