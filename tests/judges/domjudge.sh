@@ -4,9 +4,14 @@
 #     import it with no warning or danger message;
 #  2. a judgehost is laid out in $KIT_WORK from DOMjudge's judge/ and etc/ (its chroot-startstop.sh and
 #     sudoers rules, a judgehost user and a run user made for this run, a chroot of the host's /etc and
-#     /usr bound read-only), and every submission of the ZIP is judged by judgedaemon.main.php's
-#     fetchExecutable (build_executable.sh as the run user) and runTestcase (domjudge/driver.py); each
-#     must get the verdict its folder names.
+#     /usr bound read-only, its judgehost-static.php filled in), and every submission of the ZIP is
+#     judged by judgedaemon.main.php (domjudge/driver.py): compile() (compile.sh runs DOMjudge's default
+#     compile script of the language as the run user in the chroot), then per test case fetchExecutable
+#     (build_executable.sh as the run user) and runTestcase, stopping at the first result other than
+#     correct as DOMjudge's lazy evaluation does; each must get the verdict its folder names.
+# Stand-ins where DOMjudge needs what is not here: runguard (domjudge/runguard: the real one needs C++20
+# <format> and cgroup v2), the domserver (domjudge/router.php on 127.0.0.1), and the import's database
+# and Symfony kernel (domjudge/import.php).
 # Everything it sets up outside $KIT_WORK (mounts, the sudoers file, the two users) is undone on exit,
 # whatever the outcome.
 # Environment: KIT_JUDGES, KIT_PACKAGES, KIT_WORK (see tests/judges/run.sh). Exit: 0 passed, 1 failed,
@@ -91,6 +96,13 @@ useradd -r -M -s /bin/false "$RUNUSER" && made_users+=("$RUNUSER") || { echo "FA
 mkdir -p "$DJ"/{bin,etc,lib/judge,log,run,tmp,judgings,data,progs,chroot/etc,chroot/usr}
 cp "$SRC"/lib/lib.error.php "$SRC"/lib/lib.misc.php "$SRC"/lib/lib.error.sh "$SRC"/lib/lib.wrappers.php "$DJ/lib/"
 cp "$SRC"/etc/judgehost-config.php "$SRC"/etc/verdicts.php "$DJ/etc/"
+sed "s#@DOMJUDGE_VERSION@#$(basename "$archive" .tar.gz)#; s#@judgehost_bindir@#$DJ/bin#; s#@judgehost_etcdir@#$DJ/etc#;
+     s#@judgehost_libdir@#$DJ/lib#; s#@judgehost_libjudgedir@#$DJ/lib/judge#; s#@judgehost_logdir@#$DJ/log#;
+     s#@judgehost_rundir@#$DJ/run#; s#@judgehost_tmpdir@#$DJ/tmp#; s#@judgehost_judgedir@#$DJ/judgings#;
+     s#@judgehost_chrootdir@#$DJ/chroot#; s#@RUNUSER@#$RUNUSER#; s#@RUNGROUP@#$RUNUSER#;
+     s#@configure_input@#filled in by tests/judges/domjudge.sh#" "$SRC/etc/judgehost-static.php.in" >"$DJ/etc/judgehost-static.php"
+grep -q '@[a-zA-Z_]*@' "$DJ/etc/judgehost-static.php" && { echo "FAIL judgehost-static.php.in has a value this script does not fill in:";
+    grep '@[a-zA-Z_]*@' "$DJ/etc/judgehost-static.php"; exit 1; }
 for f in build_executable.sh compile.sh run-interactive.sh version_check.sh; do cp "$SRC/judge/$f" "$DJ/lib/judge/"; done
 sed "s#@judgehost_chrootdir@#$DJ/chroot#; s#@configure_input@#filled in by tests/judges/domjudge.sh#" \
     "$SRC/judge/chroot-startstop.sh.in" >"$DJ/lib/judge/chroot-startstop.sh"
@@ -116,7 +128,7 @@ port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0));
 for zip in $imported; do
     task=$(basename "$zip" .zip)
     echo "judging $task:"
-    DJ_HOME=$DJ DJ_SRC=$SRC DJ_LIB=$here/domjudge DJ_USER=$DJUSER DJ_RUNUSER=$RUNUSER DJ_PORT=$port \
+    DJ_HOME=$DJ DJ_SRC=$SRC DJ_LIB=$here/domjudge DJ_USER=$DJUSER DJ_PORT=$port \
         python3 "$here/domjudge/driver.py" "$KIT_WORK/import/$task.json" || failed=1
 done
 exit $failed

@@ -2,11 +2,12 @@
 """Judges the jury submissions of an imported DOMjudge problem with DOMjudge's judgehost code.
 
 Reads the JSON that import.php wrote (the problem as DOMjudge's ImportProblemService stored it),
-serves its executables and test cases from the stand-in domserver (router.php, `php -S` on
-127.0.0.1 as the judgehost user), compiles each submission with DOMjudge's default compile script of
-its language (sql/files/defaultdata/<lang>/run), then runs judge.php (judgedaemon.main.php:
-fetchExecutable with build_executable.sh as the run user in a chroot, runTestcase) as the judgehost
-user for each (submission, test case) in rank order, and reads what the judgehost posted back.
+serves its executables, the submissions' sources and the test cases from the stand-in domserver
+(router.php, `php -S` on 127.0.0.1 as the judgehost user), and runs judge.php (judgedaemon.main.php)
+as the judgehost user: for each submission its compile step (compile(): compile.sh runs DOMjudge's
+default compile script of the language, sql/files/defaultdata/<lang>/, as the run user in the
+chroot), then for each test case in rank order fetchExecutable (build_executable.sh as the run user
+in a chroot) and runTestcase; it reads what the judgehost sent back.
 
 As DOMjudge's lazy evaluation does, a submission's judging stops at its first result other than
 `correct`, which is then its verdict (every result has the same priority by default). The verdict
@@ -15,18 +16,19 @@ must be one of those that DOMjudge expects from the submission's folder name (or
 judging failed or the judgehost posted an internal error.
 
 Usage: driver.py IMPORT.json   with DJ_HOME (the judgehost tree), DJ_SRC (the unpacked DOMjudge),
-DJ_LIB (this folder), DJ_USER (the judgehost user), DJ_RUNUSER (the run user), DJ_PORT (the stand-in domserver's port).
+DJ_LIB (this folder), DJ_USER (the judgehost user), DJ_PORT (the stand-in domserver's port).
 """
 import base64, hashlib, json, os, shutil, subprocess, sys, time, urllib.request
 
 DJ = os.environ['DJ_HOME']; SRC = os.environ['DJ_SRC']; LIB = os.environ['DJ_LIB']
-USER = os.environ['DJ_USER']; RUNUSER = os.environ['DJ_RUNUSER']; PORT = int(os.environ['DJ_PORT'])
+USER = os.environ['DJ_USER']; PORT = int(os.environ['DJ_PORT'])
 DATA = f'{DJ}/data'
 b64 = lambda b: base64.b64encode(b).decode()
 unb64 = base64.b64decode
 
 # DOMjudge's default languages by file extension (sql/files/defaultdata/<id>/run).
 LANGUAGES = {'.cpp': 'cpp', '.cc': 'cpp', '.cxx': 'cpp', '.c': 'c', '.py': 'py3'}
+EXTENSIONS = {'cpp': ['cpp', 'cc', 'cxx', 'c++'], 'c': ['c'], 'py3': ['py']}  # DOMjudge's default languages
 
 
 def dj_hash(files):  # judgedaemon.main.php fetchExecutableInternal / ImmutableExecutable::updateHash
@@ -60,26 +62,28 @@ def judge(case):
     os.chmod(cf, 0o644)
     before = len(records())
     r = subprocess.run(['sudo', '-u', USER, 'env', 'PATH=/usr/local/bin:/usr/bin:/bin', f'DJ_HOME={DJ}',
-                        f'DJ_SRC={SRC}', f'DJ_RUNUSER={RUNUSER}', 'php', f'{LIB}/judge.php', cf], capture_output=True, text=True, cwd=DJ)
+                        f'DJ_SRC={SRC}', 'php', f'{LIB}/judge.php', cf], capture_output=True, text=True, cwd=DJ)
     return r, records()[before:]
 
 
-def compile_submission(src_bytes, path):
+def compile_submission(n, src_bytes, path):
+    """Compiles a submission with the judgedaemon's compile step; returns (program, error)."""
     lang = LANGUAGES.get(os.path.splitext(path)[1])
     if lang is None:
         return None, f'no DOMjudge language for {path}'
-    d = f'{DJ}/progs/{path.replace("/", "_")}'
-    shutil.rmtree(d, ignore_errors=True)
-    os.makedirs(d)
-    src = f'{d}/{os.path.basename(path)}'
-    with open(src, 'wb') as f:
-        f.write(src_bytes)
-    r = subprocess.run(['sh', f'{SRC}/sql/files/defaultdata/{lang}/run', f'{d}/program', '262144', src],
-                       capture_output=True, text=True, cwd=d)
-    if r.returncode != 0:
-        return None, f'compile failed ({lang}): {r.stdout}{r.stderr}'.strip()
-    os.chmod(d, 0o755)
-    return f'{d}/program', None
+    compile_files = default_exec(lang, {'build', 'run'})
+    put(f'compile_{lang}', compile_files)
+    submitid = f'c{n}'
+    put(f'source_{submitid}', [dict(filename=os.path.basename(path), content=b64(src_bytes))])
+    r, rec = judge(dict(only='compile', port=PORT, submitid=submitid, jobid=n, compile_id=lang,
+                        compile_hash=dj_hash(compile_files), extensions=EXTENSIONS[lang], memory_limit=2097152))
+    done = [x['post'] for x in rec if x['kind'] == 'update-judging']
+    if r.returncode != 0 or not done:
+        errors = [x['post'] for x in rec if x['kind'] == 'internal-error']
+        return None, f'compile step failed (judge.php exit {r.returncode}): {errors} {(r.stdout + r.stderr)[-1500:]}'
+    if done[-1].get('compile_success') != '1':
+        return None, f'compile error: {done[-1].get("output_compile", "")[-1500:]}'
+    return f'{DJ}/judgings/rchost/endpoint-rc/{submitid}/compile/compile/program', None
 
 
 def wait_for_server():
@@ -112,7 +116,7 @@ def main():
         put(f'testcase_{i}', [dict(filename='input', content=t['input']), dict(filename='output', content=t['output'])])
         tcs.append((i, t['name'], t['md5_in'] + t['md5_out']))
     failures = 0
-    progs = []
+    subs = []
     for s in imp['submissions']:
         # ImportProblemService's rules for jury submissions: the folder's result, which an
         # @EXPECTED_RESULTS@ line may only narrow to it; sources up to sourcesize_limit (256 KiB).
@@ -126,13 +130,8 @@ def main():
             print(f"FAIL {s['path']}: larger than DOMjudge's source size limit of 256 KiB")
             failures += 1
             continue
-        prog, err = compile_submission(unb64(s['source']), s['path'])
-        if err:
-            print(f'FAIL {s["path"]}: {err}')
-            failures += 1
-            continue
-        progs.append((s['path'], [e.upper() for e in expected], prog))
-    if not progs:
+        subs.append((s['path'], [e.upper() for e in expected], unb64(s['source'])))
+    if not subs:
         print('FAIL no submissions in the package')
         return 1
     shutil.rmtree(f'{DJ}/judgings/rchost', ignore_errors=True)
@@ -145,6 +144,14 @@ def main():
         if not wait_for_server():
             print(f'FAIL the stand-in domserver did not answer on 127.0.0.1:{PORT}')
             return 1
+        progs = []
+        for n, (path, expected, source) in enumerate(subs, 1):
+            prog, err = compile_submission(n, source, path)
+            if err:
+                print(f'FAIL {path}: {err}')
+                failures += 1
+            else:
+                progs.append((path, expected, prog))
         print(f'  problem {prob["externalid"]}: timelimit {prob["timelimit"]} s, memlimit {prob["memlimit_kb"]} KB, '
               f'compare {cid} {prob["special_compare_args"]!r}, {len(tcs)} test cases')
         jobid = 0
@@ -165,7 +172,7 @@ def main():
                         res = p.get('runresult')
                         if res != 'correct':
                             note = (p.get('output_diff') or p.get('team_message') or '').strip()[:300]
-                    else:
+                    elif x['kind'] == 'internal-error':
                         res = 'INTERNAL-ERROR'
                         note = f'{p.get("description")!r} {p.get("judgehostlog", "")[-400:]!r}'
                 if res is None:
