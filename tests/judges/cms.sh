@@ -243,7 +243,10 @@ for t in $tasks; do
         echo "FAIL $t: no submissions to grade"; failed=1
     fi
 done
-"$W/venv/bin/python" "$here/cms/grade.py" 400 "${args[@]}" 2>"$W/cms/svc/submissions.err" || failed=1
+# in the background, so that a signal to this script reaches the trap at once
+"$W/venv/bin/python" "$here/cms/grade.py" 400 "${args[@]}" 2>"$W/cms/svc/submissions.err" &
+pids+=($!)
+wait $! || failed=1
 step "grading"
 stop_services
 

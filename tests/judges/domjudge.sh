@@ -47,14 +47,20 @@ DJUSER=kitdj$$ RUNUSER=kitdjrun$$
 SUDOERS=/etc/sudoers.d/kit-domjudge-$$
 made_users=()
 
+driver=
 cleanup() {
     local status=$? m
+    [ -z "$driver" ] || { kill -TERM "$driver" 2>/dev/null; wait "$driver"; }
     # every mount under the judgehost tree, innermost first (judgings left mid-build included)
     for m in $(awk -v p="$DJ/" 'index($2, p) == 1 { print $2 }' /proc/self/mounts | sort -r); do
         umount "$m" 2>/dev/null || umount -l "$m" || echo "cannot unmount $m"
     done
     rm -f "$SUDOERS"
-    for u in "${made_users[@]}"; do userdel "$u" 2>/dev/null || echo "cannot remove user $u"; done
+    for u in "${made_users[@]}"; do
+        # a process of this run's own users left behind (a program the run user started) goes first
+        for p in $(ps -o pid= -u "$u" 2>/dev/null); do kill -KILL "$p" 2>/dev/null; done
+        userdel "$u" 2>/dev/null || { sleep 0.5; userdel "$u"; } || echo "cannot remove user $u"
+    done
     exit $status
 }
 trap cleanup EXIT
@@ -128,7 +134,11 @@ port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0));
 for zip in $imported; do
     task=$(basename "$zip" .zip)
     echo "judging $task:"
+    # in the background, so that a signal to this script reaches the trap at once
     DJ_HOME=$DJ DJ_SRC=$SRC DJ_LIB=$here/domjudge DJ_USER=$DJUSER DJ_PORT=$port \
-        python3 "$here/domjudge/driver.py" "$KIT_WORK/import/$task.json" || failed=1
+        python3 "$here/domjudge/driver.py" "$KIT_WORK/import/$task.json" &
+    driver=$!
+    wait $driver || failed=1
+    driver=
 done
 exit $failed

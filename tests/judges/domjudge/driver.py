@@ -18,7 +18,7 @@ judging failed or the judgehost posted an internal error.
 Usage: driver.py IMPORT.json   with DJ_HOME (the judgehost tree), DJ_SRC (the unpacked DOMjudge),
 DJ_LIB (this folder), DJ_USER (the judgehost user), DJ_PORT (the stand-in domserver's port).
 """
-import base64, hashlib, json, os, shutil, subprocess, sys, time, urllib.request
+import base64, hashlib, json, os, shutil, signal, subprocess, sys, time, urllib.request
 
 DJ = os.environ['DJ_HOME']; SRC = os.environ['DJ_SRC']; LIB = os.environ['DJ_LIB']
 USER = os.environ['DJ_USER']; PORT = int(os.environ['DJ_PORT'])
@@ -61,9 +61,26 @@ def judge(case):
         json.dump(case, f)
     os.chmod(cf, 0o644)
     before = len(records())
-    r = subprocess.run(['sudo', '-u', USER, 'env', 'PATH=/usr/local/bin:/usr/bin:/bin', f'DJ_HOME={DJ}',
-                        f'DJ_SRC={SRC}', 'php', f'{LIB}/judge.php', cf], capture_output=True, text=True, cwd=DJ)
+    global current
+    current = subprocess.Popen(['sudo', '-u', USER, 'env', 'PATH=/usr/local/bin:/usr/bin:/bin', f'DJ_HOME={DJ}',
+                                f'DJ_SRC={SRC}', 'php', f'{LIB}/judge.php', cf],
+                               stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True, cwd=DJ)
+    out, err = current.communicate()
+    r = subprocess.CompletedProcess(current.args, current.returncode, out, err)
+    current = None
     return r, records()[before:]
+
+
+current = None  # the judge.php under way
+
+
+def stopped(*_):
+    # stopped from outside: the step under way is ended (sudo passes the signal on to php), and
+    # the stand-in domserver with it on the way out
+    if current is not None:
+        current.terminate()
+        current.wait()
+    sys.exit(1)
 
 
 def compile_submission(n, src_bytes, path):
@@ -194,4 +211,5 @@ def main():
 
 
 if __name__ == '__main__':
+    signal.signal(signal.SIGTERM, stopped)
     sys.exit(main())
