@@ -83,7 +83,7 @@ def stopped(*_):
     sys.exit(1)
 
 
-def compile_submission(n, src_bytes, path):
+def compile_submission(n, src_bytes, path, memlimit_kb):
     """Compiles a submission with the judgedaemon's compile step; returns (program, error)."""
     lang = LANGUAGES.get(os.path.splitext(path)[1])
     if lang is None:
@@ -93,7 +93,7 @@ def compile_submission(n, src_bytes, path):
     submitid = f'c{n}'
     put(f'source_{submitid}', [dict(filename=os.path.basename(path), content=b64(src_bytes))])
     r, rec = judge(dict(only='compile', port=PORT, submitid=submitid, jobid=n, compile_id=lang,
-                        compile_hash=dj_hash(compile_files), extensions=EXTENSIONS[lang], memory_limit=2097152))
+                        compile_hash=dj_hash(compile_files), extensions=EXTENSIONS[lang], memory_limit=memlimit_kb))
     done = [x['post'] for x in rec if x['kind'] == 'update-judging']
     if r.returncode != 0 or not done:
         errors = [x['post'] for x in rec if x['kind'] == 'internal-error']
@@ -116,6 +116,7 @@ def wait_for_server():
 def main():
     imp = json.load(open(sys.argv[1]))
     prob = imp['problem']
+    # DOMjudge's default configuration of these
     put('config', dict(script_timelimit=30, script_memory_limit=2097152, script_filesize_limit=2621440,
                        output_storage_limit=50000, timelimit_overshoot='1s|10%', diskspace_error=1048576))
     run_files = default_exec('run', {'build', 'run'})
@@ -163,7 +164,7 @@ def main():
             return 1
         progs = []
         for n, (path, expected, source) in enumerate(subs, 1):
-            prog, err = compile_submission(n, source, path)
+            prog, err = compile_submission(n, source, path, prob["memlimit_kb"])
             if err:
                 print(f'FAIL {path}: {err}')
                 failures += 1
