@@ -3,8 +3,8 @@
 #  - CMS and SQLAlchemy 1.3 from the archives into a virtual environment (no network), isolate 1.10
 #    built with a configuration of its own (boxes in $KIT_WORK, control groups under a parent of this
 #    run's own), a PostgreSQL of its own on a free port of 127.0.0.1 (run as the postgres user);
-#  - cmsInitDB, cmsImportContest, cmsImportTask for each task (a writable copy: the loader writes
-#    .itime into the folder), a user and its participation;
+#  - cmsInitDB, cmsImportContest, cmsImportTask for each task with its statement (a writable copy: the
+#    loader writes .itime into the folder), a user and its participation;
 #  - LogService, EvaluationService, ScoringService and 4 Workers; every submission of every task
 #    added as cmsAddSubmission does and graded by the Workers in isolate (cms/grade.py): each must
 #    get the score its folder names;
@@ -196,17 +196,16 @@ run "$W/logs/cmsImportContest.txt" cmsImportContest -L italy_yaml "$W/cms/contes
 failed=0
 for t in $tasks; do
     cp -r "$KIT_PACKAGES/cms/$t" "$W/cms/contest/$t"
-    # A task without statement/statement.pdf is imported with -S (no statements); with it, without.
-    if [ -f "$W/cms/contest/$t/statement/statement.pdf" ]; then nostatement=; else nostatement=-S; fi
+    # with its statement (no -S): a task without statement/statement.pdf fails here
     log=$W/logs/cmsImportTask-$t.txt
-    cmsImportTask -c 1 $nostatement -L italy_yaml "$W/cms/contest/$t" >"$log" 2>&1
+    cmsImportTask -c 1 -L italy_yaml "$W/cms/contest/$t" >"$log" 2>&1
     status=$?
     if [ $status != 0 ] || ! grep -q 'Import finished' "$log" || grep -q ' - \(WARNING\|ERROR\|CRITICAL\) ' "$log" ||
         grep -q '^Traceback' "$log"; then
-        echo "FAIL cmsImportTask $nostatement $t (status $status):"; grep -v ' - INFO ' "$log" | tail -n 20 | sed 's/^/    /'
+        echo "FAIL cmsImportTask $t (status $status):"; grep -v ' - INFO ' "$log" | tail -n 20 | sed 's/^/    /'
         failed=1
     else
-        echo "ok   cmsImportTask ${nostatement:+$nostatement }$t${nostatement:+ (no statement/statement.pdf in the package)}"
+        echo "ok   cmsImportTask $t"
     fi
 done
 [ $failed = 0 ] || exit 1

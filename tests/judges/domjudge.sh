@@ -1,7 +1,7 @@
 #!/bin/bash
 # DOMjudge's own code on the kit's DOMjudge ZIPs ($KIT_PACKAGES/domjudge/*.zip):
 #  1. each ZIP goes through ImportProblemService::importZippedProblem (domjudge/import.php), which must
-#     import it with no warning or danger message;
+#     import it with no warning or danger message, and with a statement it shows teams;
 #  2. a judgehost is laid out in $KIT_WORK from DOMjudge's judge/ and etc/ (its chroot-startstop.sh and
 #     sudoers rules, a judgehost user and a run user made for this run, a chroot of the host's /etc and
 #     /usr bound read-only, its judgehost-static.php filled in), and every submission of the ZIP is
@@ -89,8 +89,11 @@ for zip in $zips; do
     else
         echo "ok   import of $task.zip: $(grep -c '^\[info\]' "$out") info messages, no other warning, no danger"
     fi
-    grep -q '"statement_type":null' "$out" &&
-        echo "  $task.zip: no statement DOMjudge shows teams (problem_statement/problem.{pdf,html,txt})"
+    if grep -q '"statement_type":null' "$out"; then
+        echo "FAIL $task.zip: no statement DOMjudge shows teams (problem_statement/problem.{pdf,html,txt})"; failed=1
+    elif grep -q '^problem: ' "$out"; then
+        echo "ok   $task.zip: statement $(sed -n 's/^problem: .*"statement_type":"\([^"]*\)".*/\1/p' "$out"), as DOMjudge shows it to teams"
+    fi
 done
 # A ZIP that imported with a warning is judged all the same: the run fails, and says all it found.
 imported=$(for zip in $zips; do t=$(basename "$zip" .zip); grep -q '^imported=true$' "$KIT_WORK/import/$t.txt" && echo "$zip"; done)

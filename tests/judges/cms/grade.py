@@ -11,7 +11,8 @@ each against its folder:
   wrong_answer           below the maximum, and some case judged wrong by the checker;
   time_limit_exceeded    below the maximum, and some case out of time;
   run_time_error         below the maximum, and some case that crashed or exited non-zero.
-Prints one line per submission; exit status 1 when any differs or CMS did not score all in time.
+Also checks that each task has one statement, in English. Prints one line per task and per
+submission; exit status 1 when any differs or CMS did not score all in time.
 
 Usage: grade.py TIMEOUT_SECONDS TASK:FOLDER...
 """
@@ -22,7 +23,7 @@ import time
 import gevent
 
 from cms import ServiceCoord
-from cms.db import SessionGen, Submission
+from cms.db import SessionGen, Submission, Task
 from cms.io import RemoteServiceClient
 import cmscontrib.AddSubmission
 from cmscontrib.AddSubmission import add_submission
@@ -55,6 +56,16 @@ def main():
         es.new_submission(submission_id=submission_id)
     wanted = {}  # submission id -> (task, relative path, verdict)
     failures = 0
+    # The statement teams see: the kit's tasks are written in English, filed under "en" (the loader
+    # files a PDF as Italian unless task.yaml names another primary_language).
+    with SessionGen() as session:
+        for task in session.query(Task).order_by(Task.name):
+            languages = sorted(task.statements)
+            if languages != ["en"]:
+                print(f"FAIL {task.name}: statements {languages or 'none'}; one in English (en) expected")
+                failures += 1
+            else:
+                print(f"ok   {task.name}: its statement in English (en)")
     for arg in sys.argv[2:]:
         task, folder = arg.split(":", 1)
         subs = os.path.join(folder, "submissions")
