@@ -116,8 +116,13 @@ for layout in kattis-legacy kattis-2023 kattis-2025; do
     (cd "$KIT_WORK/pkg/$layout" && python3 "$KIT_WORK/verify.py" "$task") >"$log" 2>&1
     status=$?
     checked=$((checked + 1))
-    # What verifyproblem said (its progress lines aside), with the copy's path cut.
-    grep -v '^INFO ' "$log" | sed "s#$pkg/##g; s/^/  /"
+    # What verifyproblem said (its progress lines aside), with the copy's path
+    # cut and a run of one warning on many files shown once.
+    grep -v '^INFO ' "$log" | sed "s#$pkg/##g" | awk '
+      { k = $0; sub(/^WARNING The file [^ ]+/, "WARNING The file *", k) }
+      k == last && k ~ /^WARNING The file \*/ { n++; next }
+      { if (n) print "  (and " n " more like it)"; n = 0; last = k; print "  " $0 }
+      END { if (n) print "  (and " n " more like it)" }'
     echo "  ($(( $(date +%s) - start )) s, status $status)"
     bad=()
     summary=$(grep -E "^$task tested: [0-9]+ errors?, [0-9]+ warnings?$" "$log" | tail -n 1)
