@@ -113,8 +113,9 @@ def allow_list(readme):
         if len(cells) != 5:
             sys.exit(f"bapctools: allow-list row of {len(cells)} cells, not 5: {line}")
         tool, task, command, regex, reason = cells
+        # A "|" inside a cell is written "\|", as Markdown tables need.
         rows.append({"tool": tool, "task": task, "command": command,
-                     "regex": re.compile(regex.strip("`")), "reason": reason, "used": 0})
+                     "regex": re.compile(regex.strip("`").replace("\\|", "|")), "reason": reason, "used": 0})
     return rows
 
 

@@ -10,7 +10,8 @@
 # KIT_PACKAGES: the packages (default build/packages, built when missing);
 # KIT_BUILD: the build folder (default build). Each part is
 # tests/judges/PART.sh, run with KIT_JUDGES, KIT_PACKAGES, KIT_BUILD, KIT_ROOT
-# and a fresh KIT_WORK of its own, which is removed afterwards. A part exits 0
+# and a fresh KIT_WORK of its own, which is removed afterwards (kept, and
+# named, with KIT_KEEP_WORK=1). A part exits 0
 # (passed), 1 (failed), 77 (the machine cannot run it) or 78 (skipped for
 # another reason: a missing tool or package; with CI=true that fails the run).
 set -uo pipefail
@@ -114,9 +115,13 @@ for p in "${parts[@]}"; do
   status=${PIPESTATUS[0]}
   ns=$(( $(now) - start ))
   total_ns=$((total_ns + ns))
-  # A part may leave files it cannot remove as its own user (a sandbox's);
-  # they go with the scratch folder here.
-  rm -rf "$work" 2>/dev/null || { chmod -R u+rwX "$work" 2>/dev/null; rm -rf "$work"; }
+  if [ -n "${KIT_KEEP_WORK:-}" ]; then
+    echo "judges: $p's scratch folder kept: $work"
+  else
+    # A part may leave files it cannot remove as its own user (a sandbox's);
+    # they go with the scratch folder here.
+    rm -rf "$work" 2>/dev/null || { chmod -R u+rwX "$work" 2>/dev/null; rm -rf "$work"; }
+  fi
   secs=$(printf '%d.%d' $((ns / 1000000000)) $((ns / 100000000 % 10)))
   reason=$(grep '^SKIP: ' "$LOGS/$p.log" | tail -n 1 | sed 's/^SKIP: //')
   case $status in
