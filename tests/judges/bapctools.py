@@ -201,9 +201,6 @@ def check(main_tools, legacy_tools, packages, work, readme):
             else:
                 notes.append(f"{name}: version {version}, which neither BAPCtools reads: not checked")
                 continue
-            if tools is None:
-                failures.append(f"{name}: no BAPCtools {tool} archive")
-                continue
             contest = work / "contest" / layout
             contest.mkdir(parents=True, exist_ok=True)
             pkg = contest / task
@@ -308,7 +305,6 @@ if __name__ == "__main__":
     if len(sys.argv) >= 3 and sys.argv[1] == "wrap":
         wrap(sys.argv[2], sys.argv[3:])
     elif len(sys.argv) == 7 and sys.argv[1] == "check":
-        main_tools, legacy_tools = (None if a == "-" else a for a in sys.argv[2:4])
-        sys.exit(check(main_tools, legacy_tools, *sys.argv[4:]))
+        sys.exit(check(*sys.argv[2:]))
     else:
         sys.exit(__doc__)

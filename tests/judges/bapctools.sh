@@ -24,7 +24,8 @@ PY=/usr/bin/python3
 
 main=("$KIT_JUDGES"/bapctools-main-*.tar.gz)
 legacy=("$KIT_JUDGES"/bapctools-legacy-*.tar.gz)
-[ -f "${main[0]}" ] || [ -f "${legacy[0]}" ] || skip "no bapctools-main-*.tar.gz or bapctools-legacy-*.tar.gz in $KIT_JUDGES"
+[ -f "${main[0]}" ] || skip "no bapctools-main-*.tar.gz in $KIT_JUDGES"
+[ -f "${legacy[0]}" ] || skip "no bapctools-legacy-*.tar.gz in $KIT_JUDGES"
 command -v g++ >/dev/null || skip "g++ not found (bash tests/judges/run.sh --install-deps)"
 [ -x $PY ] || skip "no $PY (apt-get install python3)"
 $PY -c 'import ruamel.yaml, yaml, colorama, dateutil, typing_extensions, argcomplete, requests, pygments' 2>/dev/null ||
@@ -33,9 +34,8 @@ $PY -c 'import ruamel.yaml, yaml, colorama, dateutil, typing_extensions, argcomp
 unpack() {  # ARCHIVE NAME: prints the tools.py of the unpacked copy
   mkdir -p "$KIT_WORK/$2" && tar -xzf "$1" -C "$KIT_WORK/$2" && echo "$KIT_WORK/$2/BAPCtools/bin/tools.py"
 }
-main_tools=- legacy_tools=-
-if [ -f "${main[0]}" ]; then main_tools=$(unpack "${main[0]}" main) || exit 1; fi
-if [ -f "${legacy[0]}" ]; then legacy_tools=$(unpack "${legacy[0]}" legacy) || exit 1; fi
+main_tools=$(unpack "${main[0]}" main) || exit 1
+legacy_tools=$(unpack "${legacy[0]}" legacy) || exit 1
 
 # vermin has no Debian package (only `bt check_testing_tool` uses it), and
 # Debian's typing_extensions lacks TypeIs (BAPCtools uses it in annotations).

@@ -39,12 +39,6 @@ for arg in "$@"; do
       parts+=("$arg") ;;
   esac
 done
-if [ ${#parts[@]} -eq 0 ]; then
-  for p in "${ALL_PARTS[@]}"; do
-    if [ -f "$HERE/$p.sh" ]; then parts+=("$p"); else echo "judges: $p: no tests/judges/$p.sh in this tree, not run"; fi
-  done
-fi
-
 if [ -n "${KIT_JUDGES:-}" ]; then
   JUDGES=$KIT_JUDGES
 else
@@ -55,6 +49,12 @@ if [ ! -d "$JUDGES" ]; then
   exit 0
 fi
 JUDGES=$(cd "$JUDGES" && pwd)
+
+if [ ${#parts[@]} -eq 0 ]; then
+  for p in "${ALL_PARTS[@]}"; do
+    if [ -f "$HERE/$p.sh" ]; then parts+=("$p"); else echo "judges: $p: no tests/judges/$p.sh in this tree, not run"; fi
+  done
+fi
 
 if $install_deps; then
   want=()
