@@ -13,7 +13,7 @@
 #include "runtime/textwrite.h"
 
 const char CASEGEN_USAGE[] =
-    "usage: casegen [--seed S] [--count N [--stdout]] [--min A] [--max B]\n"
+    "usage: casegen [--seed S] [--count N [--stdout] [--lf] [--no-trailing-blank]] [--min A] [--max B]\n"
     "       casegen --help | --version\n"
     "Writes game.inp: the number of games, then four counts per game.\n"
     "Without --count it asks for the number of games; without --seed it seeds from the clock.\n"
@@ -24,8 +24,13 @@ const char CASEGEN_USAGE[] =
     "  --max B    largest count, 0 to 9 (default 8); with 9 allowed, a game with a key\n"
     "             A*1000+B*100+C*10+D above 9000 (which game refuses) is drawn again\n"
     "  --stdout   with --count: write the case to standard output instead of game.inp\n"
+    "  --lf       with --count: end every line with LF instead of CR LF\n"
+    "  --no-trailing-blank\n"
+    "             with --count: no blank after the fourth count of a game\n"
+    "             (--lf and --no-trailing-blank change no count: the same seed draws the same games)\n"
     "  --help     show this text\n"
-    "  --version  show the version\n";
+    "  --version  show the version\n"
+    "With any option a stop's report goes to standard error.\n";
 
 namespace {
 
@@ -35,7 +40,8 @@ const char FO[] = "game.inp";
 TextFile F;
 std::int32_t N, I;
 
-const char USAGE_LINE[] = "usage: casegen [--seed S] [--count N [--stdout]] [--min A] [--max B] (see --help)";
+const char USAGE_LINE[] =
+    "usage: casegen [--seed S] [--count N [--stdout] [--lf] [--no-trailing-blank]] [--min A] [--max B] (see --help)";
 
 // A decimal number of digits only, at most `max`.
 bool parse_number(const char* s, std::uint32_t max, std::uint32_t* out) {
@@ -55,6 +61,7 @@ struct ValueOption {
   std::uint32_t max;
 };
 const ValueOption VALUE_OPTIONS[] = {{"--seed", 4294967295u}, {"--count", 2147483647u}, {"--min", 9}, {"--max", 9}};
+const char* const FLAGS[3] = {"--stdout", "--lf", "--no-trailing-blank"};
 
 // The four counts of one game, drawn left to right from lo..hi; all four are
 // drawn again while the key is above MAXTT.
@@ -75,23 +82,28 @@ constexpr bool SHORT_PATHS = false;
 constexpr bool SHORT_PATHS = true;
 #endif
 
-// A game line is nine items: item 2k is count k, item 2k + 1 the blank after
-// it, item 8 the line break. Items first..8 through WRITEINT, WRITECHAR and
-// ENDLINE, each checked; always inline, so that a stop report's chain of
-// callers starts in casegen_run in every build.
-[[gnu::always_inline]] inline void write_items(const std::int32_t* c, int first) {
-  for (int item = first; item < 8; item++) {
+// A game line is nine items, or eight without the blank after the last
+// count: item 2k is count k, item 2k + 1 the blank after it, and item `last`
+// (8, or 7 without that blank) the line break. Items first..last through
+// WRITEINT, WRITECHAR and ENDLINE, each checked; always inline, so that a
+// stop report's chain of callers starts in casegen_run in every build.
+[[gnu::always_inline]] inline void write_items(const std::int32_t* c, int first, int last) {
+  for (int item = first; item < last; item++) {
     if (item % 2 == 0)
       WRITEINT(F, c[item / 2]);
     else
       WRITECHAR(F, ' ');
     IOCHECK();
   }
-  if (first <= 8) {
+  if (first <= last) {
     ENDLINE(F);
     IOCHECK();
   }
 }
+
+// The item of a game line's line break: 8 after the blank that follows the
+// fourth count, 7 without it.
+int line_break_item(const CasegenOptions& o) { return o.trailing_blank ? 8 : 7; }
 
 // The short paths draw counts straight from the generator's outputs and
 // store a line's bytes straight into F's buffer, where that gives exactly
@@ -102,44 +114,49 @@ constexpr bool SHORT_PATHS = true;
 // buffer has room, and F writes out only when full).
 
 // The first items of a game line (single digits) that fit in F's buffer,
-// stored straight into it: how many, 0..9. The rest is for write_items,
-// whose first call then finds the buffer full and writes it out, as the
-// general path would at that item.
-int put_items(const std::int32_t* c) {
+// stored straight into it: how many, 0..last + 1. The rest is for
+// write_items, whose first call then finds the buffer full and writes it
+// out, as the general path would at that item.
+int put_items(const std::int32_t* c, int last) {
   if (rt::pending_code() != 0 || F.state != FileState::OUTPUT_OPEN) return 0;
   const std::uint32_t room = TEXTFILE_BUFSIZE - F.pos;
-  int items = room < 8 ? static_cast<int>(room) : 8;
+  int items = room < static_cast<std::uint32_t>(last) ? static_cast<int>(room) : last;
   std::uint8_t* p = F.buf + F.pos;
   for (int item = 0; item < items; item++) p[item] = item % 2 == 0 ? static_cast<std::uint8_t>('0' + c[item / 2]) : ' ';
   F.pos += static_cast<std::uint32_t>(items);
-  if (items == 8 && !F.flush_each_statement && room >= 8u + F.linebreak_len) {
-    p[8] = F.linebreak[0];
-    if (F.linebreak_len == 2) p[9] = F.linebreak[1];
+  if (items == last && !F.flush_each_statement && room >= static_cast<std::uint32_t>(last) + F.linebreak_len) {
+    p[last] = F.linebreak[0];
+    if (F.linebreak_len == 2) p[last + 1] = F.linebreak[1];
     F.pos += F.linebreak_len;
-    items = 9;
+    items = last + 1;
   }
   return items;
 }
 
 // A run of games, at most `most`, drawn and written straight, as long as the
-// generator holds four outputs for each and F's buffer room for its ten
-// bytes: how many (0 when the next game needs the general path). Kept in
-// locals: the stores into the buffer could otherwise change, for the
-// compiler, anything they are made from. Out of line, so that its loop has
-// the registers to itself.
+// generator holds four outputs for each and F's buffer room for its bytes
+// (at most ten) and two more: how many (0 when the next game needs the
+// general path). Kept in locals: the stores into the buffer could otherwise
+// change, for the compiler, anything they are made from. Out of line, so
+// that its loop has the registers to itself.
 [[gnu::noinline]] std::int32_t plain_games(const CasegenOptions& o, std::int32_t most) {
   if (rt::pending_code() != 0 || F.state != FileState::OUTPUT_OPEN || F.flush_each_statement ||
-      F.linebreak_len != 2 || RANDSEED != OLDRANDSEED)
+      RANDSEED != OLDRANDSEED)
     return 0;
   const std::uint64_t span = static_cast<std::uint64_t>(o.hi - o.lo + 1);
   const std::uint32_t lo = static_cast<std::uint32_t>(o.lo);
   const std::uint8_t break0 = F.linebreak[0], break1 = F.linebreak[1];
+  // The line break stands at `last`; both its bytes are stored, and the
+  // second, for a one-byte break, lies past the line, where the next line
+  // (or nothing that is written) goes: so the room asked is last + 2.
+  const std::uint32_t last = static_cast<std::uint32_t>(line_break_item(o));
+  const std::uint32_t length = last + F.linebreak_len;
   const std::uint32_t* outputs = rt::mt_output;
   std::uint8_t* buf = F.buf;
   int index = rt::mt_index;
   std::uint32_t pos = F.pos;
   std::int32_t done = 0;
-  while (done < most && index <= rt::MT_N - 4 && pos + 10 <= TEXTFILE_BUFSIZE) {
+  while (done < most && index <= rt::MT_N - 4 && pos + last + 2 <= TEXTFILE_BUFSIZE) {
     std::uint32_t digit[4];
     for (int k = 0; k < 4; k++) digit[k] = lo + static_cast<std::uint32_t>((span * outputs[index + k]) >> 32);
 #if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
@@ -153,10 +170,11 @@ int put_items(const std::int32_t* c) {
       buf[pos + 2 * k + 1] = ' ';
     }
 #endif
-    buf[pos + 8] = break0;
-    buf[pos + 9] = break1;
+    // Without the trailing blank the break takes the last blank's place.
+    buf[pos + last] = break0;
+    buf[pos + last + 1] = break1;
     index += 4;
-    pos += 10;
+    pos += length;
     done++;
   }
   rt::mt_index = index;
@@ -168,17 +186,22 @@ int put_items(const std::int32_t* c) {
 
 CasegenAction parse_options(int argc, const char* const* argv, CasegenOptions* o, std::string* error) {
   bool seen[4] = {};
+  bool flag_seen[3] = {};
   bool min_given = false, max_given = false;
   for (int i = 1; i < argc; i++) {
     std::string arg = argv[i];
     if (arg == "--help") return CasegenAction::HELP;
     if (arg == "--version") return CasegenAction::VERSION;
-    if (arg == "--stdout") {
-      if (o->to_stdout) {
-        *error = "--stdout given twice";
+    // The switches, each only with --count.
+    int flag = -1;
+    for (int k = 0; k < 3; k++)
+      if (arg == FLAGS[k]) flag = k;
+    if (flag >= 0) {
+      if (flag_seen[flag]) {
+        *error = arg + " given twice";
         return CasegenAction::USAGE_ERROR;
       }
-      o->to_stdout = true;
+      flag_seen[flag] = true;
       continue;
     }
     // "--name value" or "--name=value".
@@ -222,10 +245,14 @@ CasegenAction parse_options(int argc, const char* const* argv, CasegenOptions* o
       default: o->hi = static_cast<std::int32_t>(v); max_given = true; break;
     }
   }
-  if (o->to_stdout && !o->has_count) {
-    *error = "--stdout needs --count";
-    return CasegenAction::USAGE_ERROR;
-  }
+  for (int k = 0; k < 3; k++)
+    if (flag_seen[k] && !o->has_count) {
+      *error = std::string(FLAGS[k]) + " needs --count";
+      return CasegenAction::USAGE_ERROR;
+    }
+  o->to_stdout = flag_seen[0];
+  o->lf = flag_seen[1];
+  o->trailing_blank = !flag_seen[2];
   if (o->lo > o->hi) {
     *error = std::string("the smallest count (") + (min_given ? "--min " : "default ") + std::to_string(o->lo) +
              ") is above the largest (" + (max_given ? "--max " : "default ") + std::to_string(o->hi) + ")";
@@ -264,6 +291,7 @@ void casegen_run(const CasegenOptions& o) {
     REWRITE(F);
     IOCHECK();
   }
+  if (o.lf) rt::use_lf_line_end(F);
   if (o.has_count) {
     N = o.count;
   } else {
@@ -290,7 +318,8 @@ void casegen_run(const CasegenOptions& o) {
     } else {
       std::int32_t c[4];
       draw_game(o, c);
-      write_items(c, SHORT_PATHS ? put_items(c) : 0);
+      const int last = line_break_item(o);
+      write_items(c, SHORT_PATHS ? put_items(c, last) : 0, last);
     }
     if (I == N) break;
   }
@@ -307,6 +336,9 @@ void casegen_main() { casegen_run(CasegenOptions()); }
 
 void casegen_program(int argc, const char* const* argv) {
   if (argc <= 1) casegen_main();
+  // With the kit's own options a stop reports on standard error, so that
+  // standard output holds the case (--stdout) or the prompt only.
+  rt::report_on_stderr(true);
   CasegenOptions o;
   std::string error;
   switch (parse_options(argc, argv, &o, &error)) {

@@ -3,7 +3,8 @@
 // Started without arguments it asks for the number of games and writes that
 // many games, every count drawn from 1..8, seeded from the clock. Options
 // (parse_options) fix the seed, take the number of games from the command
-// line, change the range of the counts, or send the case to standard output.
+// line, change the range of the counts, send the case to standard output, or
+// end its lines with LF and without the blank after the last count.
 #pragma once
 
 #include <cstdint>
@@ -17,6 +18,8 @@ struct CasegenOptions {
   std::int32_t lo = 1;  // every count is drawn from lo..hi, within 0..9
   std::int32_t hi = 8;
   bool to_stdout = false;  // only with has_count
+  bool lf = false;         // only with has_count: LF line ends instead of CR LF
+  bool trailing_blank = true;  // the blank after each game's fourth count; false only with has_count
 };
 
 enum class CasegenAction { RUN, HELP, VERSION, USAGE_ERROR };

@@ -137,7 +137,7 @@ inline char known_answer(const std::int32_t* v) {
 // registers to itself.
 [[gnu::noinline]] std::int32_t plain_games(std::int32_t most) {
   if (rt::pending_code() != 0 || F.state != FileState::INPUT_OPEN || G.state != FileState::OUTPUT_OPEN ||
-      G.flush_each_statement || G.linebreak_len != 2)
+      G.flush_each_statement)
     return 0;
   // Kept in locals: the stores into G's buffer could otherwise change, for
   // the compiler, any of the fields they come from.
@@ -145,7 +145,7 @@ inline char known_answer(const std::int32_t* v) {
   std::uint32_t p = F.pos;
   const std::uint32_t e = F.end;
   std::uint8_t* out = G.buf;
-  std::uint32_t o = G.pos;
+  std::uint32_t o = G.pos, step = 1u + G.linebreak_len;  // an answer: the letter, CR LF or (--lf) LF
   const std::uint8_t break0 = G.linebreak[0], break1 = G.linebreak[1];
   std::int32_t left = most;
   std::uint64_t last = 0;
@@ -161,7 +161,7 @@ inline char known_answer(const std::int32_t* v) {
     out[o] = static_cast<std::uint8_t>('A' + (known != 'w'));
     out[o + 1] = break0;
     out[o + 2] = break1;
-    o += 3;
+    o += step;  // for LF, break1 lies past the line, where the next letter goes
     p += length;
     last = digits;
     left--;

@@ -29,11 +29,13 @@ bool LOSING(std::int32_t A, std::int32_t B, std::int32_t C, std::int32_t D);
 // The files of the batch: by default `name` ("game.inp", "game.out") in the
 // working folder, as ASSIGN and RESET / REWRITE open it; after --input or
 // --output the path given, and for "-" the standard stream, whose output is
-// then written in whole 256-byte blocks like a file's and whose stop report
-// goes to standard error. The code of a failed open is left pending.
+// then written in whole 256-byte blocks like a file's. With options a stop
+// reports on standard error. The code of a failed open is left pending.
+// `lf` (--lf) ends the answer lines with LF instead of CR LF.
 struct BatchStreams {
   bool input_given = false, output_given = false;
   std::u16string input, output;
+  bool lf = false;
 };
 namespace game {
 extern BatchStreams BATCHSTREAMS;

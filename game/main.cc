@@ -17,14 +17,18 @@ const char HELP[] =
     "A when the player to move in the starting position wins, B otherwise.\n"
     "  --input FILE   read the games from FILE instead of game.inp (- for standard input)\n"
     "  --output FILE  write the answers to FILE instead of game.out (- for standard output,\n"
-    "                 in whole 256-byte blocks; a stop's report then goes to standard error)\n"
-    "  --validate [INPUT]\n"
-    "  --validate --kattis [FLAGS...]\n"
+    "                 in whole 256-byte blocks)\n"
+    "  --lf           with --input or --output: end each answer line with LF instead of CR LF\n"
+    "                 (with --input or --output a stop's report goes to standard error)\n"
+    "  --validate [--lf-only] [--max-games K] [INPUT]\n"
+    "  --validate [--lf-only] [--max-games K] [INPUT] --kattis [FLAGS...]\n"
     "                 the input validator (INPUT or standard input): exit status 0 for a valid\n"
     "                 case, 1 for an invalid one, with one line naming its line and column on\n"
-    "                 standard error; with --kattis the case is read on standard input, the\n"
-    "                 flags are ignored, and the statuses are 42 and 43\n"
+    "                 standard error; with --kattis the statuses are 42 and 43, and what\n"
+    "                 follows --kattis is the judge's flags, ignored but for --lf-only and\n"
+    "                 --max-games (which then wins over one given before --kattis)\n"
     "  --max-games K  with --validate: at most K games (default 1000000)\n"
+    "  --lf-only      with --validate: LF line ends only, any CR refused\n"
     "  --help         this text\n"
     "  --version      the version\n"
     "Any other argument is a usage error (exit status 64), and no file is touched.\n";
@@ -46,6 +50,11 @@ void options(const std::vector<std::u16string>& args) {
   if (args[0] == u"--validate") game_validate(args);
   for (std::size_t k = 0; k < args.size(); k++) {
     const std::u16string& a = args[k];
+    if (a == u"--lf") {
+      if (game::BATCHSTREAMS.lf) game_usage_error("--lf given twice");
+      game::BATCHSTREAMS.lf = true;
+      continue;
+    }
     const std::size_t eq = a.find(u'=');
     const std::u16string name = a.substr(0, eq);
     const bool input = name == u"--input";
@@ -63,8 +72,11 @@ void options(const std::vector<std::u16string>& args) {
     given = true;
     (input ? game::BATCHSTREAMS.input : game::BATCHSTREAMS.output) = value;
   }
-  // Standard output carries the answers: a stop reports on standard error.
-  if (game::BATCHSTREAMS.output_given && game::BATCHSTREAMS.output == u"-") rt::report_on_stderr(true);
+  if (game::BATCHSTREAMS.lf && !game::BATCHSTREAMS.input_given && !game::BATCHSTREAMS.output_given)
+    game_usage_error("--lf needs --input or --output");
+  // With the kit's own options a stop reports on standard error, so that
+  // standard output, when it carries the answers, holds answers only.
+  rt::report_on_stderr(true);
 }
 
 }  // namespace

@@ -31,6 +31,7 @@ void open_batch_output(TextFile& f, const char* name) {
   } else {
     REWRITEPATH(f, game::BATCHSTREAMS.output);
   }
+  if (game::BATCHSTREAMS.lf) rt::use_lf_line_end(f);
 }
 
 // The UTF-8 text of an argument, for messages (a byte that was no valid

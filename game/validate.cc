@@ -4,7 +4,7 @@
 // many lines of four counts 0..9 separated by single blanks, optionally
 // followed by the one blank that casegen writes after each count, each
 // game's key A*1000+B*100+C*10+D at most 9000; plain decimal, one line-end
-// style, a last line end and nothing after it.
+// style (LF only with --lf-only), a last line end and nothing after it.
 #include <cstdint>
 
 #include "game/game.h"
@@ -47,54 +47,62 @@ void check_game(CaseScanner& s, std::int64_t max_games) {
   s.end("the last line end");
 }
 
+// The value of --max-games at args[*k] ("--max-games K" or "--max-games=K"),
+// *k moved past it.
+std::int64_t max_games_value(const std::vector<std::u16string>& args, std::size_t* k) {
+  const std::u16string& a = args[*k];
+  std::u16string value;
+  if (a.size() > 11) {
+    value = a.substr(12);
+  } else {
+    if (*k + 1 >= args.size()) game_usage_error("--max-games needs a value");
+    value = args[++*k];
+  }
+  std::int64_t v = 0;
+  bool ok = !value.empty() && value.size() <= 10;
+  for (char16_t c : value) {
+    if (c < u'0' || c > u'9') ok = false;
+    v = v * 10 + (c - u'0');
+  }
+  if (!ok || v > INT32_MAX)
+    game_usage_error("--max-games takes a number from 0 to 2147483647, not '" + rt::visible(arg_text(value)) + "'");
+  return v;
+}
+
 }  // namespace
 
 void game_validate(const std::vector<std::u16string>& args) {
-  bool kattis = false;
+  // --validate [--lf-only] [--max-games K] [INPUT] [--kattis [FLAGS...]]:
+  // INPUT, when named, comes before --kattis. What follows --kattis is the
+  // judge's flags: ignored but for --lf-only and --max-games, and a
+  // --max-games there wins over one before --kattis (the package's default).
+  bool kattis = false, lf_only = false;
   std::int64_t max_games = DEFAULT_MAX_GAMES;
-  bool max_given = false;
+  bool max_given = false, flag_max_given = false;
   const std::u16string* input = nullptr;
-  bool input_given = false;
-  std::vector<const std::u16string*> rest;
   for (std::size_t k = 1; k < args.size(); k++) {
     const std::u16string& a = args[k];
-    if (a == u"--kattis") {
-      kattis = true;
-      continue;
-    }
-    if (a == u"--max-games" || a.compare(0, 12, u"--max-games=") == 0) {
-      std::u16string value;
-      if (a.size() > 11) {
-        value = a.substr(12);
-      } else {
-        if (k + 1 >= args.size()) game_usage_error("--max-games needs a value");
-        value = args[++k];
-      }
-      if (max_given) game_usage_error("--max-games given twice");
-      max_given = true;
-      std::int64_t v = 0;
-      bool ok = !value.empty() && value.size() <= 10;
-      for (char16_t c : value) {
-        if (c < u'0' || c > u'9') ok = false;
-        v = v * 10 + (c - u'0');
-      }
-      if (!ok || v > INT32_MAX) game_usage_error("--max-games takes a number from 0 to 2147483647, not '" + rt::visible(arg_text(value)) + "'");
+    if (a == u"--lf-only") {
+      lf_only = true;
+    } else if (a == u"--max-games" || a.compare(0, 12, u"--max-games=") == 0) {
+      bool& given = kattis ? flag_max_given : max_given;
+      const std::int64_t v = max_games_value(args, &k);
+      if (given) game_usage_error("--max-games given twice");
+      given = true;
       max_games = v;
+    } else if (kattis) {
       continue;
-    }
-    rest.push_back(&a);
-  }
-  // The Kattis form reads standard input and ignores the package's flags.
-  if (!kattis) {
-    for (const std::u16string* a : rest) {
-      if (input_given || (a->size() > 1 && (*a)[0] == u'-')) game_usage_error("--validate: unexpected argument " + rt::visible(arg_text(*a)));
-      input = a;
-      input_given = true;
+    } else if (a == u"--kattis") {
+      kattis = true;
+    } else if (input != nullptr || (a.size() > 1 && a[0] == u'-')) {
+      game_usage_error("--validate: unexpected argument " + rt::visible(arg_text(a)));
+    } else {
+      input = &a;
     }
   }
   const bool from_stdin = input == nullptr || *input == u"-";
   const std::string name = from_stdin ? "standard input" : arg_text(*input);
-  const CaseScan scan = scan_case(input, [max_games](CaseScanner& s) { check_game(s, max_games); });
+  const CaseScan scan = scan_case(input, lf_only, [max_games](CaseScanner& s) { check_game(s, max_games); });
   if (scan.io_code != 0) {
     // Neither valid nor invalid: the I/O code is the exit status, as for a stop.
     rt::write_error_line("game: cannot read " + name + " (I/O error " + std::to_string(scan.io_code) + ")");

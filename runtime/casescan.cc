@@ -145,6 +145,8 @@ bool CaseScanner::read_line_end() {
     style = 1;
     take();
   } else if (b == '\r') {
+    // Left in place, so that the message shows a CR LF or a lone CR.
+    if (lf_only_) return (line_refusal_ = CR_REFUSED, false);
     take();
     if (peek() != '\n') return (line_refusal_ = LONE_CR, false);
     take();
@@ -166,12 +168,14 @@ bool CaseScanner::refuse_line_end(const std::string& after) {
       return fail_at(token_line_, token_column_,
                      "expected a line end after " + after + " in the style of the first line (" +
                          (style_ == 1 ? "LF" : "CR LF") + "), found " + (found_style_ == 1 ? "LF" : "CR LF"));
+    case CR_REFUSED:
+      return expected("an LF line end after " + after);
     default:
       return expected("a line end after " + after);
   }
 }
 
-CaseScan scan_case(const std::u16string* input, const std::function<void(CaseScanner&)>& check) {
+CaseScan scan_case(const std::u16string* input, bool lf_only, const std::function<void(CaseScanner&)>& check) {
   static TextFile CASEFILE;
   if (input == nullptr || *input == u"-") {
     ASSIGN(CASEFILE, "");
@@ -183,6 +187,7 @@ CaseScan scan_case(const std::u16string* input, const std::function<void(CaseSca
   result.io_code = IORESULT();
   if (result.io_code != 0) return result;
   CaseScanner s(CASEFILE);
+  if (lf_only) s.lf_only();
   check(s);
   result.io_code = IORESULT();
   if (result.io_code == 0) result.message = s.message();

@@ -35,6 +35,10 @@ class CaseScanner {
   // reads as the end of the input.
   explicit CaseScanner(TextFile& f) : f_(f) {}
 
+  // LF line ends only: a CR, also the one of a CR LF, is refused where a
+  // line end is expected (and, as everywhere, anywhere else).
+  void lf_only() { lf_only_ = true; }
+
   // A plain decimal number in lo..hi (both within 32 bits): digits, a '-' in
   // front only when lo is negative, no '+', no leading zero (and no "-0").
   template <typename What>
@@ -55,7 +59,8 @@ class CaseScanner {
     if (b == '\n' || b == '\r') return line_end(after);
     return expected("one blank or a line end after " + casescan::describe(after));
   }
-  // A line end, LF or CR LF, the same style as the first one of the file.
+  // A line end, LF or CR LF, the same style as the first one of the file
+  // (LF only after lf_only()).
   template <typename After>
   bool line_end(const After& after) {
     return read_line_end() || refuse_line_end(casescan::describe(after));
@@ -113,6 +118,7 @@ class CaseScanner {
   long column_ = 1;
   bool start_ = true;  // nothing taken yet: a byte-order mark would stand here
   int style_ = 0;      // 0 no line end seen yet, 1 LF, 2 CR LF
+  bool lf_only_ = false;
   std::string message_;
 
   // The number read_number refused: where it starts, its first digits, and why.
@@ -123,20 +129,20 @@ class CaseScanner {
   std::string digits_;
   std::size_t digit_count_ = 0;
   // The line end read_line_end refused: its place and what stood there.
-  enum LineEnd { NOT_LINE_END, LONE_CR, OTHER_STYLE };
+  enum LineEnd { NOT_LINE_END, LONE_CR, OTHER_STYLE, CR_REFUSED };
   LineEnd line_refusal_ = NOT_LINE_END;
   int found_style_ = 0;
 };
 
 // A validator's run: the case from `input` (standard input when it is null
-// or "-") through `check`. io_code: the code of a failed open or read (the
-// case is then neither valid nor invalid); else message: the deviation, empty
-// for a valid case.
+// or "-") through `check`, with LF line ends only when `lf_only`. io_code:
+// the code of a failed open or read (the case is then neither valid nor
+// invalid); else message: the deviation, empty for a valid case.
 struct CaseScan {
   std::uint16_t io_code = 0;
   std::string message;
 };
-CaseScan scan_case(const std::u16string* input, const std::function<void(CaseScanner&)>& check);
+CaseScan scan_case(const std::u16string* input, bool lf_only, const std::function<void(CaseScanner&)>& check);
 
 // The next byte of f as it stands, without the Ctrl-Z rule: 0..255, or -1
 // at the end of the file or when f cannot be read (its code then pending).

@@ -54,6 +54,11 @@ void use_platform_line_end(TextFile& f) {
 #endif
 }
 
+void use_lf_line_end(TextFile& f) {
+  f.linebreak[0] = 10;
+  f.linebreak_len = 1;
+}
+
 namespace detail {
 
 // The one platform write of a buffer, here beside the closing that needs it.

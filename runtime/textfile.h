@@ -111,6 +111,11 @@ inline std::uint16_t pending_code() { return pending_io_code; }
 // on Windows, as the host's own tools write text. Files and streams the
 // written rules describe keep the CR LF that ASSIGN gives them.
 void use_platform_line_end(TextFile& f);
+// Gives f the line end LF on every platform: for the files of the kit's own
+// options that ask for it (ticketgen --lf, casegen --lf, game --lf) and for
+// the jury's answers, so that a package holds the same bytes wherever it is
+// built.
+void use_lf_line_end(TextFile& f);
 
 // Write out whatever f's buffer holds (used by the exit sequence for OUTPUT).
 void flush_output(TextFile& f);

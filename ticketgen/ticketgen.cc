@@ -11,11 +11,11 @@
 
 const char TICKETGEN_USAGE[] =
     "usage: ticketgen [--seed S] [--n N] [--alpha A] [--beta B] [--values V] [--shape SHAPE]\n"
-    "                 [--output FILE]\n"
+    "                 [--output FILE] [--lf]\n"
     "       ticketgen --help | --version\n"
-    "Writes a LOTTERY case: the line N ALPHA BETA, then one ticket per line (CR LF line ends),\n"
-    "to standard output or FILE. Without --seed it seeds from the clock and writes the seed to\n"
-    "standard error as \"seed: S\".\n"
+    "Writes a LOTTERY case: the line N ALPHA BETA, then one ticket per line (CR LF line ends,\n"
+    "or LF with --lf), to standard output or FILE. Without --seed it seeds from the clock and\n"
+    "writes the seed to standard error as \"seed: S\".\n"
     "  --seed S       seed the generator with S (0 to 4294967295): the same options give the same bytes\n"
     "  --n N          the number of clients, 1 to 100000 (default 10)\n"
     "  --alpha A      what each client pays, a 32-bit signed number (default 10)\n"
@@ -31,16 +31,18 @@ const char TICKETGEN_USAGE[] =
     "                 max-pos, max-neg: N = 100000, tickets 2147483648-V..2147483647, and ALPHA\n"
     "                      2147483647, BETA -2147483648 (max-pos) or the reverse (max-neg), so\n"
     "                      that PROFIT needs 64 bits (these set N, ALPHA and BETA themselves)\n"
-    "  --output FILE  write the case to FILE instead of standard output\n"
+    "  --output FILE  write the case to FILE instead of standard output (- for standard output)\n"
+    "  --lf           end every line with LF instead of CR LF (the same tickets)\n"
     "  --help         show this text\n"
     "  --version      show the version\n"
-    "A bad option or a shape that cannot be made: exit status 64, nothing written.\n";
+    "A bad option or a shape that cannot be made: exit status 64, nothing written.\n"
+    "A stop's report goes to standard error.\n";
 
 namespace {
 
 const char USAGE_LINE[] =
     "usage: ticketgen [--seed S] [--n N] [--alpha A] [--beta B] [--values V] [--shape SHAPE] [--output FILE] "
-    "(see --help)";
+    "[--lf] (see --help)";
 
 const std::int32_t MAX_CLIENTS = 100000;
 
@@ -209,6 +211,14 @@ TicketgenAction parse_ticketgen_options(const std::vector<std::u16string>& args,
     const std::string arg = word(args[i]);
     if (arg == "--help") return TicketgenAction::HELP;
     if (arg == "--version") return TicketgenAction::VERSION;
+    if (arg == "--lf") {
+      if (o->lf) {
+        *error = "--lf given twice";
+        return TicketgenAction::USAGE_ERROR;
+      }
+      o->lf = true;
+      continue;
+    }
     // "--name value" or "--name=value"; a value may start with '-' (--alpha -5).
     std::string name = arg;
     std::u16string value;
@@ -292,18 +302,17 @@ namespace {
   }
   // Every ticket is drawn before the file is touched.
   const std::vector<std::int32_t> tickets = draw_tickets(o);
-  if (o.has_output) {
+  if (o.has_output && o.output != u"-") {
     REWRITEPATH(F, o.output);
     IOCHECK();
   } else {
-    // Standard output as a file of its own: whole 256-byte blocks; it holds
-    // the case, so a stop reports on standard error.
-    rt::report_on_stderr(true);
+    // Standard output as a file of its own: whole 256-byte blocks.
     ASSIGN(F, "");
     REWRITE(F);
     IOCHECK();
     F.flush_each_statement = false;
   }
+  if (o.lf) rt::use_lf_line_end(F);
   WRITEINT(F, o.n);
   IOCHECK();
   WRITECHAR(F, ' ');
@@ -330,6 +339,9 @@ namespace {
 }  // namespace
 
 void ticketgen_program(const std::vector<std::u16string>& args) {
+  // A stop reports on standard error, wherever the case goes: standard
+  // output holds the case only.
+  rt::report_on_stderr(true);
   TicketgenOptions o;
   std::string error;
   switch (parse_ticketgen_options(args, &o, &error)) {

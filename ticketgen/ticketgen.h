@@ -18,7 +18,8 @@ struct TicketgenOptions {
   std::int32_t values = 0;  // tickets drawn from 0..values-1; 0: not given (N)
   Shape shape = Shape::RANDOM;
   bool has_output = false;
-  std::u16string output;  // the case file; standard output without --output
+  std::u16string output;  // the case file; standard output without --output or for "-"
+  bool lf = false;        // every line ended by LF instead of CR LF
 };
 
 enum class TicketgenAction { RUN, HELP, VERSION, USAGE_ERROR };

@@ -73,8 +73,7 @@ int run_answer(const Args& args, Starter) {
   } else {
     REWRITEPATH(ANSWERFILE, args[2]);
   }
-  ANSWERFILE.linebreak[0] = '\n';
-  ANSWERFILE.linebreak_len = 1;
+  rt::use_lf_line_end(ANSWERFILE);
   std::uint16_t code = IORESULT();
   if (code == 0) {
     write_answer();

@@ -49,11 +49,13 @@ const Form FORMS[] = {
      "      one FAIL line on standard error, exit status 3, nothing written.\n",
      run_answer},
     {"--validate", nullptr, false,
-     "  --validate [INPUT]\n"
-     "  --validate --kattis [FLAGS...]\n"
-     "      the input validator of LOTTERY: exit status 0 for a valid case, 1 for an invalid one,\n"
-     "      with one line naming its line and column on standard error; with --kattis the case is\n"
-     "      read on standard input, the flags are ignored, and the statuses are 42 and 43.\n",
+     "  --validate [--lf-only] [INPUT]\n"
+     "  --validate [--lf-only] [INPUT] --kattis [FLAGS...]\n"
+     "      the input validator of LOTTERY (INPUT, or standard input for - or none): exit status 0\n"
+     "      for a valid case, 1 for an invalid one, with one line naming its line and column on\n"
+     "      standard error; --lf-only takes LF line ends only and refuses any CR. With --kattis\n"
+     "      the statuses are 42 and 43, and the flags after it are ignored (--lf-only counts\n"
+     "      there too).\n",
      run_validate},
     {"--help", nullptr, true, "  --help     this text\n", run_help},
     {"--version", nullptr, true, "  --version  the version\n", run_version},

@@ -2,7 +2,7 @@
 // in its one canonical form: "N ALPHA BETA" on the first line (N 1..100000,
 // ALPHA and BETA 32-bit), then exactly N tickets 0..2147483647, one per line
 // or separated by single blanks, plain decimal, one line-end style, a last
-// line end and nothing after it.
+// line end and nothing after it; with --lf-only LF line ends only.
 #include <cstdint>
 
 #include "runtime/casescan.h"
@@ -37,23 +37,29 @@ void check_lottery(CaseScanner& s) {
 }  // namespace
 
 int run_validate(const Args& args, Starter) {
-  bool kattis = false;
-  for (std::size_t k = 1; k < args.size(); k++)
-    if (args[k] == u"--kattis") kattis = true;
-  // The Kattis form reads the case on standard input and ignores the
-  // package's flags; the plain form takes at most one INPUT.
+  // --validate [--lf-only] [INPUT] [--kattis [FLAGS...]]: INPUT, when named,
+  // comes before --kattis; what follows --kattis is the package's and the
+  // judge's flags, ignored but for --lf-only, which counts anywhere.
+  bool kattis = false, lf_only = false;
   const std::u16string* input = nullptr;
-  if (!kattis) {
-    for (std::size_t k = 1; k < args.size(); k++) {
-      if (input != nullptr || is_option(args[k])) {
-        throw UsageError{"--validate expects [--kattis] [INPUT], not " + rt::visible(text_of(args[k]))};
-      }
-      input = &args[k];
+  for (std::size_t k = 1; k < args.size(); k++) {
+    const std::u16string& a = args[k];
+    if (a == u"--lf-only") {
+      lf_only = true;
+    } else if (kattis) {
+      continue;
+    } else if (a == u"--kattis") {
+      kattis = true;
+    } else if (input != nullptr || is_option(a)) {
+      throw UsageError{"--validate expects [--lf-only] [INPUT] [--kattis [FLAGS...]], not " +
+                       rt::visible(text_of(a))};
+    } else {
+      input = &a;
     }
   }
   const bool from_stdin = input == nullptr || *input == u"-";
   const std::string name = from_stdin ? "standard input" : text_of(*input);
-  const CaseScan scan = scan_case(input, check_lottery);
+  const CaseScan scan = scan_case(input, lf_only, check_lottery);
   if (scan.io_code != 0) {
     return fail_line("case " + name + ": " + io_text(scan.io_code));
   }

@@ -3,6 +3,7 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -235,8 +236,9 @@ TEST(CasegenOptions, CountReplacesGameInpOnlyWhenWhole) {
     std::sort(before.begin(), before.end());
     kittest::RunResult r = run_with(dir, {"--seed", "0", "--count", "2"});
     EXPECT_EQ(r.status, row.status);
+    EXPECT_EQ(r.out, "");
     if (row.status != 0) {
-      EXPECT_TRUE(kittest::is_stop_report(r.out, row.status)) << r.out;
+      EXPECT_TRUE(kittest::is_stop_report(dir.read("stderr.txt"), row.status)) << dir.read("stderr.txt");
     }
     EXPECT_EQ(dir.list(), before);
     if (std::string(row.after) == "folder") {
@@ -264,7 +266,8 @@ TEST(CasegenOptions, CountNeverReplacesAHeldGameInp) {
     kittest::RunResult r = run_with(dir, {"--seed", "0", "--count", "2"});
     close(fd);
     EXPECT_EQ(r.status, 5);
-    EXPECT_TRUE(kittest::is_stop_report(r.out, 5)) << r.out;
+    EXPECT_EQ(r.out, "");
+    EXPECT_TRUE(kittest::is_stop_report(dir.read("stderr.txt"), 5)) << dir.read("stderr.txt");
     EXPECT_EQ(dir.read("game.inp"), "1\r\n1 0 0 0\r\n");
     EXPECT_EQ(dir.list(), (std::vector<std::string>{"game.inp", "stderr.txt"}));
   }
@@ -347,6 +350,9 @@ TEST(CasegenOptions, UsageErrorsTouchNoFile) {
       {"--min", "9", "--count", "1"},
       {"--count", "1", "--seed"},
       {"--count", "5\r"},
+      {"--lf"},
+      {"--no-trailing-blank", "--seed", "1"},
+      {"--count", "1", "--lf", "--lf"},
   };
   for (const std::vector<std::string>& args : bad) {
     std::string shown;
@@ -372,6 +378,56 @@ TEST(CasegenOptions, UsageErrorsTouchNoFile) {
   kittest::TempDir empty;
   EXPECT_EQ(run_with(empty, {"--count", "x"}).status, 64);
   EXPECT_FALSE(empty.exists("game.inp"));
+}
+
+// With options a stop's report goes to standard error, never into the case
+// on standard output nor after the prompt: a fault sent mid-write (the
+// report once ended up inside the case), input that is no number after the
+// prompt, and a standard output that takes nothing.
+TEST(CasegenOptions, StopReportsGoToStandardError) {
+  if (kittest::under_runner()) GTEST_SKIP() << "POSIX signals and devices";
+#ifndef KIT_SANITIZE  // there the sanitizers take processor faults themselves
+  {
+    SCOPED_TRACE("SIGSEGV while --stdout writes");
+    kittest::TempDir dir;
+    kittest::RunOptions opts;
+    opts.program = "casegen";
+    opts.args = {"--seed", "1", "--count", "50000000", "--stdout"};  // 500 MB, seconds to write
+    opts.stdout_path = dir.sub("case.out");
+    opts.timeout_ms = 20000;
+    kittest::Started child = kittest::start(opts);
+    for (int k = 0; k < 10000 && kittest::file_size(dir.sub("case.out")) < 100000; k++) usleep(1000);
+    EXPECT_EQ(kill(child.pid, SIGSEGV), 0);
+    kittest::RunResult r = kittest::finish(child, opts);
+    // The fault became the stop 216: an exit, not a death by the signal.
+    EXPECT_EQ(r.signal, 0);
+    EXPECT_EQ(r.status, 216);
+    EXPECT_TRUE(kittest::is_stop_report(r.err, 216)) << r.err;
+    const std::string out = dir.read("case.out");
+    EXPECT_EQ(out.size() % 256, 0u);
+    EXPECT_EQ(out.find("Runtime"), std::string::npos);
+    EXPECT_EQ(out.find_first_not_of("0123456789 \r\n"), std::string::npos);
+  }
+#endif
+  {
+    SCOPED_TRACE("a word after the prompt, with --seed");
+    kittest::TempDir dir;
+    kittest::RunResult r = run_with(dir, {"--seed", "1"}, "ten\n");
+    EXPECT_EQ(r.status, 106);
+    EXPECT_EQ(r.out, PROMPT);
+    EXPECT_TRUE(kittest::is_stop_report(dir.read("stderr.txt"), 106)) << dir.read("stderr.txt");
+  }
+  {
+    SCOPED_TRACE("--stdout on /dev/full");
+    kittest::TempDir dir;
+    kittest::RunOptions opts;
+    opts.program = "casegen";
+    opts.args = {"--seed", "1", "--count", "3", "--stdout"};
+    opts.stdout_path = "/dev/full";
+    kittest::RunResult r = kittest::run(opts);
+    EXPECT_EQ(r.status, 101);
+    EXPECT_TRUE(kittest::is_stop_report(r.err, 101)) << r.err;
+  }
 }
 
 TEST(CasegenOptions, HelpAndVersionTouchNoFile) {

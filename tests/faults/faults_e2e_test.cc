@@ -237,7 +237,9 @@ TEST(FullDevice, CasegenCountStoppedPartWayLeavesNoPartialCase) {
     gen.args = {"--seed", "7", "--count", "5000"};
     gen.in_child = limit_file_size_to_1k;
     kittest::RunResult r = kittest::run(gen);
-    EXPECT_TRUE(stopped_with(r, 101)) << r.out;
+    // With options the report goes to standard error.
+    EXPECT_EQ(r.status, 101);
+    EXPECT_TRUE(kittest::starts_with_stop(r.err, 101)) << r.err;
     EXPECT_EQ(dir.list(), earlier ? std::vector<std::string>{"game.inp"} : std::vector<std::string>{});
     if (earlier) {
       EXPECT_EQ(dir.read("game.inp"), old);

@@ -85,8 +85,8 @@ TEST_P(GameRun, WritesExactAnswers) {
 
 // The same answers, stops and codes from named files and from the standard
 // streams. On standard output the answers come in whole 256-byte blocks, so
-// a stop loses the same answers as in a file, and its report goes to
-// standard error.
+// a stop loses the same answers as in a file; with options the report goes
+// to standard error, and standard output holds answers only.
 TEST_P(GameRun, SameThroughNamedFilesAndStreams) {
   const Case& c = GetParam();
   kittest::TempDir dir;
@@ -99,10 +99,11 @@ TEST_P(GameRun, SameThroughNamedFilesAndStreams) {
   kittest::RunResult r = kittest::run(opts);
   EXPECT_EQ(r.status, c.status);
   EXPECT_EQ(dir.read("out.txt"), c.out);
+  EXPECT_EQ(r.out, "");
   if (c.status == 0)
-    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "");
   else
-    EXPECT_TRUE(kittest::starts_with_stop(r.out, c.status)) << r.out;
+    EXPECT_TRUE(kittest::is_stop_report(r.err, c.status)) << r.err;
 
   opts.args = {"--input", "-", "--output", "-"};
   opts.input = c.inp;
@@ -164,7 +165,8 @@ TEST(GameOptions, HelpVersionAndUnknownOptions) {
       // A value is quoted with its control bytes made visible.
       {{"--x\r"}, 64, true, "", "game: unknown option --x\\r (game --help shows the usage)" + eol},
       {{"--help"}, 0, false, "--input FILE", ""},
-      {{"--help"}, 0, false, "--validate --kattis", ""},
+      {{"--help"}, 0, false, "[INPUT] --kattis [FLAGS...]", ""},
+      {{"--help"}, 0, false, "--lf-only", ""},
   };
   for (const Option& o : options) {
     for (bool files : {false, true}) {
@@ -205,6 +207,8 @@ TEST(GameOptions, StreamOptionErrorsTouchNoFile) {
       {{"--output="}, "--output needs a file (- for the standard stream)"},
       {{"--input", "game.inp", "--input=-"}, "--input given twice"},
       {{"--output", "out.txt", "--stdout"}, "unknown option --stdout"},
+      {{"--lf"}, "--lf needs --input or --output"},
+      {{"--lf", "--output", "out.txt", "--lf"}, "--lf given twice"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.args[0]);
@@ -233,14 +237,9 @@ TEST(GameFiles, MissingNamedInputLeavesNamedOutputUntouched) {
   opts.args = {"--input", dir.sub("none.txt"), "--output", dir.sub("out.txt")};
   kittest::RunResult r = kittest::run(opts);
   EXPECT_EQ(r.status, 2);
-  EXPECT_TRUE(kittest::starts_with_stop(r.out, 2)) << r.out;
-  EXPECT_EQ(dir.read("out.txt"), "keep\r\n");
-  // With the answers on standard output, the report goes to standard error.
-  opts.args = {"--input", dir.sub("none.txt"), "--output", "-"};
-  r = kittest::run(opts);
-  EXPECT_EQ(r.status, 2);
   EXPECT_EQ(r.out, "");
   EXPECT_TRUE(kittest::is_stop_report(r.err, 2)) << r.err;
+  EXPECT_EQ(dir.read("out.txt"), "keep\r\n");
 }
 
 // ---- the validator --------------------------------------------------------------
@@ -286,6 +285,13 @@ TEST(GameValidate, InvalidCasesNameTheirLineAndColumn) {
       {"no last line end", {}, "1\n1 0 0 1", "line 2, column 8: expected a line end after game 1, found the end of the file"},
       {"byte 26 at the end", {}, "0\r\n\x1A",
        "line 2, column 1: expected the end of the file after the last line end, found byte 26 (Ctrl-Z)"},
+      // --lf-only: every CR refused where it stands.
+      {"CR LF, LF only", {"--lf-only"}, "1\r\n1 0 0 1\r\n",
+       "line 1, column 2: expected an LF line end after the number of games, found a line end (CR LF)"},
+      {"a later CR LF, LF only", {"--lf-only"}, "2\n1 0 0 1 \n1 0 0 1 \r\n",
+       "line 3, column 9: expected an LF line end after game 2, found a line end (CR LF)"},
+      {"a lone CR, LF only", {"--max-games", "3", "--lf-only"}, "1\n1 0 0 1\r",
+       "line 2, column 8: expected an LF line end after game 1, found a lone CR"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.rule);
@@ -330,6 +336,43 @@ TEST(GameValidate, ValidCasesAndTheirStatuses) {
   }
 }
 
+// The Kattis form validates the INPUT named before --kattis, and standard
+// input without one; after --kattis, --max-games (the judge's) wins over the
+// one before it (the package's), and anything else is an ignored flag.
+TEST(GameValidate, KattisFormReadsTheFileNamedBeforeKattis) {
+  kittest::TempDir dir;
+  dir.write("three.in", "3\n1 0 0 1\n1 0 0 1\n1 0 0 1\n");
+  const std::string broken = "x\n";  // on standard input, where nothing should read it
+  const std::string too_many = dir.sub("three.in") +
+                               ": line 1, column 1: expected the number of games (0..2), found '3' (out of range)" +
+                               kittest::eol();
+  const struct {
+    std::vector<std::string> args;
+    std::string input;
+    int status;
+    std::string err;
+  } rows[] = {
+      {{"--validate", dir.sub("three.in"), "--kattis"}, broken, 42, ""},
+      {{"--validate", "--max-games", "2", dir.sub("three.in"), "--kattis", "flag"}, broken, 43, too_many},
+      {{"--validate", "--max-games", "2", dir.sub("three.in"), "--kattis", "--max-games=3"}, broken, 42, ""},
+      {{"--validate", "--max-games", "5", dir.sub("three.in"), "--kattis", "--max-games", "2"}, broken, 43, too_many},
+      {{"--validate", "--kattis", dir.sub("three.in")}, "0\n", 42, ""},
+      {{"--validate", dir.sub("missing.in"), "--kattis"}, "0\n", 2,
+       "game: cannot read " + dir.sub("missing.in") + " (I/O error 2)" + kittest::eol()},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(::testing::PrintToString(row.args));
+    kittest::RunOptions opts;
+    opts.program = "game";
+    opts.args = row.args;
+    opts.input = row.input;
+    kittest::RunResult r = kittest::run(opts);
+    EXPECT_EQ(r.status, row.status);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, row.err);
+  }
+}
+
 // The form of a valid case as regular expressions over its lines, worked
 // out apart from the validator: the validator must agree with it on every
 // case, here small valid cases changed in one byte.
@@ -348,7 +391,7 @@ bool model_valid(const std::string& text) {
   return true;
 }
 
-TEST(GameValidate, AgreesWithAModelOnChangedCases) {
+TEST(GameValidate, AgreesWithAModelOnChangedCasesWithAndWithoutLfOnly) {
   const std::vector<std::string> bases = {"2\r\n4 8 6 8 \r\n9 0 0 0 \r\n", "3\n0 0 0 0\n8 9 9 9\n1 2 3 4\n", "0\n",
                                           "1\r\n9 0 0 0\r\n"};
   int valid = 0;
@@ -363,6 +406,10 @@ TEST(GameValidate, AgreesWithAModelOnChangedCases) {
     kittest::RunResult r = kittest::run(opts);
     EXPECT_EQ(r.status, expected ? 0 : 1) << r.err;
     EXPECT_EQ(r.err.empty(), expected);
+    // --lf-only: the same, and a CR anywhere refused.
+    opts.args = {"--validate", "--lf-only"};
+    r = kittest::run(opts);
+    EXPECT_EQ(r.status, expected && text.find('\r') == std::string::npos ? 0 : 1) << r.err;
   }
   // Both verdicts were met.
   EXPECT_GT(valid, 0);
@@ -373,7 +420,9 @@ TEST(GameValidate, BadOptionsAndAnUnreadableCase) {
   kittest::TempDir dir;
   for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
            {"--validate", "--max-games"}, {"--validate", "--max-games", "-1"}, {"--validate", "--max-games", "x"},
-           {"--validate", "--max-games", "1", "--max-games=2"}, {"--validate", "a", "b"}, {"--validate", "--strict"}}) {
+           {"--validate", "--max-games", "1", "--max-games=2"}, {"--validate", "a", "b"}, {"--validate", "--strict"},
+           {"--validate", "a", "b", "--kattis"}, {"--validate", "--strict", "--kattis"},
+           {"--validate", "--kattis", "--max-games", "1", "--max-games", "2"}, {"--validate", "--kattis", "--max-games"}}) {
     SCOPED_TRACE(::testing::PrintToString(args));
     kittest::RunOptions opts;
     opts.program = "game";

@@ -1,7 +1,8 @@
 // game or casegen with every platform read and write recorded, for the tests
 // that hold the short paths of the two programs to their general paths: the
 // same main body (built once as it ships and once with only the general
-// paths), started with
+// paths; game takes only --lf of its options, casegen all of its own),
+// started with
 //   KIT_TRACE=FILE    one line per read or write: "read FD ASKED GOT" or
 //                     "write FD ASKED WRITTEN" (required)
 //   KIT_CHUNKS=A,B,.. each read delivers at most the next size of the list,
@@ -94,8 +95,9 @@ int main(int argc, char** argv) {
   plat::set_syscall("write", reinterpret_cast<plat::SyscallPtr>(&traced_write));
   rt::start();
 #if defined(PATHS_GAME)
-  (void)argc;
-  (void)argv;
+  // game's options are its main's; of them only --lf reaches the batch.
+  for (int k = 1; k < argc; k++)
+    if (std::string(argv[k]) == "--lf") game::BATCHSTREAMS.lf = true;
   game_main();
 #else
   casegen_program(argc, argv);

@@ -81,12 +81,12 @@ void expect_same(const Outcome& s, const Outcome& g, const std::string& what) {
   }
 }
 
-void compare_game(const std::string& inp, const std::string& what) {
+void compare_game(const std::string& inp, const std::string& what, const std::vector<std::string>& args = {}) {
   for (const Reads& reads : READS) {
     const std::string w = what + ", reads of " + (*reads.chunks ? reads.chunks : "whole blocks") + ", filled with '" +
                           reads.fill + "'";
-    expect_same(run_driver("game", "short", inp, "game.inp", "game.out", {}, "", reads),
-                run_driver("game", "general", inp, "game.inp", "game.out", {}, "", reads), w);
+    expect_same(run_driver("game", "short", inp, "game.inp", "game.out", args, "", reads),
+                run_driver("game", "general", inp, "game.inp", "game.out", args, "", reads), w);
   }
 }
 
@@ -145,6 +145,12 @@ TEST_P(GamePaths, AgreeWithTheGeneralPath) {
 
 INSTANTIATE_TEST_SUITE_P(Shapes, GamePaths, ::testing::ValuesIn(game_cases),
                          [](const ::testing::TestParamInfo<GameCase>& i) { return std::string(i.param.name); });
+
+// Answers ended by LF (--lf): the short path stores one byte less a line.
+TEST(GamePathsOn, LfAnswers) {
+  SKIP_UNDER_RUNNER();
+  for (const GameCase& c : game_cases) compare_game(c.inp, std::string(c.name) + " with --lf", {"--lf"});
+}
 
 TEST(GamePathsOn, TheFuzzCorpus) {
   SKIP_UNDER_RUNNER();
@@ -220,6 +226,11 @@ const CasegenCase casegen_cases[] = {
     {"ZeroOnly", {"--seed", "3", "--count", "700", "--min", "0", "--max", "0"}, ""},
     {"WithRedraws", {"--seed", "4", "--count", "3000", "--min", "0", "--max", "9"}, ""},
     {"MostlyRedraws", {"--seed", "5", "--count", "700", "--min", "8", "--max", "9", "--stdout"}, ""},
+    // Lines of 9, 9 and 8 bytes, so that their ends fall on every place of the buffer.
+    {"LfLineEnds", {"--seed", "6", "--count", "700", "--lf"}, ""},
+    {"NoTrailingBlank", {"--seed", "6", "--count", "700", "--no-trailing-blank", "--stdout"}, ""},
+    {"LfWithoutTrailingBlank", {"--seed", "6", "--count", "700", "--lf", "--no-trailing-blank"}, ""},
+    {"LfWithRedraws", {"--seed", "9", "--count", "700", "--min", "0", "--max", "9", "--lf", "--no-trailing-blank"}, ""},
 };
 
 void PrintTo(const CasegenCase& c, std::ostream* os) { *os << c.name; }

@@ -212,6 +212,8 @@ TEST(TicketgenShapes, SeedsMoveTheLuckyClientAndTheTie) {
   EXPECT_TRUE(tie_not_at_smallest_ticket);
 }
 
+// The same bytes in a file and on standard output, also for --output -,
+// which makes no file named "-".
 TEST(TicketgenOutput, FileAndStandardOutputHoldTheSameBytes) {
   kittest::TempDir dir;
   const std::vector<std::string> args = {"--seed", "31", "--n", "3000", "--shape", "tie"};
@@ -222,6 +224,35 @@ TEST(TicketgenOutput, FileAndStandardOutputHoldTheSameBytes) {
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out + r.err, "");
   EXPECT_TRUE(dir.read("case.in") == to_stdout.out);
+  std::vector<std::string> dash = args;
+  dash.insert(dash.end(), {"--output", "-"});
+  r = run_ticketgen(dash, dir.path());
+  EXPECT_EQ(r.status, 0);
+  EXPECT_TRUE(r.out == to_stdout.out);
+  EXPECT_EQ(dir.list(), std::vector<std::string>{"case.in"});
+}
+
+// A stop's report goes to standard error whether the case goes to a file or
+// to standard output, which then holds nothing but the case.
+TEST(TicketgenOutput, StopReportsGoToStandardError) {
+  kittest::TempDir dir;
+  dir.mkdir("folder");
+  kittest::RunResult r = run_ticketgen({"--seed", "1", "--output", dir.sub("folder")});
+  EXPECT_NE(r.status, 0);
+  EXPECT_EQ(r.out, "");
+  EXPECT_TRUE(kittest::is_stop_report(r.err, r.status)) << r.err;
+  if (kittest::under_runner()) return;
+  for (const char* output : {"", "-"}) {
+    SCOPED_TRACE(std::string("--output ") + output);
+    kittest::RunOptions opts;
+    opts.program = "ticketgen";
+    opts.args = {"--seed", "1"};
+    if (*output) opts.args.insert(opts.args.end(), {"--output", output});
+    opts.stdout_path = "/dev/full";
+    r = kittest::run(opts);
+    EXPECT_EQ(r.status, 101);
+    EXPECT_TRUE(kittest::is_stop_report(r.err, 101)) << r.err;
+  }
 }
 
 // Without --seed: the seed on standard error, and the same case again from it.
@@ -260,6 +291,7 @@ TEST(TicketgenOptions, UsageErrorsWriteNothing) {
       {{"--shape", "unique-min", "--n", "2"}, "unique-min needs N = 1 or N of 3 or more"},
       {{"--shape", "unique-min", "--n", "6", "--values", "1"}, "unique-min needs --values of 2 or more"},
       {{"--shape", "max-pos", "--alpha", "1"}, "--shape max-pos and max-neg set N, ALPHA and BETA themselves"},
+      {{"--lf", "--n", "3", "--lf"}, "--lf given twice"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(::testing::PrintToString(row.args));
@@ -277,7 +309,8 @@ TEST(TicketgenOptions, UsageErrorsWriteNothing) {
 TEST(TicketgenOptions, HelpAndVersion) {
   kittest::RunResult r = run_ticketgen({"--help"});
   EXPECT_EQ(r.status, 0);
-  for (const char* option : {"--seed", "--n", "--alpha", "--beta", "--values", "--shape", "--output", "unique-min"})
+  for (const char* option :
+       {"--seed", "--n", "--alpha", "--beta", "--values", "--shape", "--output", "--lf", "unique-min"})
     EXPECT_NE(r.out.find(option), std::string::npos) << option;
   r = run_ticketgen({"--version"});
   EXPECT_EQ(r.status, 0);

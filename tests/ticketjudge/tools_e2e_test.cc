@@ -216,6 +216,75 @@ TEST(Validate, InvalidCasesNameTheirLineAndColumn) {
   }
 }
 
+// --lf-only: a CR is refused wherever it stands, at its own line and
+// column, in the plain and the Kattis form (there anywhere among the flags).
+TEST(Validate, LfOnlyRefusesEveryCr) {
+  const struct {
+    const char* text;
+    std::string message;  // after "standard input: "
+  } rows[] = {
+      {"1 1 1\r\n5\r\n", "line 1, column 6: expected an LF line end after BETA, found a line end (CR LF)"},
+      {"2 1 1\n5\r\n6\n", "line 2, column 2: expected an LF line end after ticket 1 of 2, found a line end (CR LF)"},
+      {"2 1 1\n5\r6\n", "line 2, column 2: expected an LF line end after ticket 1 of 2, found a lone CR"},
+      {"1 1 1\n5\r\n", "line 2, column 2: expected an LF line end after the last ticket, found a line end (CR LF)"},
+      {"1 1 1\n5\n\r", "line 3, column 1: expected the end of the file after the last line end, found a lone CR"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.text);
+    kittest::RunResult r = run_to_end("ticketjudge", {"--validate", "--lf-only"}, row.text);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "standard input: " + row.message + kittest::eol());
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {"--validate", "--lf-only", "--kattis", "flag"}, {"--validate", "--kattis", "flag", "--lf-only"}}) {
+      r = run_to_end("ticketjudge", args, row.text);
+      EXPECT_EQ(r.status, 43);
+      EXPECT_EQ(r.err, "standard input: " + row.message + kittest::eol());
+    }
+  }
+  kittest::RunResult r = run_to_end("ticketjudge", {"--validate", "--kattis", "--lf-only"}, "2 1 1\n5 6\n");
+  EXPECT_EQ(r.status, 42);
+  EXPECT_EQ(r.out + r.err, "");
+}
+
+// The Kattis form validates the INPUT named before --kattis, and standard
+// input without one; a name among the flags after --kattis is a flag.
+TEST(Validate, KattisFormReadsTheFileNamedBeforeKattis) {
+  kittest::TempDir dir;
+  dir.write("valid.in", "2 10 5\n5 3\n");
+  dir.write("invalid.in", "2 10 5\n5\n");
+  const std::string broken = "x\n";  // on standard input, where nothing should read it
+  const struct {
+    std::vector<std::string> args;
+    std::string input;
+    int status;
+    std::string err;
+  } rows[] = {
+      {{"--validate", dir.sub("valid.in"), "--kattis"}, broken, 42, ""},
+      {{"--validate", dir.sub("valid.in"), "--kattis", dir.sub("invalid.in"), "--flag"}, broken, 42, ""},
+      {{"--validate", "--lf-only", dir.sub("invalid.in"), "--kattis"}, broken, 43,
+       dir.sub("invalid.in") + ": line 3, column 1: expected ticket 2 of 2 (0..2147483647), found the end of the file" +
+           kittest::eol()},
+      {{"--validate", "-", "--kattis"}, "1 1 1\n5\n", 42, ""},
+      {{"--validate", "--kattis", dir.sub("invalid.in")}, "1 1 1\n5\n", 42, ""},
+      {{"--validate", dir.sub("missing.in"), "--kattis"}, "", 3,
+       "FAIL case " + dir.sub("missing.in") + ": File not found" + kittest::eol()},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(::testing::PrintToString(row.args));
+    kittest::RunResult r = run_to_end("ticketjudge", row.args, row.input);
+    EXPECT_EQ(r.status, row.status);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, row.err);
+  }
+  // Two files, or an unknown option, before --kattis: a usage error.
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+           {"--validate", dir.sub("valid.in"), dir.sub("valid.in"), "--kattis"}, {"--validate", "--strict", "--kattis"}}) {
+    kittest::RunResult r = run_to_end("ticketjudge", args, "1 1 1\n5\n");
+    EXPECT_EQ(r.status, 3);
+    EXPECT_EQ(r.err.rfind("FAIL --validate expects [--lf-only] [INPUT] [--kattis [FLAGS...]], not ", 0), 0u) << r.err;
+  }
+}
+
 TEST(Validate, ValidCases) {
   const std::vector<std::string> valid = {
       kittest::example_case(),
@@ -279,7 +348,7 @@ bool model_valid(const std::string& text) {
   return count == n;
 }
 
-TEST(Validate, AgreesWithAModelOnChangedCases) {
+TEST(Validate, AgreesWithAModelOnChangedCasesWithAndWithoutLfOnly) {
   const std::vector<std::string> bases = {"3 10 5\n5 3 5\n", "4 -10 -5\r\n5 3\r\n5\r\n3\r\n", "2 1 0\n7\n2147483647\n",
                                           "1 -2147483648 2147483647\r\n0\r\n"};
   int valid = 0;
@@ -290,6 +359,10 @@ TEST(Validate, AgreesWithAModelOnChangedCases) {
     kittest::RunResult r = run_to_end("ticketjudge", {"--validate"}, text);
     EXPECT_EQ(r.status, expected ? 0 : 1) << r.err;
     EXPECT_EQ(r.err.empty(), expected);
+    // --lf-only: the same, and a CR anywhere refused.
+    const bool lf = expected && text.find('\r') == std::string::npos;
+    r = run_to_end("ticketjudge", {"--validate", "--lf-only"}, text);
+    EXPECT_EQ(r.status, lf ? 0 : 1) << r.err;
   }
   // Both verdicts were met.
   EXPECT_GT(valid, 0);

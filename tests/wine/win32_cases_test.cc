@@ -330,7 +330,9 @@ WCASE(CasegenCountNeverReplacesAHeldFile) {
     Holder hold(dir.sub(L"game.inp"), reader);
     RunResult r = run(program("casegen"), dir.path(), "", nullptr, nullptr, L"--seed 0 --count 2");
     WCHECK_EQ(r.status, 5u);
-    WCHECK(starts_with(r.out, "Runtime error 5 at $"));
+    // With options the report goes to standard error.
+    WCHECK(starts_with(r.err, "Runtime error 5 at $"));
+    WCHECK_EQ(r.out, std::string());
     hold.release();
     WCHECK_EQ(dir.read(L"game.inp"), earlier);
     WCHECK_EQ(names_starting(dir, L"game.inp").size(), 1u);
