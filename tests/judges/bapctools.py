@@ -8,7 +8,8 @@
 problem: a uuid, build files) and runs on it the BAPCtools that reads its version (main:
 2025-09; the legacy branch: legacy and 2023-07-draft): `bt validate`, `bt run -a -a --table`
 with each submission's verdict from its folder's name, `bt stats`, and
-`bt generate --check-deterministic`, after which the data must be the package's own bytes.
+`bt generate --check-deterministic` with data/ removed first, after which data/ must hold the package's own
+bytes.
 It passes with no error and no warning but those of the allow-list (a table in ALLOWED,
 the judges' README, between the marks <!-- bapctools-allowed --> and <!-- /bapctools-allowed -->).
 
@@ -214,6 +215,9 @@ def check(main_tools, legacy_tools, packages, work, readme):
             else:
                 failures.append(f"{name}: no generators/generators.yaml, so no bt generate")
             for command, args in commands:
+                if command == "generate":
+                    # Made from nothing but the generators file: data/ must come out as the package's own.
+                    shutil.rmtree(pkg / "data")
                 log = work / f"{layout}-{task}-{command}.jsonl"
                 start = time.monotonic()
                 proc = subprocess.run(
