@@ -12,12 +12,25 @@ command -v unzip >/dev/null 2>&1 || need+=(unzip)
 command -v dpkg-shlibdeps >/dev/null 2>&1 || need+=(dpkg-dev)
 # The problem packages are put together, and the README's examples checked, by python3.
 command -v python3 >/dev/null 2>&1 || need+=(python3)
-if [ ${#need[@]} -gt 0 ]; then
+# The statements of the problem packages: pandoc, and lualatex with the LaTeX
+# kernel, luaotfload and the Latin Modern fonts (about 470 MiB on a minimal
+# Debian), without their recommendations: 400 MiB more of TeX Live that the
+# statements do not use.
+lean=()
+command -v pandoc >/dev/null 2>&1 || lean+=(pandoc)
+{ command -v lualatex && kpsewhich article.cls amsmath.sty luaotfload-main.lua lmroman10-regular.otf |
+    grep -c . | grep -qx 4; } >/dev/null 2>&1 || lean+=(texlive-luatex texlive-latex-base)
+if [ $((${#need[@]} + ${#lean[@]})) -gt 0 ]; then
   if [ "$(id -u)" = 0 ]; then
     export DEBIAN_FRONTEND=noninteractive
     apt-get update -qq
-    apt-get install -y -qq "${need[@]}"
+    if [ ${#need[@]} -gt 0 ]; then
+      apt-get install -y -qq -o DPkg::Lock::Timeout=900 "${need[@]}"
+    fi
+    if [ ${#lean[@]} -gt 0 ]; then
+      apt-get install -y -qq -o DPkg::Lock::Timeout=900 --no-install-recommends "${lean[@]}"
+    fi
   else
-    echo "install-deps: not root; cannot install ${need[*]}" >&2
+    echo "install-deps: not root; cannot install ${need[*]} ${lean[*]}" >&2
   fi
 fi
