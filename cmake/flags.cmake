@@ -15,6 +15,10 @@ if(NOT WIN32)
   # each was compiled in as ".", so that a program is the same bytes wherever
   # the tree and the build folder lie (the problem packages hold programs) and
   # addr2line names files as ./game/eval.cc. (The Windows build keeps full paths:
-  # its checks open the source file that addr2line names.)
-  add_compile_options(-ffile-prefix-map=${PROJECT_SOURCE_DIR}/= -ffile-prefix-map=$<TARGET_PROPERTY:BINARY_DIR>=.)
+  # its checks open the source file that addr2line names.) The Makefile
+  # generators compile each target in its own folder, Ninja in the top of the
+  # build folder: both are mapped, the target's own folder first (GCC tries the
+  # last of these options first), so that both give the same bytes.
+  add_compile_options(-ffile-prefix-map=${PROJECT_SOURCE_DIR}/= -ffile-prefix-map=${CMAKE_BINARY_DIR}=.
+                      -ffile-prefix-map=$<TARGET_PROPERTY:BINARY_DIR>=.)
 endif()

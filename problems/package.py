@@ -1,22 +1,27 @@
 #!/usr/bin/env python3
 """Writes the problem packages of one task from problems/<task>/ and the kit's programs.
 
-    package.py --task lottery|game --problems DIR --examples DIR --out DIR
+    package.py --task lottery|game --problems DIR --out DIR --scripts DIR
                --ticketjudge P --cms-checker P --game P --casegen P --ticketgen P
-               --validator-legacy DIR --validator-2023 DIR
+               --single-source FILE [--strip P]
 
 Into OUT it writes, replacing what was there:
     kattis-legacy/<task>/   the Kattis package, legacy layout (output_validators/<name>/)
-    kattis-2023/<task>/     the Kattis package, 2023-07 layout (output_validator/)
+    kattis-2025/<task>/     the Kattis package, the released 2025-09 layout (output_validator/)
     domjudge/<task>.zip     the legacy package as a ZIP for DOMjudge's import
     cms/<task>/             the CMS task folder (italy_yaml import format, a Batch task)
 
-Every file is made from its sources alone: the cases from fixed seeds, the
-answers by the kit's programs, fixed modes, and in the ZIP fixed times and a
-fixed order. So two builds give the same bytes.
+What the packages say about the task (its name, limits and samples) comes from
+problems/<task>/task.json; the cases from problems/<task>/cases/ (hand-made,
+kept byte for byte) and problems/<task>/cases.txt (generated from fixed seeds);
+the submissions from problems/<task>/submissions/. Every file is made from its
+sources alone: the answers by the kit's programs, fixed modes, and in the ZIP
+fixed times and a fixed order. So two builds give the same bytes.
 """
 
 import argparse
+import hashlib
+import json
 import os
 import shutil
 import subprocess
@@ -24,26 +29,22 @@ import sys
 import tempfile
 import zipfile
 
-# What each task's packages say about it. The limits are the same in
-# problem.yaml, .timelimit and task.yaml; a time limit of 2 s leaves the
-# accepted solutions (about 0.1 s on the largest case) a wide margin on slow
-# judgehosts.
-TASKS = {
-    "lottery": {
-        "title": "Lottery",
-        "uuid": "6c1d4a52-3f0e-4f5b-9a55-3c2e0d1b7a01",
-        "time_limit": 2,
-        "memory_mib": 256,
-        "output_validator": True,
-    },
-    "game": {
-        "title": "Game",
-        "uuid": "0b8f6e37-9d42-4c1a-8e6b-5d7a2c9f4e02",
-        "time_limit": 2,
-        "memory_mib": 256,
-        "output_validator": False,
-    },
-}
+import statement
+
+# Each package (a folder's files, or the ZIP) must stay below what the judges
+# take in one upload; the build stops on a larger one.
+PACKAGE_BOUND = 24 * 1024 * 1024
+
+# GAME's bound on the number of games, as the statement gives it.
+MAX_GAMES = 1000000
+
+# The keys of problems/<task>/task.json, each with its type.
+TASK_KEYS = {"name": str, "title": str, "uuid": str, "time_limit": int, "memory": int, "samples": list}
+
+# The program of each task's checks: its input validator, the jury's answers
+# and, for LOTTERY, the output validator.
+PROGRAM = {"lottery": "ticketjudge", "game": "game"}
+GENERATOR = {"lottery": "ticketgen", "game": "casegen"}
 
 # Modes of the files written: scripts and programs executable, the rest not.
 EXEC = 0o755
@@ -54,13 +55,17 @@ class Failure(Exception):
     pass
 
 
-def run(argv, stdout=None, stdin=None, accept=(0,)):
-    """Runs one of the kit's programs; any other exit status stops the build."""
+def run(argv, stdout=None, stdin=None):
+    """Runs one of the kit's programs; any exit status but 0 stops the build."""
     result = subprocess.run(argv, stdin=stdin, stdout=stdout, stderr=subprocess.PIPE)
-    if result.returncode not in accept:
+    if result.returncode != 0:
         raise Failure("%s: exit status %d: %s" % (" ".join(argv), result.returncode,
                                                    result.stderr.decode(errors="replace").strip()))
-    return result.returncode
+
+
+def read_file(path):
+    with open(path, "rb") as f:
+        return f.read()
 
 
 def write_file(path, data, mode=DATA):
@@ -71,11 +76,9 @@ def write_file(path, data, mode=DATA):
 
 
 def copy_file(src, dst, mode=None):
-    with open(src, "rb") as f:
-        data = f.read()
     if mode is None:
         mode = EXEC if os.access(src, os.X_OK) else DATA
-    write_file(dst, data, mode)
+    write_file(dst, read_file(src), mode)
 
 
 def copy_tree(src, dst):
@@ -87,196 +90,415 @@ def copy_tree(src, dst):
             copy_file(path, os.path.join(dst, os.path.relpath(path, src)))
 
 
-def crlf(data):
-    """Case files end their lines in CR LF, as the kit's generators write them."""
-    return data.replace(b"\r\n", b"\n").replace(b"\n", b"\r\n")
+def read_task(path):
+    """problems/<task>/task.json: the task's name, title, uuid, limits (time_limit
+    in seconds, memory in MiB) and the names of its samples among cases/."""
+    try:
+        with open(path, encoding="utf-8") as f:
+            info = json.load(f)
+    except (OSError, ValueError) as e:
+        raise Failure("%s: %s" % (path, e))
+    for key, kind in TASK_KEYS.items():
+        if not isinstance(info.get(key), kind):
+            raise Failure("%s: `%s` must be a %s" % (path, key, kind.__name__))
+    unknown = sorted(set(info) - set(TASK_KEYS))
+    if unknown:
+        raise Failure("%s: unknown key `%s`" % (path, unknown[0]))
+    if len(info["samples"]) < 2:
+        raise Failure("%s: `samples` must name at least two cases" % path)
+    return info
 
 
-def read_case_list(path):
-    """cases.txt: one generated case a line, `name program options...`; # starts a comment."""
+def read_case_list(path, shown, generator):
+    """cases.txt: one generated case a line, `name generator options...`; # starts a
+    comment. Its lines are named in messages as shown:LINE."""
     cases = []
     with open(path, encoding="utf-8") as f:
         for number, line in enumerate(f, 1):
             words = line.split("#", 1)[0].split()
             if not words:
                 continue
-            if len(words) < 2 or words[1] not in ("ticketgen", "casegen"):
-                raise Failure("%s:%d: expected `name ticketgen|casegen options...`" % (path, number))
-            cases.append((words[0], words[1], words[2:]))
+            if len(words) < 2 or words[1] != generator:
+                raise Failure("%s:%d: expected `name %s options...`" % (shown, number, generator))
+            cases.append((words[0], words[2:], "%s:%d" % (shown, number)))
     return cases
 
 
-def make_data(task, args, work):
-    """Writes data/sample/ and data/secret/ (inputs and answers) into work; returns
-    the cases as (kind, name) in the order the CMS folder numbers them."""
+def generator_command(task, options):
+    """The generator's command line that writes a case to standard output, as the
+    generators file of the Kattis packages gives it too."""
+    if task == "lottery":
+        return ["ticketgen"] + options + ["--lf"]
+    return ["casegen"] + options + ["--stdout", "--lf", "--no-trailing-blank"]
+
+
+def with_seed(command, where):
+    """The command with {seed} replaced as BAPCtools replaces it in its generators
+    file: by the first 31 bits, as a number, of the SHA-512 of the command line
+    as written there. So `bt generate` makes the same case, and `bt fuzz` runs
+    the line again with seeds of its own."""
+    line = " ".join(command)
+    if line.count("{seed}") > 1 or "{" in line.replace("{seed}", ""):
+        raise Failure("%s: only one {seed} may stand in a case's options" % where)
+    seed = int(hashlib.sha512(line.encode()).hexdigest(), 16) % 2**31
+    return [word.replace("{seed}", str(seed)) for word in command]
+
+
+def validator(task, args):
+    """The task's validator as the packages run it: LF line ends only."""
+    if task == "lottery":
+        return [args.ticketjudge, "--validate", "--lf-only"]
+    return [args.game, "--validate", "--lf-only", "--max-games", str(MAX_GAMES)]
+
+
+def validate(task, args, data, source):
+    """Refuses a case that the task's validator refuses, naming its source (a
+    hand-made case is kept byte for byte, so it must have the packages' line
+    ends already: LF, and in GAME no blank before a line end)."""
+    result = subprocess.run(validator(task, args), input=data, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+    if result.returncode != 0:
+        raise Failure("%s is not a valid case: %s" % (source, result.stderr.decode(errors="replace").strip()))
+    if task == "game" and b" \n" in data:
+        raise Failure("%s is not a valid case: a blank before a line end (the packages' GAME lines have none)"
+                      % source)
+
+
+def answer(task, args, data):
+    """The jury's answer of a case, by the kit's programs."""
+    if task == "lottery":
+        argv = [args.ticketjudge, "--answer", "-", "-"]
+    else:
+        argv = [args.game, "--input", "-", "--output", "-", "--lf"]
+    result = subprocess.run(argv, input=data, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+    if result.returncode != 0:
+        raise Failure("%s: exit status %d: %s" % (" ".join(argv), result.returncode,
+                                                   result.stderr.decode(errors="replace").strip()))
+    return result.stdout
+
+
+def numbered(names):
+    """The names of the cases as BAPCtools numbers the lists of its generators
+    file: one count through all groups, from 1, as wide as the largest, a dash,
+    the name."""
+    width = len(str(len(names)))
+    return ["%0*d-%s" % (width, k, name) for k, name in enumerate(names, 1)]
+
+
+def make_cases(task, args, info):
+    """The cases of the task: a list of (group, name, input bytes, answer bytes,
+    how the generators file makes it), the samples first, in judging order."""
     source = os.path.join(args.problems, task)
-    cases = []
-
-    # The sample: the example of the README, and the example game.inp.
-    sample = os.path.join(work, "data", "sample")
-    copy_file(os.path.join(args.examples, "lottery", "case", "LOTTERY.INP") if task == "lottery" else
-              os.path.join(args.examples, "game", "game.inp"), os.path.join(sample, "1.in"), DATA)
-    cases.append(("sample", "1"))
-
-    # Hand-made cases, then the generated ones, numbered in that order.
-    secret = os.path.join(work, "data", "secret")
-    number = 0
     hand = os.path.join(source, "cases")
+    # Files are named in messages from the top of the source tree.
+    top = os.path.dirname(os.path.abspath(args.problems))
+    made = {}
     for name in sorted(os.listdir(hand)):
-        if not name.endswith(".in"):
-            continue
-        number += 1
-        with open(os.path.join(hand, name), "rb") as f:
-            data = crlf(f.read())
-        case = "%02d-%s" % (number, name[:-3])
-        write_file(os.path.join(secret, case + ".in"), data)
-        cases.append(("secret", case))
-    for name, program, options in read_case_list(os.path.join(source, "cases.txt")):
-        number += 1
-        case = "%02d-%s" % (number, name)
-        path = os.path.join(secret, case + ".in")
-        os.makedirs(secret, exist_ok=True)
-        if program == "ticketgen":
-            run([args.ticketgen] + options + ["--output", path])
-        else:
-            with open(path, "wb") as out:
-                run([args.casegen] + options + ["--stdout"], stdout=out)
-        os.chmod(path, DATA)
-        cases.append(("secret", case))
-
-    # Every input must pass the input validator; then the answers.
-    for kind, case in cases:
-        path = os.path.join(work, "data", kind, case + ".in")
-        answer = os.path.join(work, "data", kind, case + ".ans")
-        with open(path, "rb") as f:
-            try:
-                if task == "lottery":
-                    run([args.ticketjudge, "--validate"], stdin=f)
-                else:
-                    run([args.game, "--validate", "--max-games", "1000000"], stdin=f)
-            except Failure as e:
-                raise Failure("case %s/%s is not valid: %s" % (kind, case, e))
-        if task == "lottery":
-            run([args.ticketjudge, "--answer", path, answer])
-        else:
-            run([args.game, "--input", path, "--output", answer])
-        os.chmod(answer, DATA)
+        if name.endswith(".in"):
+            path = os.path.join(hand, name)
+            data = read_file(path)
+            validate(task, args, data, os.path.relpath(path, top))
+            made[name[:-3]] = (data, {"copy": "cases/" + name[:-3]})
+    for sample in info["samples"]:
+        if sample not in made:
+            raise Failure("%s: the sample `%s` is not a case of %s" % (os.path.join(source, "task.json"), sample, hand))
+    samples = [(name,) + made.pop(name) for name in info["samples"]]
+    secret = [(name,) + made[name] for name in sorted(made)]
+    case_list = os.path.join(source, "cases.txt")
+    for name, options, where in read_case_list(case_list, os.path.relpath(case_list, top), GENERATOR[task]):
+        if any(name == other[0] for other in samples + secret):
+            raise Failure("%s: a second case `%s`" % (where, name))
+        command = generator_command(task, options)
+        result = subprocess.run([getattr(args, command[0])] + with_seed(command, where)[1:], stdout=subprocess.PIPE,
+                                stderr=subprocess.PIPE)
+        if result.returncode != 0:
+            raise Failure("%s: %s ended with status %d: %s" % (where, command[0], result.returncode,
+                                                               result.stderr.decode(errors="replace").strip()))
+        validate(task, args, result.stdout, where)
+        secret.append((name, result.stdout, {"generate": " ".join(command)}))
+    items = [("sample",) + item for item in samples] + [("secret",) + item for item in secret]
+    cases = []
+    for full, (group, name, data, how) in zip(numbered([item[1] for item in items]), items):
+        cases.append((group, full, data, answer(task, args, data), how))
     return cases
 
 
-def input_validator(task, args, dst):
-    """input_validators/<task>/: the kit's validator as a program folder. The judge
-    runs build (which copies the program to a file of its own and makes that
+# What the input validator must refuse, in the 2025-09 package's
+# data/invalid_input/ (name, input).
+INVALID = {
+    "lottery": [
+        ("leading-zero", b"2 10 5\n07\n3\n"),
+        ("plus-sign", b"2 +10 5\n7\n3\n"),
+        ("n-too-large", b"100001 10 5\n7\n3\n"),
+        ("n-zero", b"0 10 5\n"),
+        ("negative-ticket", b"2 10 5\n7\n-3\n"),
+        ("ticket-too-large", b"2 10 5\n7\n2147483648\n"),
+        ("alpha-too-large", b"2 2147483648 5\n7\n3\n"),
+        ("too-few-tickets", b"3 10 5\n7\n3\n"),
+        ("too-many-tickets", b"2 10 5\n7\n3\n4\n"),
+        ("two-blanks", b"2 10  5\n7\n3\n"),
+        ("trailing-blank", b"2 10 5 \n7\n3\n"),
+        ("no-final-line-end", b"2 10 5\n7\n3"),
+        ("empty-line", b"2 10 5\n\n7\n3\n"),
+        ("lone-cr", b"2 10 5\r7\r3\r"),
+        ("crlf", b"2 10 5\r\n7\r\n3\r\n"),
+        ("minus-zero", b"2 -0 5\n7\n3\n"),
+        ("hex", b"2 0x10 5\n7\n3\n"),
+    ],
+    "game": [
+        ("leading-zero", b"2\n01 0 0 1\n1 1 1 1\n"),
+        ("plus-sign", b"+2\n1 0 0 1\n1 1 1 1\n"),
+        ("key-9001", b"1\n9 0 0 1\n"),
+        ("count-10", b"1\n0 10 0 0\n"),
+        ("negative-count", b"1\n0 -1 0 0\n"),
+        ("too-many-games", b"1000001\n1 0 0 1\n"),
+        ("too-few-games", b"3\n1 0 0 1\n1 1 1 1\n"),
+        ("too-many-lines", b"1\n1 0 0 1\n1 1 1 1\n"),
+        ("three-counts", b"1\n1 0 0\n"),
+        ("two-blanks", b"1\n1  0 0 1\n"),
+        ("no-final-line-end", b"1\n1 0 0 1"),
+        ("lone-cr", b"1\r1 0 0 1\r"),
+        ("crlf", b"1\r\n1 0 0 1\r\n"),
+        ("count-on-game-line", b"1 1 0 0 1\n"),
+    ],
+}
+
+
+def invalid_cases(task, args):
+    """data/invalid_input/: each case, checked to be refused by the validator."""
+    argv = validator(task, args)
+    cases = []
+    for name, data in INVALID[task]:
+        result = subprocess.run(argv, input=data, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        if result.returncode == 0:
+            raise Failure("the invalid case %s is taken by %s --validate" % (name, argv[0]))
+        cases.append((name, data))
+    return cases
+
+
+def program_folder(args, programs, run_script, dst):
+    """A program folder of the kit: the programs, the shared build script (which
+    copies each program to a file of the building user's own and makes that
     executable, so that it runs whoever owns the unpacked files and whatever
-    modes they lost) and then run, with the case on standard input."""
-    program, options = ("ticketjudge", "--validate --kattis") if task == "lottery" else \
-        ("game", "--validate --kattis --max-games 1000000")
-    copy_file(args.ticketjudge if task == "lottery" else args.game, os.path.join(dst, program), EXEC)
-    write_file(os.path.join(dst, "build"), (
-        "#!/bin/sh\n"
-        "# Makes the validator runnable by the user who builds it: a copy of the\n"
-        "# program that this user owns, made executable.\n"
-        "set -e\n"
-        "cd \"$(dirname \"$0\")\"\n"
-        "rm -f validate\n"
-        "cp %s validate\n"
-        "chmod 755 validate\n" % program).encode(), EXEC)
-    write_file(os.path.join(dst, "run"), (
-        "#!/bin/sh\n"
-        "# Started by the judge with the case on standard input: exit status 42 when\n"
-        "# it is valid, 43 (and the line and column on standard error) when not.\n"
-        "exec \"$(dirname \"$0\")/validate\" %s \"$@\"\n" % options).encode(), EXEC)
+    modes they lost) and a run script."""
+    os.makedirs(dst, exist_ok=True)
+    for program in programs:
+        path = getattr(args, program)
+        dst_program = os.path.join(dst, program)
+        if args.strip:
+            # The debug information of the programs is of no use to a judge, and
+            # would take a third of the package.
+            run([args.strip, "--strip-debug", "-o", dst_program, path])
+            os.chmod(dst_program, EXEC)
+        else:
+            copy_file(path, dst_program, EXEC)
+    copy_file(os.path.join(args.scripts, "ticketjudge", "build"), os.path.join(dst, "build"), EXEC)
+    copy_file(run_script, os.path.join(dst, "run"), EXEC)
 
 
-def problem_yaml(task, layout):
-    info = TASKS[task]
+def yaml_lines(value, indent=0):
+    """The YAML of a small tree of dicts, lists and strings (every string quoted
+    as JSON, which YAML reads as the same string)."""
+    pad = " " * indent
     lines = []
-    if layout == "2023":
+    for key, item in value.items():
+        if isinstance(item, dict):
+            lines.append("%s%s:" % (pad, key))
+            lines += yaml_lines(item, indent + 2)
+        elif isinstance(item, list):
+            lines.append("%s%s:" % (pad, key))
+            for element in item:
+                if isinstance(element, dict):
+                    (name, body), = element.items()
+                    if isinstance(body, dict):
+                        lines.append("%s  - %s:" % (pad, json.dumps(name)))
+                        lines += yaml_lines(body, indent + 6)
+                    else:
+                        lines.append("%s  - %s: %s" % (pad, json.dumps(name), json.dumps(body)))
+                else:
+                    lines.append("%s  - %s" % (pad, json.dumps(element)))
+        else:
+            lines.append("%s%s: %s" % (pad, key, json.dumps(item)))
+    return lines
+
+
+def generators(task, args, cases, invalid, dst, layout):
+    """generators/: the generators file that BAPCtools runs to make data/ again,
+    the generator as a program folder (which writes each case and its answer
+    with the kit's programs), the hand-made cases with their answers."""
+    generator = GENERATOR[task]
+    program_folder(args, [generator, PROGRAM[task]], os.path.join(args.scripts, "generator", "run"),
+                   os.path.join(dst, generator))
+    # BAPCtools wants a solution for the answers that a generator does not
+    # write (and adds one to the file otherwise); every case here has its
+    # answer, so the accepted submission is named but not run.
+    tree = {"solution": "/submissions/accepted/%s.cpp" % task, "data": {}}
+    if task == "game" and layout == "2025":
+        tree["test_group.yaml"] = {"output_validator_args": ["case_sensitive"]}
+    for group in ("sample", "secret"):
+        items = []
+        for kind, name, data, ans, how in cases:
+            if kind != group:
+                continue
+            base = name.split("-", 1)[1]
+            if "copy" in how:
+                write_file(os.path.join(dst, how["copy"] + ".in"), data)
+                write_file(os.path.join(dst, how["copy"] + ".ans"), ans)
+                items.append({base: {"copy": how["copy"]}})
+            else:
+                items.append({base: " ".join([generator] + how["generate"].split()[1:])})
+        tree["data"][group] = {"data": items}
+    if invalid:
+        # Copied from files, byte for byte: BAPCtools rewrites the line ends of
+        # a case written out in the generators file.
+        tree["data"]["invalid_input"] = {"data": {name: {"copy": "invalid/" + name} for name, _ in invalid}}
+        for name, data in invalid:
+            write_file(os.path.join(dst, "invalid", name + ".in"), data)
+    head = ("# Made by the kit's build from problems/%s/cases/ and cases.txt: the generators\n"
+            "# file of BAPCtools, which makes data/ again to the same bytes.\n" % task)
+    lines = yaml_lines(tree)
+    write_file(os.path.join(dst, "generators.yaml"), (head + "\n".join(lines) + "\n").encode())
+
+
+def statement_files(task, args, info, cases, layout, work):
+    """The statement files of a layout, {path inside the package: bytes}, as
+    problems/statement.py makes them from the task's one statement source (the
+    PDF ones with the limits and the samples)."""
+    samples = [(data, ans) for group, _, data, ans, _ in cases if group == "sample"]
+    try:
+        return statement.files(os.path.join(args.problems, task), layout, work,
+                               limits={"time_limit": info["time_limit"], "memory_mib": info["memory"]},
+                               samples=samples)
+    except statement.StatementError as e:
+        raise Failure("the statement (%s): %s" % (layout, e))
+
+
+def problem_yaml(task, info, layout):
+    """problem.yaml with the keys of the layout's version of the format."""
+    if layout == "legacy":
+        # The legacy format has no time limit of its own: problemtools derives it
+        # from the slowest accepted submission (time_multiplier) and DOMjudge
+        # reads .timelimit.
+        lines = [
+            "name: %s" % info["title"],
+            "uuid: %s" % info["uuid"],
+            "source: contestkit",
+            "license: permission",
+            "rights_owner: contestkit",
+        ]
+        if task == "lottery":
+            lines += ["validation: custom"]
+        else:
+            # GAME's answers are upper-case letters, compared as they are.
+            lines += ["validator_flags: case_sensitive"]
         lines += [
-            "problem_format_version: 2023-07-draft",
+            "limits:",
+            "  time_multiplier: 5",
+            "  time_safety_margin: 2",
+            "  memory: %d" % info["memory"],
+        ]
+    else:
+        lines = [
+            "problem_format_version: 2025-09",
+            "type: pass-fail",
             "name:",
             "  en: %s" % info["title"],
             "uuid: %s" % info["uuid"],
-            "type: pass-fail",
+            "source: contestkit",
+            "license: permission",
+            "rights_owner: contestkit",
+            "limits:",
+            "  time_limit: %d" % info["time_limit"],
+            "  memory: %d" % info["memory"],
         ]
-    else:
-        lines += ["name: %s" % info["title"]]
-    lines += [
-        "source: contestkit",
-        "license: permission",
-        "rights_owner: contestkit",
-    ]
-    if layout == "legacy" and info["output_validator"]:
-        lines += ["validation: custom"]
-    lines += [
-        "limits:",
-        "  time_limit: %d" % info["time_limit"],
-        "  memory: %d" % info["memory_mib"],
-    ]
     return ("\n".join(lines) + "\n").encode()
 
 
-def kattis_package(task, args, data, layout, dst):
-    info = TASKS[task]
-    source = os.path.join(args.problems, task)
-    write_file(os.path.join(dst, "problem.yaml"), problem_yaml(task, layout))
-    write_file(os.path.join(dst, ".timelimit"), b"%d\n" % info["time_limit"])
-    for name in ("problem.en.tex", "problem.en.md"):
-        copy_file(os.path.join(source, "statement", name), os.path.join(dst, "problem_statement", name), DATA)
-    copy_tree(os.path.join(data, "data"), os.path.join(dst, "data"))
-    input_validator(task, args, os.path.join(dst, "input_validators", task))
-    if info["output_validator"]:
-        # The folder as it is shipped: the program and its two scripts (and
-        # nothing that a build in the build folder may have left beside them).
-        src, folder = (args.validator_legacy, os.path.join("output_validators", "ticketjudge")) \
-            if layout == "legacy" else (args.validator_2023, "output_validator")
-        for name in ("build", "run", "ticketjudge"):
-            copy_file(os.path.join(src, name), os.path.join(dst, folder, name), EXEC)
-    copy_tree(os.path.join(source, "submissions"), os.path.join(dst, "submissions"))
+def kattis_package(task, args, info, cases, layout, dst, work):
+    write_file(os.path.join(dst, "problem.yaml"), problem_yaml(task, info, layout))
+    for path, data in sorted(statement_files(task, args, info, cases, "kattis-" + layout, work).items()):
+        write_file(os.path.join(dst, path), data)
+    for group, name, data, ans, _ in cases:
+        write_file(os.path.join(dst, "data", group, name + ".in"), data)
+        write_file(os.path.join(dst, "data", group, name + ".ans"), ans)
+    invalid = []
+    if layout == "legacy":
+        write_file(os.path.join(dst, ".timelimit"), b"%d\n" % info["time_limit"])
+    else:
+        invalid = invalid_cases(task, args)
+        for name, data in invalid:
+            write_file(os.path.join(dst, "data", "invalid_input", name + ".in"), data)
+        if task == "game":
+            write_file(os.path.join(dst, "data", "test_group.yaml"), b"output_validator_args:\n  - \"case_sensitive\"\n")
+    program_folder(args, [PROGRAM[task]], os.path.join(args.scripts, "input", "run"),
+                   os.path.join(dst, "input_validators", task))
+    if task == "lottery":
+        if layout == "legacy":
+            program_folder(args, ["ticketjudge"], os.path.join(args.scripts, "ticketjudge", "run"),
+                           os.path.join(dst, "output_validators", "ticketjudge"))
+        else:
+            # The checker as one C++ source file, which the judges that read this
+            # layout compile themselves.
+            copy_file(args.single_source, os.path.join(dst, "output_validator", "ticketjudge.cpp"), DATA)
+    generators(task, args, cases, invalid, os.path.join(dst, "generators"), layout)
+    copy_tree(os.path.join(args.problems, task, "submissions"), os.path.join(dst, "submissions"))
 
 
-def zip_package(src, path):
-    """The ZIP for DOMjudge: the files of src at its root, in sorted order, each
+def zip_package(src, extra, path):
+    """The ZIP for DOMjudge: the files of src at its root, with the files of extra
+    ({path: bytes}) in place of those of the same name, in sorted order, each
     dated 1980-01-01 with its Unix mode, nothing of the machine it was made on."""
-    files = []
+    files = {}
     for root, dirs, names in os.walk(src):
         for name in names:
-            files.append(os.path.relpath(os.path.join(root, name), src).replace(os.sep, "/"))
+            full = os.path.join(root, name)
+            files[os.path.relpath(full, src).replace(os.sep, "/")] = \
+                (read_file(full), EXEC if os.access(full, os.X_OK) else DATA)
+    for name, data in extra.items():
+        files[name] = (data, DATA)
     with zipfile.ZipFile(path, "w") as z:
         for name in sorted(files):
-            full = os.path.join(src, name)
+            data, mode = files[name]
             entry = zipfile.ZipInfo(name, date_time=(1980, 1, 1, 0, 0, 0))
             entry.create_system = 3  # Unix: external_attr holds the mode
-            entry.external_attr = (0o100000 | (EXEC if os.access(full, os.X_OK) else DATA)) << 16
+            entry.external_attr = (0o100000 | mode) << 16
             entry.compress_type = zipfile.ZIP_DEFLATED
-            with open(full, "rb") as f:
-                z.writestr(entry, f.read(), compresslevel=6)
+            z.writestr(entry, data, compresslevel=6)
     os.chmod(path, DATA)
 
 
-def cms_task(task, args, data, cases, dst):
+def cms_task(task, args, info, cases, dst, work):
     """The CMS task folder: task.yaml, input/inputK.txt and output/outputK.txt
-    (the sample first, as the public case), and for LOTTERY the checker."""
-    info = TASKS[task]
-    for k, (kind, case) in enumerate(cases):
-        copy_file(os.path.join(data, "data", kind, case + ".in"), os.path.join(dst, "input", "input%d.txt" % k), DATA)
-        copy_file(os.path.join(data, "data", kind, case + ".ans"), os.path.join(dst, "output", "output%d.txt" % k),
-                  DATA)
-    if info["output_validator"]:
+    (the samples first, as the public cases), the statement, and for LOTTERY the
+    checker. task.yaml is typed as CMS's loader reads it: public_testcases is a
+    string (an integer stops its loader), and primary_language names the
+    statement's language (the loader takes Italian otherwise)."""
+    for k, (group, name, data, ans, _) in enumerate(cases):
+        write_file(os.path.join(dst, "input", "input%d.txt" % k), data)
+        write_file(os.path.join(dst, "output", "output%d.txt" % k), ans)
+    if task == "lottery":
         copy_file(args.cms_checker, os.path.join(dst, "check", "checker"), EXEC)
-    public = ",".join(str(k) for k, (kind, _) in enumerate(cases) if kind == "sample")
+    for path, data in sorted(statement_files(task, args, info, cases, "cms", work).items()):
+        write_file(os.path.join(dst, path), data)
+    public = ",".join(str(k) for k, case in enumerate(cases) if case[0] == "sample")
     yaml = "\n".join([
-        "name: %s" % task,
-        "title: %s" % info["title"],
+        "name: %s" % json.dumps(info["name"]),
+        "title: %s" % json.dumps(info["title"]),
         "time_limit: %.1f" % info["time_limit"],
-        "memory_limit: %d" % info["memory_mib"],
+        "memory_limit: %d" % info["memory"],
         "n_input: %d" % len(cases),
-        "public_testcases: %s" % public,
+        "public_testcases: %s" % json.dumps(public),
         "infile: \"\"",
         "outfile: \"\"",
         "token_mode: disabled",
+        "primary_language: en",
     ]) + "\n"
     write_file(os.path.join(dst, "task.yaml"), yaml.encode())
+
+
+def size_of(path):
+    if os.path.isfile(path):
+        return os.path.getsize(path)
+    return sum(os.path.getsize(os.path.join(root, name)) for root, _, names in os.walk(path) for name in names)
 
 
 def replace(staged, final):
@@ -291,10 +513,11 @@ def replace(staged, final):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--task", required=True, choices=sorted(TASKS))
-    for option in ("problems", "examples", "out", "ticketjudge", "cms_checker", "game", "casegen", "ticketgen",
-                   "validator_legacy", "validator_2023"):
+    parser.add_argument("--task", required=True, choices=sorted(PROGRAM))
+    for option in ("problems", "out", "scripts", "ticketjudge", "cms_checker", "game", "casegen", "ticketgen",
+                   "single_source"):
         parser.add_argument("--" + option.replace("_", "-"), dest=option, required=True)
+    parser.add_argument("--strip")
     args = parser.parse_args()
     task = args.task
     os.makedirs(args.out, exist_ok=True)
@@ -302,16 +525,34 @@ def main():
     # place at the end, so that a failed run leaves no half-written package.
     work = tempfile.mkdtemp(prefix=".%s-" % task, dir=args.out)
     try:
-        data = os.path.join(work, "data-only")
-        cases = make_data(task, args, data)
-        kattis_package(task, args, data, "legacy", os.path.join(work, "legacy"))
-        kattis_package(task, args, data, "2023", os.path.join(work, "2023"))
-        zip_package(os.path.join(work, "legacy"), os.path.join(work, task + ".zip"))
-        cms_task(task, args, data, cases, os.path.join(work, "cms"))
-        replace(os.path.join(work, "legacy"), os.path.join(args.out, "kattis-legacy", task))
-        replace(os.path.join(work, "2023"), os.path.join(args.out, "kattis-2023", task))
-        replace(os.path.join(work, task + ".zip"), os.path.join(args.out, "domjudge", task + ".zip"))
-        replace(os.path.join(work, "cms"), os.path.join(args.out, "cms", task))
+        info = read_task(os.path.join(args.problems, task, "task.json"))
+        if info["name"] != task:
+            raise Failure("%s: `name` is not %s" % (os.path.join(args.problems, task, "task.json"), task))
+        cases = make_cases(task, args, info)
+        staged = {
+            "kattis-legacy/" + task: os.path.join(work, "legacy"),
+            "kattis-2025/" + task: os.path.join(work, "2025"),
+            "domjudge/%s.zip" % task: os.path.join(work, task + ".zip"),
+            "cms/" + task: os.path.join(work, "cms"),
+        }
+        kattis_package(task, args, info, cases, "legacy", staged["kattis-legacy/" + task], work)
+        kattis_package(task, args, info, cases, "2025", staged["kattis-2025/" + task], work)
+        zip_package(staged["kattis-legacy/" + task], statement_files(task, args, info, cases, "domjudge", work),
+                    staged["domjudge/%s.zip" % task])
+        cms_task(task, args, info, cases, staged["cms/" + task], work)
+        for name, path in staged.items():
+            size = size_of(path)
+            if size > PACKAGE_BOUND:
+                raise Failure("the package %s takes %d bytes, more than the bound of %d (%d MiB)"
+                              % (name, size, PACKAGE_BOUND, PACKAGE_BOUND // (1024 * 1024)))
+        for name, path in staged.items():
+            replace(path, os.path.join(args.out, name))
+        # The 2023-07 layout of earlier builds is no longer made.
+        old = os.path.join(args.out, "kattis-2023", task)
+        if os.path.isdir(old):
+            shutil.rmtree(old)
+            if not os.listdir(os.path.dirname(old)):
+                os.rmdir(os.path.dirname(old))
     except Failure as e:
         print("package.py: %s: %s" % (task, e), file=sys.stderr)
         return 1

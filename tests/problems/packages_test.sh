@@ -29,15 +29,6 @@ fail() {
   exit 1
 }
 
-# The largest size of each package (a folder's files, or the ZIP), in bytes.
-# GAME's largest case (a million games, 10 MB, and its 3 MB answer) dominates
-# it; LOTTERY holds a dozen cases of 100000 tickets and, in a Kattis package,
-# two copies of the statically linked ticketjudge (the output and the input
-# validator).
-declare -A bound=([lottery]=$((24 * 1024 * 1024)) [game]=$((24 * 1024 * 1024)))
-
-size_of() { find "$1" -type f -printf '%s\n' | awk '{ s += $1 } END { print s + 0 }'; }
-
 # yaml_value FILE KEY: the value of a top-level or indented key of a flat YAML file.
 yaml_value() { sed -n "s/^ *$2: *//p" "$1" | head -n 1 | tr -d '"'; }
 
@@ -78,89 +69,106 @@ compile_submissions() {
   done
 }
 
-# judge_kattis TASK PKG LAYOUT: one Kattis package, on a copy as a judgehost has it.
+# judge_kattis TASK PKG LAYOUT: one Kattis package (legacy or 2025), on a copy as
+# a judgehost has it.
 judge_kattis() {
   local task=$1 pkg=$2 layout=$3
   local info="$task ($layout)"
   [ -f "$pkg/problem.yaml" ] || fail "$info: no problem.yaml"
-  for f in problem_statement/problem.en.tex problem_statement/problem.en.md data/sample/1.in data/sample/1.ans \
-    .timelimit input_validators/$task/build input_validators/$task/run; do
+  for f in data/sample/01-example.in data/sample/01-example.ans generators/generators.yaml \
+    input_validators/$task/build input_validators/$task/run; do
     [ -f "$pkg/$f" ] || fail "$info: $f missing"
   done
-  # One output-validator folder of the layout's own name, never both (DOMjudge
-  # refuses a package whose validator files do not share one folder).
-  local run=
-  case $task/$layout in
-    lottery/legacy) run=output_validators/ticketjudge/run ;;
-    lottery/2023) run=output_validator/run ;;
-  esac
-  if [ -n "$run" ]; then
-    [ -f "$pkg/$run" ] || fail "$info: $run missing"
-    [ "$layout" = legacy ] && [ -e "$pkg/output_validator" ] && fail "$info: holds output_validator/ too"
-    [ "$layout" = 2023 ] && [ -e "$pkg/output_validators" ] && fail "$info: holds output_validators/ too"
-  else
-    [ ! -e "$pkg/output_validators" ] && [ ! -e "$pkg/output_validator" ] || fail "$info: has an output validator"
-  fi
   local yaml=$pkg/problem.yaml
   case $layout in
     legacy)
-      if [ -n "$run" ]; then
-        [ "$(yaml_value "$yaml" validation)" = custom ] || fail "$info: validation is not custom"
-      fi
       grep -q '^problem_format_version:' "$yaml" && fail "$info: problem_format_version in a legacy package"
+      # problemtools refuses a time limit in a legacy problem.yaml; DOMjudge reads .timelimit.
+      [ -z "$(yaml_value "$yaml" time_limit)" ] || fail "$info: a time_limit in a legacy problem.yaml"
+      [ -f "$pkg/.timelimit" ] || fail "$info: no .timelimit"
+      [ -z "$(find "$pkg/data" -mindepth 1 -maxdepth 1 ! -name sample ! -name secret)" ] ||
+        fail "$info: a data group other than sample and secret"
       ;;
-    2023)
-      [ "$(yaml_value "$yaml" problem_format_version)" = 2023-07-draft ] || fail "$info: problem_format_version"
-      grep -Eq '^uuid: [0-9a-f-]{36}$' "$yaml" || fail "$info: no uuid"
-      grep -q '^validation:' "$yaml" && fail "$info: a validation key in a 2023-07 package"
+    2025)
+      [ "$(yaml_value "$yaml" problem_format_version)" = 2025-09 ] || fail "$info: problem_format_version"
+      grep -q '^validation:' "$yaml" && fail "$info: a validation key in a 2025-09 package"
+      [ "$(yaml_value "$yaml" time_limit)" = "$(cat "$pkg/../../kattis-legacy/$task/.timelimit")" ] ||
+        fail "$info: time_limit differs from the legacy package's .timelimit"
       ;;
   esac
-  [ "$(yaml_value "$yaml" time_limit)" = "$(cat "$pkg/.timelimit")" ] || fail "$info: .timelimit differs from problem.yaml"
+  grep -Eq '^uuid: [0-9a-f-]{36}$' "$yaml" || fail "$info: no uuid"
   [ -n "$(yaml_value "$yaml" memory)" ] || fail "$info: no memory limit"
 
-  local size
-  size=$(size_of "$pkg")
-  [ "$size" -le "${bound[$task]}" ] || fail "$info: $size bytes, more than ${bound[$task]}"
-
   # The judgehost's copy: DOMjudge's import leaves build and run at 0755 and
-  # every other file at 0644, and the validator's folder is writable by the
-  # user who builds; build must make the package's programs work.
+  # every other file at 0644, and a program's folder is writable by the user
+  # who builds; build must make the package's programs work.
   local judge=$tmp/judge-$layout
   rm -rf "$judge" && cp -r "$pkg" "$judge"
   find "$judge" -type f -exec chmod 644 {} +
   find "$judge" -type f \( -name build -o -name run \) -exec chmod 755 {} +
-  for folder in "$judge/input_validators/$task" ${run:+"$judge/$(dirname "$run")"}; do
-    chmod 777 "$folder"
-    "${as_judge[@]}" "$folder/build" || fail "$info: build of $folder failed"
-  done
+  while read -r build; do
+    chmod 777 "$(dirname "$build")"
+    "${as_judge[@]}" "$build" || fail "$info: $build failed"
+  done < <(find "$judge" -name build -type f)
 
-  # Every input passes the input validator; a case with a stray line does not.
+  # The output validator: legacy, the program folder; 2025-09, the checker as
+  # one C++ source file, compiled here as the judges compile it.
+  local run=
+  case $task/$layout in
+    lottery/legacy) run=$judge/output_validators/ticketjudge/run ;;
+    lottery/2025)
+      [ "$(ls "$judge/output_validator")" = ticketjudge.cpp ] || fail "$info: output_validator/ holds more than ticketjudge.cpp"
+      g++ -O2 -std=gnu++20 -o "$tmp/ov-2025" "$judge/output_validator/ticketjudge.cpp" ||
+        fail "$info: output_validator/ticketjudge.cpp does not compile"
+      run=$tmp/ov-2025
+      ;;
+    game/*)
+      [ ! -e "$pkg/output_validators" ] && [ ! -e "$pkg/output_validator" ] || fail "$info: has an output validator"
+      ;;
+  esac
+
+  # Every input passes the input validator; every case of invalid_input and a
+  # case with a stray line do not; a judge's --max-games wins over the package's.
   local cases
   cases=$(cases_of "$judge")
   [ -n "$cases" ] || fail "$info: no cases"
+  local validator=$judge/input_validators/$task/run
   while read -r in; do
     local status=0
-    "${as_judge[@]}" "$judge/input_validators/$task/run" <"$in" 2>"$tmp/input.err" || status=$?
+    "${as_judge[@]}" "$validator" <"$in" 2>"$tmp/input.err" || status=$?
     [ "$status" = 42 ] || fail "$info: the input validator gave $status on $in: $(cat "$tmp/input.err")"
   done <<<"$cases"
-  { cat "$judge/data/sample/1.in"; printf 'x\r\n'; } >"$tmp/broken.in"
-  local status=0
-  "${as_judge[@]}" "$judge/input_validators/$task/run" <"$tmp/broken.in" 2>/dev/null || status=$?
-  [ "$status" = 43 ] || fail "$info: the input validator gave $status on a case with a stray line"
+  { cat "$judge/data/sample/01-example.in"; printf 'x\n'; } >"$tmp/broken.in"
+  local refused=("$tmp/broken.in")
+  if [ -d "$judge/data/invalid_input" ]; then
+    refused+=("$judge"/data/invalid_input/*.in)
+  fi
+  for in in "${refused[@]}"; do
+    local status=0
+    "${as_judge[@]}" "$validator" <"$in" 2>/dev/null || status=$?
+    [ "$status" = 43 ] || fail "$info: the input validator gave $status on the invalid case $in"
+  done
+  if [ "$task" = game ]; then
+    local status=0
+    "${as_judge[@]}" "$validator" --max-games 1 <"$judge/data/sample/01-example.in" 2>/dev/null || status=$?
+    [ "$status" = 43 ] || fail "$info: the judge's --max-games 1 did not replace the package's bound"
+  fi
 
-  # The submissions, compiled, on every case.
+  # The submissions, compiled, on every case (but the slow ones, whose verdict
+  # the judges' own runs show).
   diff -r "$bin.sources" "$pkg/submissions" >/dev/null || fail "$info: other submissions than the legacy package's"
   local accepted=0
   for sub in "$bin"/*; do
     local kind=${sub##*/}
     kind=${kind%%.*}
+    [ "$kind" = time_limit_exceeded ] && continue
     local first_rejection=
     while read -r in; do
       local out=$tmp/out status=0
       "$sub" <"$in" >"$out" 2>/dev/null || status=$?
       if [ "$status" != 0 ]; then
         first_rejection="run-time error (status $status) on $in"
-      elif ! verdict "$task" "${run:+$judge/$run}" "$in" "${in%.in}.ans" "$out"; then
+      elif ! verdict "$task" "$run" "$in" "${in%.in}.ans" "$out"; then
         first_rejection="wrong answer on $in"
       else
         continue
@@ -172,9 +180,11 @@ judge_kattis() {
         [ -z "$first_rejection" ] || fail "$info: ${sub##*/} got $first_rejection"
         accepted=$((accepted + 1))
         ;;
-      wrong_answer)
-        [[ "$first_rejection" == "wrong answer"* ]] ||
-          fail "$info: ${sub##*/} got ${first_rejection:-accepted on every case}, not a wrong answer"
+      wrong_answer | run_time_error)
+        local want="wrong answer"
+        [ "$kind" = run_time_error ] && want="run-time error"
+        [[ "$first_rejection" == "$want"* ]] ||
+          fail "$info: ${sub##*/} got ${first_rejection:-accepted on every case}, not a $want"
         ;;
     esac
   done
@@ -193,11 +203,8 @@ judge_cms() {
   [ "$(find "$dir/output" -type f | wc -l)" = "$n" ] || fail "$info: output/ does not hold $n files"
   [ "$(yaml_value "$yaml" time_limit)" = "$(cat "$kattis/.timelimit").0" ] || fail "$info: time_limit"
   [ "$(yaml_value "$yaml" memory_limit)" = "$(yaml_value "$kattis/problem.yaml" memory)" ] || fail "$info: memory_limit"
-  [ "$(yaml_value "$yaml" public_testcases)" = 0 ] || fail "$info: the sample is not the public case"
-  cmp -s "$dir/input/input0.txt" "$kattis/data/sample/1.in" || fail "$info: input0.txt is not the sample"
-  local size
-  size=$(size_of "$dir")
-  [ "$size" -le "${bound[$task]}" ] || fail "$info: $size bytes, more than ${bound[$task]}"
+  # CMS's loader takes public_testcases as a string only.
+  grep -q '^public_testcases: "0,1"$' "$yaml" || fail "$info: the samples are not the public cases, as a string"
   # The same cases as the Kattis package, in its judging order.
   local k=0
   while read -r in; do
@@ -241,20 +248,16 @@ for e in zipfile.ZipFile(sys.argv[1]).infolist():
     names.append(e.filename)
     assert e.date_time == (1980, 1, 1, 0, 0, 0), e.filename
     mode = (e.external_attr >> 16) & 0o7777
-    path = os.path.join(sys.argv[2], e.filename)
-    assert mode == os.stat(path).st_mode & 0o7777, "%s: mode %o" % (e.filename, mode)
     # Executable: the scripts and the programs, nothing else.
-    with open(path, "rb") as f:
-        program = f.read(4) == b"\x7fELF" or os.path.basename(path) in ("build", "run")
+    program = e.filename.split("/")[-1] in ("build", "run") or \
+        zipfile.ZipFile(sys.argv[1]).read(e)[:4] == b"\x7fELF"
     assert mode == (0o755 if program else 0o644), "%s: mode %o" % (e.filename, mode)
 assert names == sorted(names), "not in sorted order"
 EOF
   mkdir -p "$tmp/unzip"
   (cd "$tmp/unzip" && unzip -q "$zip") || fail "cannot unpack $zip"
-  diff -r "$tmp/unzip" "$legacy" >/dev/null || fail "$zip does not hold the legacy package"
-  local size
-  size=$(stat -c %s "$zip")
-  [ "$size" -le "${bound[$task]}" ] || fail "$zip: $size bytes, more than ${bound[$task]}"
+  # The legacy package, with DOMjudge's own statement files.
+  diff -r -x problem_statement "$tmp/unzip" "$legacy" >/dev/null || fail "$zip does not hold the legacy package"
 }
 
 case $what in
@@ -263,23 +266,46 @@ case $what in
     compile_submissions "$packages/kattis-legacy/$task"
     cp -r "$packages/kattis-legacy/$task/submissions" "$bin.sources"
     judge_kattis "$task" "$packages/kattis-legacy/$task" legacy
-    judge_kattis "$task" "$packages/kattis-2023/$task" 2023
+    judge_kattis "$task" "$packages/kattis-2025/$task" 2025
     check_zip "$task" "$packages/domjudge/$task.zip" "$packages/kattis-legacy/$task"
     judge_cms "$task" "$packages/cms/$task" "$packages/kattis-legacy/$task"
     ;;
   reproducible)
     source=$2 build=$3 type=$4
     # Another source folder (a copy without the build folders and the
-    # repository) and another build folder, both of other names and depths.
+    # repository) and another build folder, both of other names and depths,
+    # and the other of the Makefile and Ninja generators.
     mkdir -p "$tmp/elsewhere/source-copy"
     (cd "$source" && find . -mindepth 1 -maxdepth 1 ! -name '.git' ! -name 'build*' -print0 |
       xargs -0 cp -r -t "$tmp/elsewhere/source-copy")
-    cmake -S "$tmp/elsewhere/source-copy" -B "$tmp/other-build" -DCMAKE_BUILD_TYPE="$type" \
+    generator=Ninja
+    if grep -q '^CMAKE_GENERATOR:INTERNAL=Ninja$' "$build/CMakeCache.txt"; then generator="Unix Makefiles"; fi
+    if [ "$generator" = Ninja ] && ! command -v ninja >/dev/null; then
+      echo "ninja is not installed: the second build uses the Makefile generator too"
+      generator="Unix Makefiles"
+    fi
+    cmake -S "$tmp/elsewhere/source-copy" -B "$tmp/other-build" -G "$generator" -DCMAKE_BUILD_TYPE="$type" \
       -DKIT_TESTS=OFF -DKIT_BENCH=OFF >/dev/null || fail "cannot configure the second build"
     cmake --build "$tmp/other-build" --target packages -j 4 >"$tmp/build.log" 2>&1 ||
       { cat "$tmp/build.log" >&2; fail "the second build failed"; }
     diff -r "$build/packages" "$tmp/other-build/packages" >&2 || fail "the two builds made different packages"
     [ -n "$(find "$build/packages" -name '*.zip')" ] || fail "no packages"
+    ;;
+  refuses)
+    # A hand-made case is kept byte for byte or refused, naming its file: here
+    # one with CR LF line ends, in a copy of the tree's problems/.
+    source=$2 build=$3
+    mkdir -p "$tmp/tree"
+    cp -r "$source/problems" "$source/output_validators" "$tmp/tree/"
+    printf '1 5 7\r\n0\r\n' >"$tmp/tree/problems/lottery/cases/crlf.in"
+    status=0
+    python3 -B "$tmp/tree/problems/package.py" --task lottery --problems "$tmp/tree/problems" --out "$tmp/out" \
+      --scripts "$tmp/tree/output_validators" --ticketjudge "$build/bin/ticketjudge" \
+      --cms-checker "$build/bin/cms/checker" --game "$build/bin/game" --casegen "$build/bin/casegen" \
+      --ticketgen "$build/bin/ticketgen" --single-source "$build/single/ticketjudge.cpp" 2>"$tmp/err" || status=$?
+    [ "$status" = 1 ] || fail "package.py ended with $status on a CR LF hand-made case"
+    grep -q 'problems/lottery/cases/crlf.in' "$tmp/err" || fail "the refusal does not name the case's file: $(cat "$tmp/err")"
+    [ -z "$(ls -A "$tmp/out")" ] || fail "a refused case left files in the packages' folder"
     ;;
   *)
     fail "unknown case $what"

@@ -33,6 +33,12 @@ case $variant in
   gcc-nostd) cc=g++ flags=(-O2) out=ticketjudge ;;
   gcc-static) cc=g++ flags=(-std=c++17 -O2 -static) out=ticketjudge ;;
   clang) cc=clang++ flags=(-std=c++17 -O2) out=ticketjudge ;;
+  # The judges that compile the output validator of a 2025-09 package from
+  # its single source file, each with its own line: problemtools, DOMjudge
+  # (without a build script), BAPCtools.
+  problemtools) cc=g++ flags=(-g -O2 -std=gnu++23 -static) out=ticketjudge ;;
+  domjudge) cc=g++ flags=(-Wall -O2 -std=gnu++20) out=ticketjudge ;;
+  bapctools) cc=g++ flags=(-g -O2 -std=gnu++23 -Wall -Wfatal-errors) out=ticketjudge ;;
   mingw64) cc=x86_64-w64-mingw32-g++ flags=(-std=c++17 -O2) out=ticketjudge.exe ;;
   mingw32) cc=i686-w64-mingw32-g++ flags=(-std=c++17 -O2) out=ticketjudge.exe ;;
   *) echo "unknown variant $variant" >&2; exit 2 ;;
