@@ -280,11 +280,12 @@ void casegen_run(const CasegenOptions& o) {
     IOCHECK();
     F.flush_each_statement = false;
   } else if (o.has_count) {
-    // Written in full before it takes the place of game.inp: a run that
-    // fails part-way (a full disk, a file-size limit) leaves no game.inp
-    // whose first line promises games that never follow, and the earlier
-    // one, if any, untouched. The file is removed at any stop.
-    REWRITETEMP(F, std::string(FO) + ".");
+    // Written whole or not at all: a run that fails part-way (a full disk,
+    // a file-size limit, a stop, a signal) leaves no game.inp whose first
+    // line promises games that never follow, and the earlier one, if any,
+    // untouched.
+    ASSIGN(F, FO);
+    REWRITEWHOLE(F);
     IOCHECK();
   } else {
     ASSIGN(F, FO);
@@ -325,10 +326,6 @@ void casegen_run(const CasegenOptions& o) {
   }
   CLOSE(F);
   IOCHECK();
-  if (o.has_count && !o.to_stdout) {
-    RENAME(F, FO);
-    IOCHECK();
-  }
   HALT(0);
 }
 
@@ -343,6 +340,10 @@ void casegen_program(int argc, const char* const* argv) {
   std::string error;
   switch (parse_options(argc, argv, &o, &error)) {
     case CasegenAction::RUN:
+      // The prompt form reads the number of games on standard input: that
+      // must not be the game.inp it empties.
+      if (!o.has_count) error = cli::output_among_inputs({{"input", u""}}, {{"output", u"game.inp"}});
+      if (!error.empty()) break;
       casegen_run(o);
     case CasegenAction::HELP:
       cli::put_lines(CASEGEN_USAGE);

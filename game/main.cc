@@ -77,6 +77,12 @@ void options(const std::vector<std::u16string>& args) {
   }
   if (game::BATCHSTREAMS.lf && !game::BATCHSTREAMS.input_given && !game::BATCHSTREAMS.output_given)
     game_usage_error("--lf needs --input or --output");
+  // The answers never take the place of the games they answer.
+  const BatchStreams& b = game::BATCHSTREAMS;
+  const std::string shared = cli::output_among_inputs(
+      {{b.input_given ? "--input" : "input", !b.input_given ? u"game.inp" : b.input == u"-" ? u"" : b.input}},
+      {{b.output_given ? "--output" : "output", !b.output_given ? u"game.out" : b.output == u"-" ? u"" : b.output}});
+  if (!shared.empty()) game_usage_error(shared);
   // With the kit's own options a stop reports on standard error, so that
   // standard output, when it carries the answers, holds answers only.
   rt::report_on_stderr(true);

@@ -18,10 +18,16 @@ void open_batch_input(TextFile& f, const char* name) {
   }
 }
 
+// With options a file is written whole or not at all: a stop leaves the
+// earlier one. Without, game.out is emptied at once, as the written rules
+// have it.
 void open_batch_output(TextFile& f, const char* name) {
   if (!game::BATCHSTREAMS.output_given) {
     ASSIGN(f, name);
-    REWRITE(f);
+    if (game::BATCHSTREAMS.input_given)
+      REWRITEWHOLE(f);
+    else
+      REWRITE(f);
   } else if (game::BATCHSTREAMS.output == u"-") {
     ASSIGN(f, "");
     REWRITE(f);
@@ -29,7 +35,7 @@ void open_batch_output(TextFile& f, const char* name) {
     // standard error, so that the answers stand alone here).
     f.flush_each_statement = false;
   } else {
-    REWRITEPATH(f, game::BATCHSTREAMS.output);
+    REWRITEPATHWHOLE(f, game::BATCHSTREAMS.output);
   }
   if (game::BATCHSTREAMS.lf) rt::use_lf_line_end(f);
 }

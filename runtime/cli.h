@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace cli {
 
@@ -25,5 +26,21 @@ void put_version(const char* program);
 // `status`. Nothing else is written.
 [[noreturn]] void usage_error(const std::string& line, const char* second_line = nullptr,
                               std::uint32_t status = USAGE_STATUS);
+
+// One file that a command reads or writes: `role` names it in messages
+// ("INPUT", "--output"); an empty path is the standard stream (standard
+// input for an input, standard output for an output).
+struct CommandFile {
+  const char* role;
+  std::u16string path;
+};
+
+// An output must never be one of the command's own inputs: the first output
+// that reaches the same file as an input, by the same name, a hard link or a
+// symbolic link, or as the file open on a standard stream, gives the line
+// "OUTPUT NAME is the same file as INPUT NAME" for a usage error; empty when
+// none does. Only regular files are compared where a stream is involved (a
+// terminal or a pipe on both streams is no such case).
+std::string output_among_inputs(const std::vector<CommandFile>& inputs, const std::vector<CommandFile>& outputs);
 
 }  // namespace cli

@@ -3,7 +3,8 @@
 // (runtime/posix/, runtime/win32/) implements it, each in the same files:
 // calls.h/calls.cc (its system-call table and error mapping), platform.cc
 // (files, reads and writes, the clock, the end of the process), folders.cc
-// (the working folder and full paths), faults.cc (processor faults and the
+// (the working folder and full paths), whole.cc (files written whole or not
+// at all), faults.cc (processor faults and the
 // call chain for stop reports, behind runtime/faults.h) and entry.cc (the
 // entry of a program, behind runtime/args.h).
 // Every function that can fail returns an I/O code already mapped from the
@@ -52,15 +53,29 @@ std::uint16_t open_write_path(const std::u16string& path, Handle* out);
 // (proc)"). Links among the folders on the way are followed as usual.
 std::uint16_t open_read_nofollow(const char* name, Handle* out);
 std::uint16_t open_read_path_nofollow(const std::u16string& path, Handle* out);
-// A new file for writing, named `prefix` and six more characters, created
-// exclusively (never an existing file or a link) with the mode and the lock
-// that open_write gives; *name is the name it got.
-std::uint16_t create_temp(const char* prefix, std::string* name, Handle* out);
-// Renames the closed file `from` over `to`, which is replaced whatever it is
-// (a symbolic link is replaced, not written through). An existing `to` that
-// another opener holds is left untouched and the rename fails with 5.
-std::uint16_t replace_file(const char* from, const char* to);
-std::uint16_t remove_file(const char* name);
+// A regular file written whole or not at all. open_whole_path opens path for
+// writing as open_write_path does, but when it names a regular file or no
+// file at all, *whole is set and the bytes go to a new file in the same
+// folder (the target's name, a dot and six characters; created exclusively,
+// with the earlier file's mode, else the mode any new file gets), which
+// takes the target's place only at finish_whole. A symbolic link in place
+// of the name is followed, as an open would follow it: the file it leads to
+// is replaced, in its own folder, and the link stays. The earlier file must
+// be writable (else 5, as for open_write) and is held, locked as a writer
+// locks it, until it is replaced. A device, a FIFO or a socket is opened as
+// open_write_path opens it (*whole false).
+std::uint16_t open_whole_path(const std::u16string& path, Handle* out, bool* whole);
+// Completes a file of open_whole_path: written to the disk and closed (a
+// failure there is 101), then renamed over the target. On any failure the
+// new file is removed and the target is untouched. h is released either way.
+std::uint16_t finish_whole(Handle h);
+// Closes and removes a file of open_whole_path; the target is untouched.
+void abandon_whole(Handle h);
+// Every file of open_whole_path not yet finished is abandoned: at the end
+// of the process (exit_process does it), and on SIGINT, SIGTERM and SIGHUP
+// (POSIX; unless ignored at start), after which the process dies of that
+// signal. SIGKILL leaves the new file behind; the target is untouched.
+void abandon_all_whole();
 // True when path names an existing folder.
 bool is_folder(const std::u16string& path);
 
@@ -82,6 +97,11 @@ std::uint16_t remove_path(const std::u16string& path);
 // path after normalisation. A path to a file that exists and one to none
 // never name the same file.
 bool same_file(const std::u16string& a, const std::u16string& b);
+// True when the file open as h is a regular file (a disk file on Windows)
+// and path names it, links followed; same_open_file: when a and b are the
+// same regular file.
+bool same_file_as(Handle h, const std::u16string& path);
+bool same_open_file(Handle a, Handle b);
 // True when path ends in a folder separator ("/"; on Windows also "\\").
 bool ends_in_separator(const std::u16string& path);
 // folder and name joined by the separator that folder already uses (none
@@ -148,7 +168,8 @@ std::string last_error_text();
 // const char*, int, mode_t), read, write, close, fstat, stat, flock,
 // ftruncate, fcntl (int, int, int), dup2, poll, clock_gettime, getcwd, chdir,
 // fchdir, openat (int, const char*, int, mode_t), fstatat, fstatfs, renameat,
-// unlinkat, signal (int, void (*)(int)), getpid. Win32 names: those of the
+// unlinkat, signal (int, void (*)(int)), getpid, fsync, fchmod, readlinkat,
+// sigaction, sigprocmask, kill. Win32 names: those of the
 // list in win32/calls.h, with the kernel32 signatures.
 typedef void (*SyscallPtr)();
 bool set_syscall(const char* name, SyscallPtr fn);

@@ -7,7 +7,6 @@ namespace {
 
 rt::ErrorHook g_hook = nullptr;
 void (*g_exit_writer)() = nullptr;
-void (*g_exit_cleanup)() = nullptr;
 std::uint32_t g_exit_status = 0;
 bool g_exiting = false;
 plat::StdStream g_report_stream = plat::STD_OUT;
@@ -73,8 +72,6 @@ void on_processor_fault(std::uint16_t code, std::uintptr_t location, std::uintpt
 void set_exit_writer(void (*writer)()) { g_exit_writer = writer; }
 
 void report_on_stderr(bool on) { g_report_stream = on ? plat::STD_ERR : plat::STD_OUT; }
-
-void set_exit_cleanup(void (*cleanup)()) { g_exit_cleanup = cleanup; }
 
 std::uintptr_t caller_frame(void* own_frame) {
   std::uintptr_t up = 0, ret = 0;
@@ -152,7 +149,6 @@ void HALT(std::uint32_t code) {
   if (g_exiting) plat::exit_process(g_exit_status != 0 ? g_exit_status : code);
   g_exiting = true;
   g_exit_status = code;
-  if (g_exit_cleanup) g_exit_cleanup();
   // What OUTPUT holds goes first, so that the report follows everything the
   // program wrote, even a write statement it had not finished.
   if (g_exit_writer) g_exit_writer();

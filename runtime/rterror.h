@@ -76,10 +76,6 @@ void report_on_stderr(bool on);
 // What the exit sequence writes out before the stop report (OUTPUT, once the
 // text files are set up); nullptr: nothing.
 void set_exit_writer(void (*writer)());
-// What the exit sequence does first, at every end (a stop, a fault, a normal
-// end): the text files remove a temporary file that was not renamed into
-// place. nullptr: nothing.
-void set_exit_cleanup(void (*cleanup)());
 
 // The frame of the routine that called the routine whose own frame is
 // `own_frame` (its __builtin_frame_address(0)); 0 when it cannot be read.

@@ -85,10 +85,20 @@ using namespace rt::detail;
 namespace {
 
 // Write out (for output) and release the handle unless it is a standard one.
-// The file is closed even when the write-out fails.
+// The file is closed even when the write-out fails. A file written whole
+// takes its target's place now, or, after any failure, is removed.
 void close_open_file(TextFile& f) {
-  if (f.state == FileState::OUTPUT_OPEN) write_out(f);
-  if (!plat::is_std_handle(f.handle)) plat::close(f.handle);
+  if (f.whole) {
+    if (write_out(f)) {
+      if (std::uint16_t err = plat::finish_whole(f.handle)) fail(err);
+    } else {
+      plat::abandon_whole(f.handle);
+    }
+    f.whole = false;
+  } else {
+    if (f.state == FileState::OUTPUT_OPEN) write_out(f);
+    if (!plat::is_std_handle(f.handle)) plat::close(f.handle);
+  }
   f.handle = plat::INVALID_HANDLE;
   f.state = FileState::CLOSED;
   f.pos = 0;
@@ -101,55 +111,11 @@ bool is_open_state(FileState s) { return s == FileState::INPUT_OPEN || s == File
 bool is_open(const TextFile& f) { return is_open_state(f.state); }
 
 // How open_file reaches the file.
-enum class Opening { PLAIN, NOFOLLOW, TEMP };
-
-// The files of REWRITETEMP that are not yet renamed or erased, removed at
-// the end of the program; beyond this many at once the oldest is no longer
-// removed.
-enum { TEMP_FILES = 8 };
-TextFile* g_temps[TEMP_FILES] = {};
-
-void forget_temp(const TextFile* f) {
-  for (TextFile*& t : g_temps)
-    if (t == f) t = nullptr;
-}
-
-void remember_temp(TextFile* f) {
-  forget_temp(f);
-  for (int k = TEMP_FILES - 1; k > 0; k--) g_temps[k] = g_temps[k - 1];
-  g_temps[0] = f;
-}
-
-bool is_temp(const TextFile* f) {
-  for (const TextFile* t : g_temps)
-    if (t == f) return true;
-  return false;
-}
-
-// A file of REWRITETEMP that f is about to stop naming is removed, unwritten.
-void drop_temp(TextFile& f) {
-  if (!is_temp(&f)) return;
-  forget_temp(&f);
-  if (is_open_state(f.state) && !plat::is_std_handle(f.handle)) plat::close(f.handle);
-  f.handle = plat::INVALID_HANDLE;
-  f.state = FileState::CLOSED;
-  plat::remove_file(f.name);
-}
-
-void remove_temps_at_exit() {
-  for (TextFile*& t : g_temps) {
-    TextFile* f = t;
-    t = nullptr;
-    if (f == nullptr) continue;
-    // Windows removes no file that is still open.
-    if (is_open_state(f->state) && !plat::is_std_handle(f->handle)) plat::close(f->handle);
-    plat::remove_file(f->name);
-  }
-}
+enum class Opening { PLAIN, NOFOLLOW, WHOLE };
 
 // `path`, when given, names the file in place of f's name.
 void open_file(TextFile& f, bool for_output, const std::u16string* path = nullptr,
-               Opening how = Opening::PLAIN, const std::string* prefix = nullptr) {
+               Opening how = Opening::PLAIN) {
   if (rt::pending_io_code != 0) return;
   if (f.state == FileState::UNASSIGNED) {
     fail(IO_NOT_ASSIGNED);
@@ -166,19 +132,17 @@ void open_file(TextFile& f, bool for_output, const std::u16string* path = nullpt
   f.flush_each_statement = false;
   plat::Handle h = plat::INVALID_HANDLE;
   const bool nofollow = how == Opening::NOFOLLOW;
-  if (how == Opening::TEMP) {
-    std::string name;
-    std::uint16_t err = plat::create_temp(prefix->c_str(), &name, &h);
+  if (how == Opening::WHOLE && (path != nullptr || f.name_len != 0)) {
+    bool whole = false;
+    std::uint16_t err =
+        plat::open_whole_path(path != nullptr ? *path : plat::arg_path(std::string(f.name, f.name_len)), &h, &whole);
     if (err != 0) {
       fail(err);
       f.state = FileState::CLOSED;
       f.handle = plat::INVALID_HANDLE;
       return;
     }
-    std::memcpy(f.name, name.data(), name.size() + 1);
-    f.name_len = static_cast<decltype(f.name_len)>(name.size());
-    remember_temp(&f);
-    rt::set_exit_cleanup(remove_temps_at_exit);
+    f.whole = whole;
   } else if (path != nullptr) {
     std::uint16_t err = for_output ? plat::open_write_path(*path, &h)
                         : nofollow ? plat::open_read_path_nofollow(*path, &h)
@@ -214,7 +178,6 @@ void open_file(TextFile& f, bool for_output, const std::u16string* path = nullpt
 // of that output leaves 101 like CLOSE does. A name longer than 255 bytes is
 // cut to its first 255.
 void ASSIGN(TextFile& f, const std::string& name) {
-  drop_temp(f);
   if (is_open(f)) close_open_file(f);
   std::size_t n = name.size() < std::size_t{TEXTFILE_NAMESIZE} ? name.size() : std::size_t{TEXTFILE_NAMESIZE};
   std::memcpy(f.name, name.data(), n);
@@ -255,55 +218,11 @@ void RESETPATHNOFOLLOW(TextFile& f, const std::u16string& path) {
   open_file(f, false, &path, Opening::NOFOLLOW);
 }
 
-// A prefix too long for f's name cannot be held: it names no file (3).
-void REWRITETEMP(TextFile& f, const std::string& prefix) {
+void REWRITEWHOLE(TextFile& f) { open_file(f, true, nullptr, Opening::WHOLE); }
+
+void REWRITEPATHWHOLE(TextFile& f, const std::u16string& path) {
   ASSIGN(f, "");
-  if (rt::pending_io_code != 0) return;
-  if (prefix.empty() || prefix.size() + 6 > std::size_t{TEXTFILE_NAMESIZE}) {
-    fail(IO_PATH_NOT_FOUND);
-    return;
-  }
-  open_file(f, true, nullptr, Opening::TEMP, &prefix);
-}
-
-namespace {
-
-// A closed, named f, or the code that RENAME and ERASE leave.
-bool closed_and_named(const TextFile& f) {
-  if (rt::pending_io_code != 0) return false;
-  if (f.state == FileState::UNASSIGNED) {
-    fail(IO_NOT_ASSIGNED);
-    return false;
-  }
-  if (is_open(f) || f.name_len == 0) {
-    fail(IO_ACCESS_DENIED);
-    return false;
-  }
-  return true;
-}
-
-}  // namespace
-
-void RENAME(TextFile& f, const std::string& name) {
-  if (!closed_and_named(f)) return;
-  if (name.empty() || name.size() > std::size_t{TEXTFILE_NAMESIZE}) {
-    fail(IO_PATH_NOT_FOUND);
-    return;
-  }
-  if (std::uint16_t err = plat::replace_file(f.name, name.c_str())) {
-    fail(err);
-    return;
-  }
-  forget_temp(&f);
-  std::memcpy(f.name, name.data(), name.size());
-  f.name[name.size()] = '\0';
-  f.name_len = static_cast<decltype(f.name_len)>(name.size());
-}
-
-void ERASE(TextFile& f) {
-  if (!closed_and_named(f)) return;
-  forget_temp(&f);
-  if (std::uint16_t err = plat::remove_file(f.name)) fail(err);
+  open_file(f, true, &path, Opening::WHOLE);
 }
 
 void CLOSE(TextFile& f) {

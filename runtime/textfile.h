@@ -31,6 +31,7 @@ struct TextFile {
   std::uint8_t linebreak[2] = {13, 10};
   std::uint8_t linebreak_len = 2;
   bool flush_each_statement = false;  // only on the process's standard handles
+  bool whole = false;  // written whole or not at all (REWRITEWHOLE): CLOSE puts it in place
   std::uint8_t buf[TEXTFILE_BUFSIZE] = {};
 };
 
@@ -59,18 +60,16 @@ void REWRITEHANDLE(TextFile& f, plat::Handle h);
 // a pseudo file system, fails with 5 (platform.h, open_read_nofollow).
 void RESETNOFOLLOW(TextFile& f);
 void RESETPATHNOFOLLOW(TextFile& f, const std::u16string& path);
-// A file written in full before it takes the place of another: REWRITETEMP
-// creates a new file named `prefix` and six more characters, exclusively,
-// and opens it for writing (f's name becomes that name); RENAME moves the
-// closed f over `name` (platform.h, replace_file), and f is then bound to
-// `name`; ERASE removes f's closed file. Until it is renamed or erased, a
-// file made by REWRITETEMP is removed at the end of the program, whatever
-// ends it, so a stop never leaves it behind, and so is one whose f is
-// assigned again (its bytes unwritten). RENAME and ERASE need a closed
-// f: 102 when it is unassigned, 5 when it is open.
-void REWRITETEMP(TextFile& f, const std::string& prefix);
-void RENAME(TextFile& f, const std::string& name);
-void ERASE(TextFile& f);
+// REWRITE and REWRITEPATH for a file that is written whole or not at all
+// (platform.h, open_whole_path): a regular file, or a name that names none,
+// gets its bytes in a new file of its own in the same folder, which takes
+// the name at CLOSE, once written out, on the disk and closed. Until then
+// the earlier file stays as it was; a failed CLOSE (101, or the code of a
+// refused rename), a stop, the end of the program before CLOSE, and on POSIX
+// SIGINT, SIGTERM and SIGHUP remove the new file and leave the earlier one
+// untouched. A device or a FIFO is written as REWRITE writes it.
+void REWRITEWHOLE(TextFile& f);
+void REWRITEPATHWHOLE(TextFile& f, const std::u16string& path);
 
 // If a code is pending: clear it and raise a run-time error with that code at
 // the location just after the check. The test is made inline; only a pending

@@ -303,7 +303,8 @@ namespace {
   // Every ticket is drawn before the file is touched.
   const std::vector<std::int32_t> tickets = draw_tickets(o);
   if (o.has_output && o.output != u"-") {
-    REWRITEPATH(F, o.output);
+    // Whole or not at all: a failure part-way leaves the earlier file.
+    REWRITEPATHWHOLE(F, o.output);
     IOCHECK();
   } else {
     // Standard output as a file of its own: whole 256-byte blocks.

@@ -5,6 +5,7 @@
 // built once holds the same bytes wherever it is built.
 #include <new>
 
+#include "runtime/cli.h"
 #include "runtime/textfile.h"
 #include "runtime/textread.h"
 #include "runtime/textwrite.h"
@@ -57,6 +58,10 @@ int run_answer(const Args& args, Starter) {
   const bool to_stdout = args.size() == 2 || args[2] == u"-";
   const std::string input_name = input == u"-" ? "standard input" : text_of(input);
   const std::string answer_name = to_stdout ? "standard output" : text_of(args[2]);
+  // The answer never takes the place of its own case.
+  const std::string shared = cli::output_among_inputs({{"INPUT", input == u"-" ? u"" : input}},
+                                                      {{"ANSWER", to_stdout ? u"" : args[2]}});
+  if (!shared.empty()) throw UsageError{"--answer: " + shared};
 
   Failure f;
   const bool read = attempt([&] { read_case(input); }, &f);
@@ -71,7 +76,8 @@ int run_answer(const Args& args, Starter) {
     // Whole blocks, as a file: not a write at every line.
     ANSWERFILE.flush_each_statement = false;
   } else {
-    REWRITEPATH(ANSWERFILE, args[2]);
+    // Whole or not at all: a failure part-way leaves the earlier answer.
+    REWRITEPATHWHOLE(ANSWERFILE, args[2]);
   }
   rt::use_lf_line_end(ANSWERFILE);
   std::uint16_t code = IORESULT();

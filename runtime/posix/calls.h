@@ -51,13 +51,23 @@ inline int real_unlinkat(int dirfd, const char* path, int flags) { return ::unli
 typedef void (*SignalHandler)(int);
 inline SignalHandler real_signal(int sig, SignalHandler handler) { return ::signal(sig, handler); }
 inline pid_t real_getpid() { return ::getpid(); }
+inline int real_fsync(int fd) { return ::fsync(fd); }
+inline int real_fchmod(int fd, mode_t mode) { return ::fchmod(fd, mode); }
+inline ssize_t real_readlinkat(int dirfd, const char* path, char* buf, size_t n) {
+  return ::readlinkat(dirfd, path, buf, n);
+}
+inline int real_sigaction(int sig, const struct sigaction* act, struct sigaction* old) {
+  return ::sigaction(sig, act, old);
+}
+inline int real_sigprocmask(int how, const sigset_t* set, sigset_t* old) { return ::sigprocmask(how, set, old); }
+inline int real_kill(pid_t pid, int sig) { return ::kill(pid, sig); }
 
 // The list of calls: the table and its index are both made from it, so that
 // they cannot disagree.
 #define KIT_SYSCALLS(X)                                                                        \
   X(open) X(read) X(write) X(close) X(fstat) X(stat) X(flock) X(ftruncate) X(fcntl) X(dup2) \
   X(poll) X(clock_gettime) X(getcwd) X(chdir) X(fchdir) X(openat) X(fstatat) X(fstatfs) X(renameat)  \
-  X(unlinkat) X(signal) X(getpid)
+  X(unlinkat) X(signal) X(getpid) X(fsync) X(fchmod) X(readlinkat) X(sigaction) X(sigprocmask) X(kill)
 
 #define KIT_SYSCALL_INDEX(fn) CALL_##fn,
 enum SyscallIndex { KIT_SYSCALLS(KIT_SYSCALL_INDEX) CALL_COUNT };

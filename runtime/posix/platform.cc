@@ -248,55 +248,6 @@ std::uint16_t open_write(const char* name, Handle* out) {
   return code;
 }
 
-// Six characters from the clock, the process and a count, tried again on a
-// name that exists already.
-std::uint16_t create_temp(const char* prefix, std::string* name, Handle* out) {
-  static const char LETTERS[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-  static std::uint32_t count = 0;
-  std::uint16_t code = 0;
-  for (int attempt = 0; attempt < 100; attempt++) {
-    struct timespec ts = {0, 0};
-    SYS(clock_gettime)(CLOCK_MONOTONIC, &ts);
-    std::uint64_t x = static_cast<std::uint64_t>(ts.tv_nsec) ^ (static_cast<std::uint64_t>(ts.tv_sec) << 30) ^
-                      (static_cast<std::uint64_t>(SYS(getpid)()) << 40) ^ (++count * 0x9E3779B97F4A7C15ull);
-    std::string candidate = prefix;
-    for (int k = 0; k < 6; k++, x /= 62) candidate.push_back(LETTERS[x % 62]);
-    int fd = -1;
-    code = open_locked({AT_FDCWD, candidate.c_str()}, O_WRONLY | O_CREAT | O_EXCL, LOCK_EX, &fd);
-    if (code == 0) {
-      *name = candidate;
-      *out = fd;
-      return 0;
-    }
-    if (last_errno() != EEXIST) return code;
-  }
-  return code;
-}
-
-// An existing `to` is locked first, as a writer would lock it, so that a
-// file that another program reads or writes is neither replaced nor
-// touched (5). A symbolic link or anything else in its place is replaced
-// by the rename itself, not written through.
-std::uint16_t replace_file(const char* from, const char* to) {
-  int held = open_retrying({AT_FDCWD, to}, O_RDONLY | O_NOFOLLOW);
-  if (held < 0) {
-    // Missing, a symbolic link or a socket: nothing to hold.
-    if (errno != ENOENT && errno != ELOOP && errno != ENXIO) return failed(errno, OP_OPEN, to);
-  } else {
-    struct stat st;
-    if (SYS(fstat)(held, &st) == 0 && S_ISREG(st.st_mode))
-      if (std::uint16_t code = lock_or_close(held, LOCK_EX)) return code;
-  }
-  const int r = SYS(renameat)(AT_FDCWD, from, AT_FDCWD, to);
-  const int e = errno;
-  if (held >= 0) SYS(close)(held);
-  return r == 0 ? 0 : failed(e, OP_OPEN);
-}
-
-std::uint16_t remove_file(const char* name) {
-  return SYS(unlinkat)(AT_FDCWD, name, 0) == 0 ? 0 : failed(errno, OP_ANY);
-}
-
 namespace {
 
 // The byte path of a wide path; false when it holds a zero character.
@@ -439,6 +390,24 @@ bool same_file(const std::u16string& a, const std::u16string& b) {
   return normal_form(pa) == normal_form(pb);
 }
 
+namespace {
+
+bool regular_open_file(Handle h, struct stat* st) {
+  return SYS(fstat)(static_cast<int>(h), st) == 0 && S_ISREG(st->st_mode);
+}
+
+}  // namespace
+
+bool same_file_as(Handle h, const std::u16string& path) {
+  struct stat sh, sp;
+  return regular_open_file(h, &sh) && stat_path(path, &sp) && sh.st_dev == sp.st_dev && sh.st_ino == sp.st_ino;
+}
+
+bool same_open_file(Handle a, Handle b) {
+  struct stat sa, sb;
+  return regular_open_file(a, &sa) && regular_open_file(b, &sb) && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
 bool ends_in_separator(const std::u16string& path) { return !path.empty() && path.back() == u'/'; }
 
 std::u16string join_path(const std::u16string& folder, const std::u16string& name) {
@@ -504,10 +473,12 @@ std::uint32_t tick_ms() {
   return static_cast<std::uint32_t>(ms);
 }
 
+// Files not yet written whole are removed, whatever ends the program.
 // _exit: no static destructor and no stdio buffer can write anything after
 // the exit sequence has written OUTPUT out. _exit also skips the sanitizer's
 // leak check, so the sanitizer build runs it here.
 void exit_process(std::uint32_t status) {
+  abandon_all_whole();
 #ifdef KIT_SANITIZE
   __lsan_do_leak_check();
 #endif

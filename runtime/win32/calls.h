@@ -22,7 +22,7 @@ namespace win32 {
   X(GetTickCount) X(ExitProcess) X(GetFileType) X(CreateFileW) X(GetFullPathNameW)           \
   X(GetFileAttributesW) X(FormatMessageW) X(GetFileInformationByHandleEx)                    \
   X(GetFileInformationByHandle) X(MoveFileExW) X(DeleteFileW) X(MultiByteToWideChar)        \
-  X(GetCurrentProcessId)
+  X(GetCurrentProcessId) X(GetFinalPathNameByHandleW) X(FlushFileBuffers) X(SetConsoleCtrlHandler)
 
 #define KIT_SYSCALL_INDEX(fn) CALL_##fn,
 enum SyscallIndex { KIT_SYSCALLS(KIT_SYSCALL_INDEX) CALL_COUNT };
@@ -60,6 +60,13 @@ bool relative(const std::wstring& p);
 std::wstring full_form(const std::wstring& p);
 // The \\?\ form of a full path.
 std::wstring long_form(const std::wstring& full);
+
+// Files (win32/platform.cc), shared with the files written whole
+// (win32/whole.cc).
+// The name the system is given for `path`, or the failure's code.
+std::uint16_t name_for_system(const std::u16string& path, std::wstring* name);
+// True when the last name of path is a legacy device name (NUL, COM1...).
+bool names_device(const std::u16string& path);
 
 }  // namespace win32
 }  // namespace plat

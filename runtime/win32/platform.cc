@@ -105,20 +105,6 @@ std::wstring path_form(const std::wstring& p) {
   return long_form(full);
 }
 
-// The name the system is given for `path`, or the failure's code. A path
-// holding a zero character would reach the system cut short, naming another
-// file: it names none (3, as on POSIX).
-std::uint16_t name_for_system(const std::u16string& path, std::wstring* name) {
-  if (path.find(u'\0') != std::u16string::npos) {
-    failed(ERROR_INVALID_NAME);
-    return IO_PATH_NOT_FOUND;
-  }
-  if (path.empty()) return failed(ERROR_FILE_NOT_FOUND);
-  *name = path_form(std::wstring(path.begin(), path.end()));
-  if (name->empty()) return failed(SYS(GetLastError)());
-  return 0;
-}
-
 std::uint16_t open_path(const std::u16string& path, DWORD access, DWORD share, DWORD disposition, Handle* out,
                         DWORD flags = FILE_ATTRIBUTE_NORMAL) {
   *out = INVALID_HANDLE;
@@ -128,26 +114,6 @@ std::uint16_t open_path(const std::u16string& path, DWORD access, DWORD share, D
 }
 
 std::uint16_t not_a_disk_file() { return refused("Not a disk file"); }
-
-// A legacy device name (CON, PRN, AUX, NUL, COM1..COM9, LPT1..LPT9, CONIN$,
-// CONOUT$) as the last name of a path, with any extension and trailing
-// blanks: the system opens the device in every folder.
-bool names_device(const std::u16string& path) {
-  std::size_t at = path.find_last_of(u"\\/:");
-  std::u16string name = path.substr(at == std::u16string::npos ? 0 : at + 1);
-  name = name.substr(0, name.find(u'.'));
-  while (!name.empty() && name.back() == u' ') name.pop_back();
-  std::string upper;
-  for (char16_t c : name) {
-    if (c > 127) return false;
-    upper += static_cast<char>(c >= u'a' && c <= u'z' ? c - 32 : c);
-  }
-  if (upper == "CON" || upper == "PRN" || upper == "AUX" || upper == "NUL" || upper == "CONIN$" ||
-      upper == "CONOUT$")
-    return true;
-  return upper.size() == 4 && (upper.compare(0, 3, "COM") == 0 || upper.compare(0, 3, "LPT") == 0) &&
-         upper[3] >= '1' && upper[3] <= '9';
-}
 
 // A file opened for writing that turned out not to be a disk file is closed
 // again (a device takes no truncation, so nothing has been written).
@@ -220,6 +186,40 @@ std::uint16_t open_own(const std::wstring& name, Handle* out) {
 
 }  // namespace
 
+// The name the system is given for `path`, or the failure's code. A path
+// holding a zero character would reach the system cut short, naming another
+// file: it names none (3, as on POSIX).
+std::uint16_t plat::win32::name_for_system(const std::u16string& path, std::wstring* name) {
+  if (path.find(u'\0') != std::u16string::npos) {
+    failed(ERROR_INVALID_NAME);
+    return IO_PATH_NOT_FOUND;
+  }
+  if (path.empty()) return failed(ERROR_FILE_NOT_FOUND);
+  *name = path_form(std::wstring(path.begin(), path.end()));
+  if (name->empty()) return failed(SYS(GetLastError)());
+  return 0;
+}
+
+// A legacy device name (CON, PRN, AUX, NUL, COM1..COM9, LPT1..LPT9, CONIN$,
+// CONOUT$) as the last name of a path, with any extension and trailing
+// blanks: the system opens the device in every folder.
+bool plat::win32::names_device(const std::u16string& path) {
+  std::size_t at = path.find_last_of(u"\\/:");
+  std::u16string name = path.substr(at == std::u16string::npos ? 0 : at + 1);
+  name = name.substr(0, name.find(u'.'));
+  while (!name.empty() && name.back() == u' ') name.pop_back();
+  std::string upper;
+  for (char16_t c : name) {
+    if (c > 127) return false;
+    upper += static_cast<char>(c >= u'a' && c <= u'z' ? c - 32 : c);
+  }
+  if (upper == "CON" || upper == "PRN" || upper == "AUX" || upper == "NUL" || upper == "CONIN$" ||
+      upper == "CONOUT$")
+    return true;
+  return upper.size() == 4 && (upper.compare(0, 3, "COM") == 0 || upper.compare(0, 3, "LPT") == 0) &&
+         upper[3] >= '1' && upper[3] <= '9';
+}
+
 std::uint16_t open_read(const char* name, Handle* out) {
   return open_file(name, GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING, out);
 }
@@ -243,41 +243,6 @@ std::uint16_t open_read_path_nofollow(const std::u16string& path, Handle* out) {
   std::wstring name;
   if (std::uint16_t code = name_for_system(path, &name)) return code;
   return open_own(name, out);
-}
-
-// Six characters from the clock, the process and a count, tried again on a
-// name that exists already.
-std::uint16_t create_temp(const char* prefix, std::string* name, Handle* out) {
-  static const char LETTERS[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-  static std::uint32_t count = 0;
-  std::uint16_t code = 0;
-  for (int attempt = 0; attempt < 100; attempt++) {
-    std::uint64_t x = static_cast<std::uint64_t>(SYS(GetTickCount)()) ^
-                      (static_cast<std::uint64_t>(SYS(GetCurrentProcessId)()) << 32) ^ (++count * 0x9E3779B97F4A7C15ull);
-    std::string candidate = prefix;
-    for (int k = 0; k < 6; k++, x /= 62) candidate.push_back(LETTERS[x % 62]);
-    code = open_file(candidate.c_str(), GENERIC_WRITE, 0, CREATE_NEW, out);
-    if (code == 0) {
-      *name = candidate;
-      return 0;
-    }
-    if (g_last_error != ERROR_FILE_EXISTS && g_last_error != ERROR_ALREADY_EXISTS) return code;
-  }
-  return code;
-}
-
-// MoveFileExW replaces no file that another handle holds (sharing
-// violation or access denied: 5), and replaces a symbolic link itself.
-std::uint16_t replace_file(const char* from, const char* to) {
-  const std::wstring f = call_name(from), t = call_name(to);
-  if (f.empty() || t.empty()) return failed(SYS(GetLastError)());
-  return SYS(MoveFileExW)(f.c_str(), t.c_str(), MOVEFILE_REPLACE_EXISTING) ? 0 : failed(SYS(GetLastError)());
-}
-
-std::uint16_t remove_file(const char* name) {
-  const std::wstring w = call_name(name);
-  if (w.empty()) return failed(SYS(GetLastError)());
-  return SYS(DeleteFileW)(w.c_str()) ? 0 : failed(SYS(GetLastError)());
 }
 
 std::uint16_t open_write_path(const std::u16string& path, Handle* out) {
@@ -342,6 +307,24 @@ bool same_file(const std::u16string& a, const std::u16string& b) {
   return !fa.empty() && fa == folded_full_form(b);
 }
 
+namespace {
+
+bool disk_file_identity(Handle h, BY_HANDLE_FILE_INFORMATION* info) {
+  return SYS(GetFileType)(win(h)) == FILE_TYPE_DISK && SYS(GetFileInformationByHandle)(win(h), info) != 0;
+}
+
+}  // namespace
+
+bool same_file_as(Handle h, const std::u16string& path) {
+  BY_HANDLE_FILE_INFORMATION ih, ip;
+  return disk_file_identity(h, &ih) && file_identity(path, &ip) && same_identity(ih, ip);
+}
+
+bool same_open_file(Handle a, Handle b) {
+  BY_HANDLE_FILE_INFORMATION ia, ib;
+  return disk_file_identity(a, &ia) && disk_file_identity(b, &ib) && same_identity(ia, ib);
+}
+
 bool ends_in_separator(const std::u16string& path) {
   return !path.empty() && (path.back() == u'/' || path.back() == u'\\');
 }
@@ -394,7 +377,9 @@ void close(Handle h) { SYS(CloseHandle)(win(h)); }
 
 std::uint32_t tick_ms() { return SYS(GetTickCount)(); }
 
+// Files not yet written whole are removed, whatever ends the program.
 void exit_process(std::uint32_t status) {
+  abandon_all_whole();
   SYS(ExitProcess)(status);
   // Only a replaced ExitProcess can come back here.
   ::ExitProcess(status);

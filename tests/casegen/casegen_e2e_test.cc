@@ -204,26 +204,32 @@ TEST(CasegenOptions, CountReplacesGameInpOnlyWhenWhole) {
   const struct {
     const char* what;
     void (*make)(const kittest::TempDir& dir, const std::string& earlier);
-    int status;                // 0, or the code the run stops with
-    const char* after;         // what game.inp holds after: "fresh", "earlier", or "folder"
+    int status;          // 0, or the code the run stops with
+    const char* after;   // what game.inp holds after: "fresh", "earlier", "folder", or "none" (a dangling link)
+    const char* target;  // what the file "target" holds after: "fresh", "earlier", or nullptr for none
     bool posix_only;
   } rows[] = {
-      {"no game.inp yet", [](const kittest::TempDir&, const std::string&) {}, 0, "fresh", false},
+      {"no game.inp yet", [](const kittest::TempDir&, const std::string&) {}, 0, "fresh", nullptr, false},
       {"an earlier game.inp", [](const kittest::TempDir& d, const std::string& e) { d.write("game.inp", e); }, 0,
-       "fresh", false},
-      {"a link named game.inp is replaced, its target untouched",
+       "fresh", nullptr, false},
+      {"a link named game.inp: its target is replaced, the link stays",
        [](const kittest::TempDir& d, const std::string& e) {
          d.write("target", e);
          if (symlink("target", d.sub("game.inp").c_str()) != 0) ADD_FAILURE() << "symlink";
        },
-       0, "fresh", true},
-      {"a dangling link named game.inp",
+       0, "fresh", "fresh", true},
+      {"a dangling link named game.inp: its target is made",
+       [](const kittest::TempDir& d, const std::string&) {
+         if (symlink("target", d.sub("game.inp").c_str()) != 0) ADD_FAILURE() << "symlink";
+       },
+       0, "fresh", "fresh", true},
+      {"a link into a missing folder: path not found, the link as it was",
        [](const kittest::TempDir& d, const std::string&) {
          if (symlink("nowhere/x", d.sub("game.inp").c_str()) != 0) ADD_FAILURE() << "symlink";
        },
-       0, "fresh", true},
+       3, "none", nullptr, true},
       {"a folder named game.inp", [](const kittest::TempDir& d, const std::string&) { d.mkdir("game.inp/x"); }, 5,
-       "folder", false},
+       "folder", nullptr, false},
   };
   for (const auto& row : rows) {
     if (row.posix_only && kittest::under_runner()) continue;
@@ -232,6 +238,8 @@ TEST(CasegenOptions, CountReplacesGameInpOnlyWhenWhole) {
     row.make(dir, earlier);
     std::vector<std::string> before = dir.list();
     if (std::find(before.begin(), before.end(), "game.inp") == before.end()) before.push_back("game.inp");
+    if (row.target != nullptr && std::find(before.begin(), before.end(), "target") == before.end())
+      before.push_back("target");
     before.push_back("stderr.txt");
     std::sort(before.begin(), before.end());
     kittest::RunResult r = run_with(dir, {"--seed", "0", "--count", "2"});
@@ -241,13 +249,19 @@ TEST(CasegenOptions, CountReplacesGameInpOnlyWhenWhole) {
       EXPECT_TRUE(kittest::is_stop_report(dir.read("stderr.txt"), row.status)) << dir.read("stderr.txt");
     }
     EXPECT_EQ(dir.list(), before);
-    if (std::string(row.after) == "folder") {
+    const std::string after = row.after;
+    if (after == "folder") {
       EXPECT_EQ(dir.list("game.inp"), std::vector<std::string>{"x"});
+    } else if (after == "none") {
+      EXPECT_EQ(kittest::file_size(dir.sub("game.inp")), -1);
     } else {
-      EXPECT_EQ(dir.read("game.inp"), std::string(row.after) == "fresh" ? fresh : earlier);
+      EXPECT_EQ(dir.read("game.inp"), after == "fresh" ? fresh : earlier);
     }
-    if (dir.exists("target")) {
-      EXPECT_EQ(dir.read("target"), earlier);
+    if (row.target != nullptr) {
+      struct stat st;
+      ASSERT_EQ(lstat(dir.sub("game.inp").c_str(), &st), 0);
+      EXPECT_TRUE(S_ISLNK(st.st_mode));
+      EXPECT_EQ(dir.read("target"), std::string(row.target) == "fresh" ? fresh : earlier);
     }
   }
 }

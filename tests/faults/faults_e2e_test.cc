@@ -223,77 +223,8 @@ TEST(FullDevice, FileSizeLimitStopsWith101) {
   EXPECT_EQ(l.dir.read("verdict.txt"), "");
 }
 
-// casegen --count stopped by the limit part-way: game.inp is the earlier one,
-// byte for byte, or absent, never a case whose first line promises games that
-// do not follow; and no file of the run is left behind.
-TEST(FullDevice, CasegenCountStoppedPartWayLeavesNoPartialCase) {
-  SKIP_UNDER_RUNNER();
-  for (const bool earlier : {false, true}) {
-    SCOPED_TRACE(earlier ? "over an earlier game.inp" : "no game.inp before");
-    kittest::TempDir dir;
-    const std::string old = "1\r\n1 0 0 0\r\n";
-    if (earlier) dir.write("game.inp", old);
-    kittest::RunOptions gen = options_for("casegen", dir, "");
-    gen.args = {"--seed", "7", "--count", "5000"};
-    gen.in_child = limit_file_size_to_1k;
-    kittest::RunResult r = kittest::run(gen);
-    // With options the report goes to standard error.
-    EXPECT_EQ(r.status, 101);
-    EXPECT_TRUE(kittest::starts_with_stop(r.err, 101)) << r.err;
-    EXPECT_EQ(dir.list(), earlier ? std::vector<std::string>{"game.inp"} : std::vector<std::string>{});
-    if (earlier) {
-      EXPECT_EQ(dir.read("game.inp"), old);
-    }
-  }
-}
-
-// The same on a small file system that fills up for real (a 16 KiB tmpfs in
-// a mount namespace of the test's child, where the test may make one): the
-// child runs casegen there and reports its status, the names left in the
-// folder and game.inp.
-TEST(FullDevice, CasegenCountOnAFileSystemThatFillsUp) {
-  SKIP_UNDER_RUNNER();
-  for (const bool earlier : {false, true}) {
-    SCOPED_TRACE(earlier ? "over an earlier game.inp" : "no game.inp before");
-    kittest::TempDir dir;
-    dir.mkdir("small");
-    const std::string small = dir.sub("small");
-    const std::string casegen = kittest::program_path("casegen");
-    kittest::RunOptions opts;
-    opts.body = [small, casegen, earlier]() -> int {
-      if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-          mount("tmpfs", small.c_str(), "tmpfs", 0, "size=16k") != 0)
-        return 77;
-      if (earlier) kittest::write_file(small + "/game.inp", "1\r\n1 0 0 0\r\n");
-      const pid_t pid = fork();
-      if (pid == 0) {
-        const int null = open("/dev/null", O_WRONLY);
-        if (null < 0 || dup2(null, 1) < 0 || chdir(small.c_str()) != 0) _exit(125);
-        execl(casegen.c_str(), "casegen", "--seed", "7", "--count", "5000", static_cast<char*>(nullptr));
-        _exit(126);
-      }
-      int status = 0;
-      if (pid < 0 || waitpid(pid, &status, 0) != pid) return 125;
-      std::string report = "status " + std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : -1) + "\n";
-      DIR* d = opendir(small.c_str());
-      if (d == nullptr) return 125;
-      std::vector<std::string> names;
-      while (struct dirent* e = readdir(d))
-        if (std::string(e->d_name) != "." && std::string(e->d_name) != "..") names.push_back(e->d_name);
-      closedir(d);
-      std::sort(names.begin(), names.end());
-      for (const std::string& n : names) report += n + "\n";
-      if (!names.empty() && names[0] == "game.inp") report += "--\n" + kittest::read_file(small + "/game.inp");
-      std::fputs(report.c_str(), stdout);
-      std::fflush(stdout);
-      return 0;
-    };
-    kittest::RunResult r = kittest::run(opts);
-    if (r.status == 77) GTEST_SKIP() << "no mount namespace or tmpfs for this test";
-    ASSERT_EQ(r.status, 0);
-    EXPECT_EQ(r.out, earlier ? "status 101\ngame.inp\n--\n1\r\n1 0 0 0\r\n" : "status 101\n");
-  }
-}
+// casegen --count, and every other file that the options write, under the
+// same faults: tests/faults/setter_files_e2e_test.cc.
 
 // ---- too few descriptors -----------------------------------------------------
 

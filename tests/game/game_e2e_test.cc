@@ -84,9 +84,11 @@ TEST_P(GameRun, WritesExactAnswers) {
 }
 
 // The same answers, stops and codes from named files and from the standard
-// streams. On standard output the answers come in whole 256-byte blocks, so
-// a stop loses the same answers as in a file; with options the report goes
-// to standard error, and standard output holds answers only.
+// streams. A named file is written whole or not at all: a stop leaves the
+// earlier one as it was, and nothing beside it. On standard output the
+// answers come in whole 256-byte blocks, so a stop loses the same answers as
+// in game.out; with options the report goes to standard error, and standard
+// output holds answers only.
 TEST_P(GameRun, SameThroughNamedFilesAndStreams) {
   const Case& c = GetParam();
   kittest::TempDir dir;
@@ -98,7 +100,8 @@ TEST_P(GameRun, SameThroughNamedFilesAndStreams) {
   opts.args = {"--input", dir.sub("in.txt"), "--output=" + dir.sub("out.txt")};
   kittest::RunResult r = kittest::run(opts);
   EXPECT_EQ(r.status, c.status);
-  EXPECT_EQ(dir.read("out.txt"), c.out);
+  EXPECT_EQ(dir.read("out.txt"), c.status == 0 ? c.out : "old contents\r\n");
+  EXPECT_EQ(dir.list(), (std::vector<std::string>{"in.txt", "out.txt"}));
   EXPECT_EQ(r.out, "");
   if (c.status == 0)
     EXPECT_EQ(r.err, "");

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -96,67 +97,143 @@ TEST_F(Platform, RefusedOpens) {
   for (const auto& c : cases) EXPECT_EQ(open_code(c.name, c.for_output), c.code) << c.what;
 }
 
-// A file written whole before it takes another's place: created
-// exclusively under a name of its own, renamed over the target only when
-// closed, and removed at the end of a program that never renamed it.
-TEST_F(Platform, ATemporaryFileTakesItsPlaceOnlyWhenRenamed) {
-  const std::string prefix = dir_.sub("game.inp.");
+// A file written whole: its bytes go to a file of its own beside the
+// target, which takes the target's place only at CLOSE; a failure at any
+// step of CLOSE removes it and leaves the target as it was.
+int g_fail_errno = 0;
+ssize_t write_fails(int, const void*, size_t) {
+  errno = g_fail_errno;
+  return -1;
+}
+int fsync_fails(int) {
+  errno = g_fail_errno;
+  return -1;
+}
+int renameat_fails(int, const char*, int, const char*) {
+  errno = g_fail_errno;
+  return -1;
+}
+
+TEST_F(Platform, AWholeFileTakesItsPlaceOnlyWhenClosed) {
+  dir_.write("game.inp", "earlier");
+  ASSERT_EQ(chmod(dir_.sub("game.inp").c_str(), 0640), 0);
   TextFile f;
-  RENAME(f, dir_.sub("game.inp"));
-  EXPECT_EQ(IORESULT(), 102);
-  REWRITETEMP(f, prefix);
+  ASSIGN(f, dir_.sub("game.inp"));
+  REWRITEWHOLE(f);
   ASSERT_EQ(IORESULT(), 0);
-  const std::string temp = f.name;
-  EXPECT_EQ(temp.compare(0, prefix.size(), prefix), 0);
-  EXPECT_EQ(temp.size(), prefix.size() + 6);
-  TextFile g;
-  REWRITETEMP(g, prefix);
+  WRITESTR(f, std::string(1000, 'x'));
   ASSERT_EQ(IORESULT(), 0);
-  EXPECT_NE(std::string(g.name), temp);
-  // Made again, g no longer names its first file, which goes.
-  const std::string abandoned = g.name;
-  REWRITETEMP(g, prefix);
-  ASSERT_EQ(IORESULT(), 0);
-  EXPECT_EQ(kittest::file_size(abandoned), -1);
-  CLOSE(g);
-  ERASE(g);
-  EXPECT_EQ(IORESULT(), 0);
-
-  WRITESTR(f, "whole");
-  RENAME(f, dir_.sub("game.inp"));
-  EXPECT_EQ(IORESULT(), 5);  // still open
-  EXPECT_FALSE(dir_.exists("game.inp"));
+  // Blocks already written out, yet the target is as it was, beside the
+  // new file.
+  EXPECT_EQ(dir_.read("game.inp"), "earlier");
+  const std::vector<std::string> during = dir_.list();
+  ASSERT_EQ(during.size(), 2u);
+  EXPECT_EQ(during[1].compare(0, 9, "game.inp."), 0);
+  EXPECT_EQ(during[1].size(), 15u);
   CLOSE(f);
-  RENAME(f, dir_.sub("game.inp"));
-  EXPECT_EQ(IORESULT(), 0);
+  ASSERT_EQ(IORESULT(), 0);
   EXPECT_EQ(dir_.list(), std::vector<std::string>{"game.inp"});
-  EXPECT_EQ(dir_.read("game.inp"), "whole");
-  EXPECT_EQ(std::string(f.name), dir_.sub("game.inp"));
-  ERASE(f);
-  EXPECT_EQ(IORESULT(), 0);
-  EXPECT_EQ(dir_.list(), std::vector<std::string>{});
+  EXPECT_EQ(dir_.read("game.inp"), std::string(1000, 'x'));
+  struct stat st;
+  ASSERT_EQ(stat(dir_.sub("game.inp").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
 
-  // A program that ends without renaming it, after a failed rename or still
-  // writing it, leaves nothing.
-  dir_.mkdir("game.inp/x");
-  for (const bool closed : {true, false}) {
-    SCOPED_TRACE(closed ? "closed, the rename refused" : "still open");
-    kittest::RunOptions opts;
-    opts.cwd = dir_.path();
-    kittest::RunResult r = kittest::run_child(opts, [closed] {
-      static TextFile t;
-      REWRITETEMP(t, "game.inp.");
-      WRITESTR(t, std::string(1000, 'x'));
-      if (closed) {
-        CLOSE(t);
-        RENAME(t, "game.inp");
-      }
-      HALT(IORESULT() == 0 ? 0 : 5);
-      return 0;
-    });
-    EXPECT_EQ(r.status, closed ? 5 : 0);
+  // Each step of CLOSE that can fail: the write-out, the flush to the
+  // disk, the rename.
+  const struct {
+    const char* call;
+    kittest::ScopedSyscall* (*make)();
+    int err;
+    std::uint16_t code;
+  } faults[] = {
+      {"write", [] { return new kittest::ScopedSyscall("write", &write_fails); }, ENOSPC, 101},
+      {"fsync", [] { return new kittest::ScopedSyscall("fsync", &fsync_fails); }, EIO, 101},
+      {"renameat", [] { return new kittest::ScopedSyscall("renameat", &renameat_fails); }, EACCES, 5},
+  };
+  for (const auto& fault : faults) {
+    SCOPED_TRACE(fault.call);
+    REWRITEPATHWHOLE(f, plat::arg_path(dir_.sub("game.inp")));
+    ASSERT_EQ(IORESULT(), 0);
+    WRITESTR(f, "new");
+    g_fail_errno = fault.err;
+    {
+      std::unique_ptr<kittest::ScopedSyscall> s(fault.make());
+      ASSERT_TRUE(s->set());
+      CLOSE(f);
+    }
+    EXPECT_EQ(IORESULT(), fault.code);
     EXPECT_EQ(dir_.list(), std::vector<std::string>{"game.inp"});
+    EXPECT_EQ(dir_.read("game.inp"), std::string(1000, 'x'));
   }
+
+  // A device is written as REWRITE writes it: nothing made beside it.
+  REWRITEPATHWHOLE(f, u"/dev/null");
+  ASSERT_EQ(IORESULT(), 0);
+  EXPECT_FALSE(f.whole);
+  CLOSE(f);
+  EXPECT_EQ(IORESULT(), 0);
+}
+
+// What the target is: a symbolic link is followed and stays a link, another
+// hard link keeps the earlier bytes, a file that may not be written, or
+// that another program of the kit reads, is refused as REWRITE refuses it,
+// and a folder that takes no new file refuses too.
+TEST_F(Platform, WhatAWholeFileReplaces) {
+  dir_.write("real/t.in", "earlier");
+  ASSERT_EQ(symlink("real/t.in", dir_.sub("link").c_str()), 0);
+  ASSERT_EQ(symlink("real/new.in", dir_.sub("dangling").c_str()), 0);
+  ASSERT_EQ(link(dir_.sub("real/t.in").c_str(), dir_.sub("other").c_str()), 0);
+  for (const char* name : {"link", "dangling"}) {
+    TextFile f;
+    REWRITEPATHWHOLE(f, plat::arg_path(dir_.sub(name)));
+    ASSERT_EQ(IORESULT(), 0) << name;
+    WRITESTR(f, name);
+    CLOSE(f);
+    ASSERT_EQ(IORESULT(), 0) << name;
+  }
+  struct stat st;
+  ASSERT_EQ(lstat(dir_.sub("link").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  EXPECT_EQ(dir_.read("real/t.in"), "link");
+  EXPECT_EQ(dir_.read("real/new.in"), "dangling");
+  EXPECT_EQ(dir_.read("other"), "earlier");
+  EXPECT_EQ(dir_.list("real"), (std::vector<std::string>{"new.in", "t.in"}));
+
+  TextFile reader;
+  RESETPATH(reader, plat::arg_path(dir_.sub("other")));
+  ASSERT_EQ(IORESULT(), 0);
+  TextFile f;
+  REWRITEPATHWHOLE(f, plat::arg_path(dir_.sub("other")));
+  EXPECT_EQ(IORESULT(), 5);
+  CLOSE(reader);
+  IORESULT();
+
+  // As a user other than root, who may write neither the read-only file nor
+  // the folder that is not its own.
+  dir_.write("ro/writable", "earlier");
+  dir_.write("mine/readonly", "earlier");
+  ASSERT_EQ(chmod(dir_.sub("ro/writable").c_str(), 0666), 0);
+  ASSERT_EQ(chmod(dir_.sub("ro").c_str(), 0755), 0);
+  ASSERT_EQ(chmod(dir_.sub("mine/readonly").c_str(), 0444), 0);
+  ASSERT_EQ(chown(dir_.sub("mine").c_str(), 65534, 65534) == 0 || geteuid() != 0, true);
+  ASSERT_EQ(chmod(dir_.path().c_str(), 0755), 0);
+  kittest::RunOptions opts;
+  const std::string base = dir_.path();
+  kittest::RunResult r = kittest::run_child(opts, [base] {
+    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) return 99;
+    int bad = 0;
+    for (const char* name : {"/ro/writable", "/mine/readonly"}) {
+      static TextFile t;
+      REWRITEPATHWHOLE(t, plat::arg_path(base + name));
+      if (IORESULT() != 5) bad++;
+    }
+    return bad;
+  });
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(dir_.read("ro/writable"), "earlier");
+  EXPECT_EQ(dir_.read("mine/readonly"), "earlier");
+  EXPECT_EQ(dir_.list("ro"), std::vector<std::string>{"writable"});
+  EXPECT_EQ(dir_.list("mine"), std::vector<std::string>{"readonly"});
 }
 
 TEST_F(Platform, AFullDiskIs101AndTheFileIsClosedAllTheSame) {
@@ -372,14 +449,16 @@ TEST(SyscallTable, StartUpAndTemporaryNamesUseTheTable) {
 
   kittest::TempDir dir;
   g_getpid_calls = 0;
-  std::string name;
+  bool whole = false;
   plat::Handle h = plat::INVALID_HANDLE;
   {
     kittest::ScopedSyscall s("getpid", &counted_getpid);
     ASSERT_TRUE(s.set());
-    ASSERT_EQ(plat::create_temp(dir.sub("t").c_str(), &name, &h), 0);
+    ASSERT_EQ(plat::open_whole_path(plat::arg_path(dir.sub("t")), &h, &whole), 0);
   }
-  plat::close(h);
+  EXPECT_TRUE(whole);
+  plat::abandon_whole(h);
+  EXPECT_EQ(dir.list(), std::vector<std::string>{});
   EXPECT_GE(g_getpid_calls, 1);
 }
 

@@ -272,8 +272,10 @@ int marker_line(const std::string& marker) {
 // less one, lies in the call of the routine that made the check.
 TEST_F(Probe, LocationResolvesWithAddr2lineToTheSourceLine) {
   if (kittest::shell_output("command -v addr2line").empty()) GTEST_SKIP() << "addr2line is not installed";
-  if (kittest::shell_output(std::string("readelf -S --wide '") + RTE_PROBE + "' 2>/dev/null").find(".debug_line") ==
-      std::string::npos)
+  // Line tables of its own: another part linked into it (the sanitizers'
+  // start-up code) may bring a .debug_line section without them.
+  if (kittest::shell_output(std::string("readelf --debug-dump=line '") + RTE_PROBE + "' 2>/dev/null")
+          .find("rte_probe.cc") == std::string::npos)
     GTEST_SKIP() << "rte_probe has no debug information (a build type without -g, such as Release)";
   struct Case {
     const char* scenario;

@@ -58,7 +58,8 @@ HANDLE const NO_HANDLE = INVALID_HANDLE_VALUE;
 // and collects its standard output and exit status. With `out` (an
 // inheritable handle), standard output goes there instead; NO_HANDLE starts
 // the program without one (GetStdHandle gives it NULL), and so does
-// `in` = NO_HANDLE for standard input.
+// `in` = NO_HANDLE for standard input; another `in` (inheritable) is its
+// standard input instead of the bytes.
 RunResult run(const std::wstring& exe, const std::wstring& cwd, const std::string& input, HANDLE out = nullptr,
               HANDLE in = nullptr, const std::wstring& args = L"") {
   RunResult result;
@@ -76,7 +77,7 @@ RunResult run(const std::wstring& exe, const std::wstring& cwd, const std::strin
   std::memset(&si, 0, sizeof si);
   si.cb = sizeof si;
   si.dwFlags = STARTF_USESTDHANDLES;
-  si.hStdInput = in == NO_HANDLE ? nullptr : in_read;
+  si.hStdInput = in == NO_HANDLE ? nullptr : in ? in : in_read;
   si.hStdOutput = out == NO_HANDLE ? nullptr : out ? out : out_write;
   si.hStdError = err_write;
   PROCESS_INFORMATION pi;
@@ -318,29 +319,80 @@ std::vector<std::string> names_starting(const TempDir& dir, const std::wstring& 
   return names;
 }
 
-// casegen --count writes a file of its own and moves it over game.inp only
-// when whole; a game.inp that another program holds, for reading or
-// writing, is neither replaced nor touched, and nothing is left behind.
-WCASE(CasegenCountNeverReplacesAHeldFile) {
-  TempDir dir;
-  const std::string earlier = "1\r\n1 0 0 0\r\n";
-  dir.write(L"game.inp", earlier);
-  for (const bool reader : {false, true}) {
-    WTRACE(reader ? "held by a reader" : "held by a writer");
-    Holder hold(dir.sub(L"game.inp"), reader);
-    RunResult r = run(program("casegen"), dir.path(), "", nullptr, nullptr, L"--seed 0 --count 2");
-    WCHECK_EQ(r.status, 5u);
-    // With options the report goes to standard error.
-    WCHECK(starts_with(r.err, "Runtime error 5 at $"));
-    WCHECK_EQ(r.out, std::string());
-    hold.release();
-    WCHECK_EQ(dir.read(L"game.inp"), earlier);
-    WCHECK_EQ(names_starting(dir, L"game.inp").size(), 1u);
+// Every file that the options write goes to a file of its own, which
+// MoveFileExW puts over the target only when whole. A target that another
+// program holds, for reading or writing, or that is read-only, is neither
+// replaced nor touched, and nothing is left beside it; a replaced target
+// keeps its hidden attribute.
+WCASE(WholeFilesNeverReplaceAHeldOrReadOnlyFile) {
+  const struct {
+    const char* program;
+    const wchar_t* args;
+    const wchar_t* target;
+    unsigned failure;
+  } commands[] = {
+      {"casegen", L"--seed 0 --count 2", L"game.inp", 5},
+      {"ticketgen", L"--seed 0 --n 3 --output t.in", L"t.in", 5},
+      {"game", L"--input g.in --output g.out", L"g.out", 5},
+      {"ticketjudge", L"--answer case.in ans.out", L"ans.out", 3},
+  };
+  const std::string earlier = "earlier\r\n";
+  for (const auto& c : commands) {
+    WTRACE(c.program);
+    TempDir dir;
+    dir.write(L"g.in", "1\r\n1 0 0 1\r\n");
+    dir.write(L"case.in", "3 10 5\r\n7\r\n8\r\n7\r\n");
+    dir.write(c.target, earlier);
+    for (const int how : {0, 1, 2}) {
+      WTRACE(how == 0 ? "held by a writer" : how == 1 ? "held by a reader" : "read-only");
+      {
+        Holder hold(dir.sub(c.target), how == 1);
+        if (how == 2) {
+          hold.release();
+          WCHECK(SetFileAttributesW(dir.sub(c.target).c_str(), FILE_ATTRIBUTE_READONLY));
+        }
+        RunResult r = run(program(c.program), dir.path(), "", nullptr, nullptr, c.args);
+        WCHECK_EQ(r.status, c.failure);
+        // With options a stop reports on standard error.
+        WCHECK_EQ(r.out, std::string());
+        if (c.failure == 5) WCHECK(starts_with(r.err, "Runtime error 5 at $"));
+      }
+      SetFileAttributesW(dir.sub(c.target).c_str(), FILE_ATTRIBUTE_NORMAL);
+      WCHECK_EQ(dir.read(c.target), earlier);
+      WCHECK_EQ(names_starting(dir, c.target).size(), 1u);
+    }
+    WCHECK(SetFileAttributesW(dir.sub(c.target).c_str(), FILE_ATTRIBUTE_HIDDEN));
+    RunResult r = run(program(c.program), dir.path(), "", nullptr, nullptr, c.args);
+    WCHECK_EQ(r.status, 0u);
+    WCHECK(dir.read(c.target) != earlier);
+    WCHECK(GetFileAttributesW(dir.sub(c.target).c_str()) & FILE_ATTRIBUTE_HIDDEN);
+    WCHECK_EQ(names_starting(dir, c.target).size(), 1u);
   }
-  RunResult r = run(program("casegen"), dir.path(), "", nullptr, nullptr, L"--seed 0 --count 2");
-  WCHECK_EQ(r.status, 0u);
-  WCHECK_EQ(dir.read(L"game.inp"), std::string("2\r\n5 5 6 7 \r\n5 7 5 7 \r\n"));
-  WCHECK_EQ(names_starting(dir, L"game.inp").size(), 1u);
+}
+
+// An output that is the file on a standard stream of a Windows program (Wine
+// hands a Linux descriptor over without its identity, so the end-to-end
+// rows of streams run on Linux only): a usage error, nothing touched.
+WCASE(AnOutputOnTheFileOfAStandardStreamIsAUsageError) {
+  TempDir dir;
+  const std::string games = "1\r\n1 0 0 1\r\n", lottery = "3 10 5\r\n7\r\n8\r\n7\r\n";
+  dir.write(L"g.in", games);
+  dir.write(L"c.in", lottery);
+  SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
+  HANDLE in = CreateFileW(dir.sub(L"g.in").c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
+                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  WCHECK(in != INVALID_HANDLE_VALUE);
+  RunResult r = run(program("game"), dir.path(), "", nullptr, in, L"--input - --output g.in");
+  CloseHandle(in);
+  WCHECK_EQ(r.status, 64u);
+  HANDLE out = CreateFileW(dir.sub(L"c.in").c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
+                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  WCHECK(out != INVALID_HANDLE_VALUE);
+  r = run(program("ticketjudge"), dir.path(), "", out, nullptr, L"--answer c.in");
+  CloseHandle(out);
+  WCHECK_EQ(r.status, 3u);
+  WCHECK_EQ(dir.read(L"g.in"), games);
+  WCHECK_EQ(dir.read(L"c.in"), lottery);
 }
 
 // A symbolic link as the participant's answer, where the system can make

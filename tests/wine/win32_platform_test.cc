@@ -585,6 +585,78 @@ WCASE(OpensAPathOfAnyLengthWhole) {
   WCHECK(!plat::is_folder(u""));
 }
 
+// ---- files written whole ---------------------------------------------------
+
+struct WholeFake {
+  BOOL flush_ok = TRUE, move_ok = TRUE;
+  DWORD move_error = 0;
+  std::wstring moved_from, moved_to, deleted;
+  DWORD move_flags = 0;
+};
+WholeFake w;
+
+DWORD WINAPI fake_target_attributes(LPCWSTR) { return FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_HIDDEN; }
+BOOL WINAPI fake_FlushFileBuffers(HANDLE) {
+  if (!w.flush_ok) g.last_error = ERROR_DISK_FULL;
+  return w.flush_ok;
+}
+BOOL WINAPI fake_MoveFileExW(LPCWSTR from, LPCWSTR to, DWORD flags) {
+  w.moved_from = from;
+  w.moved_to = to;
+  w.move_flags = flags;
+  if (!w.move_ok) g.last_error = w.move_error;
+  return w.move_ok;
+}
+BOOL WINAPI fake_DeleteFileW(LPCWSTR name) {
+  w.deleted = name;
+  return TRUE;
+}
+
+// The earlier file is opened for writing as a probe (read-only, or held
+// elsewhere, fails there), the new one made beside it with its attributes;
+// a failed flush (101) or move (its code) deletes the new file, a move
+// replaces the target.
+WCASE(AWholeFileIsMovedOverItsTargetOnlyWhenFlushedAndClosed) {
+  const struct {
+    BOOL flush_ok, move_ok;
+    DWORD move_error;
+    std::uint16_t code;
+  } rows[] = {{TRUE, TRUE, 0, 0}, {FALSE, TRUE, 0, 101}, {TRUE, FALSE, ERROR_SHARING_VIOLATION, 5}};
+  for (const auto& row : rows) {
+    WTRACE("code " + std::to_string(row.code));
+    Fakes fakes;
+    w = WholeFake();
+    w.flush_ok = row.flush_ok;
+    w.move_ok = row.move_ok;
+    w.move_error = row.move_error;
+    plat::set_syscall("GetFileAttributesW", as_syscall(&fake_target_attributes));
+    plat::set_syscall("FlushFileBuffers", as_syscall(&fake_FlushFileBuffers));
+    plat::set_syscall("MoveFileExW", as_syscall(&fake_MoveFileExW));
+    plat::set_syscall("DeleteFileW", as_syscall(&fake_DeleteFileW));
+    g.open_result = fake_handle();
+    plat::Handle h = plat::INVALID_HANDLE;
+    bool whole = false;
+    WCHECK_EQ(plat::open_whole_path(u"t.in", &h, &whole), 0);
+    WCHECK(whole);
+    // The new file: created anew, shared with nobody, hidden as the earlier one.
+    const std::wstring temp = g.opened_wide;
+    WCHECK_EQ(temp.size(), std::wstring(L"t.in.").size() + 6);
+    WCHECK(temp.compare(0, 5, L"t.in.") == 0);
+    WCHECK_EQ(g.disposition, static_cast<DWORD>(CREATE_NEW));
+    WCHECK_EQ(g.share, 0u);
+    WCHECK_EQ(g.attributes, static_cast<DWORD>(FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_HIDDEN));
+    WCHECK_EQ(plat::finish_whole(h), row.code);
+    WCHECK(w.deleted == (row.code != 0 ? temp : std::wstring()));
+    if (row.flush_ok) {
+      WCHECK(w.moved_from == temp);
+      WCHECK(w.moved_to == L"t.in");
+      WCHECK_EQ(w.move_flags, static_cast<DWORD>(MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH));
+    } else {
+      WCHECK(w.moved_from.empty());
+    }
+  }
+}
+
 // ---- the table itself ------------------------------------------------------
 
 WCASE(SyscallTableReplacesAndRestoresByName) {
