@@ -1,5 +1,7 @@
 #include "runtime/cli.h"
 
+#include <algorithm>
+
 #include "runtime/platform.h"
 #include "runtime/rterror.h"
 #include "runtime/textfile.h"
@@ -47,6 +49,137 @@ std::string output_among_inputs(const std::vector<CommandFile>& inputs, const st
     for (const CommandFile& in : inputs)
       if (reach_same_file(in, out)) return file_label(out, true) + " is the same file as " + file_label(in, false);
   return std::string();
+}
+
+bool parse_decimal(const std::u16string& s, std::int64_t lo, std::int64_t hi, std::int64_t* out) {
+  const bool negative = lo < 0 && !s.empty() && s[0] == u'-';
+  std::size_t k = negative ? 1 : 0;
+  if (k == s.size()) return false;
+  const std::uint64_t below = lo < 0 ? 0 - static_cast<std::uint64_t>(lo) : 0;
+  const std::uint64_t above = hi > 0 ? static_cast<std::uint64_t>(hi) : 0;
+  const std::uint64_t limit = negative ? below : std::max(below, above);
+  std::uint64_t v = 0;
+  for (; k < s.size(); k++) {
+    if (s[k] < u'0' || s[k] > u'9') return false;
+    const std::uint64_t d = static_cast<std::uint64_t>(s[k] - u'0');
+    if (limit < d || v > (limit - d) / 10) return false;
+    v = v * 10 + d;
+  }
+  if (!negative && v > above) return false;
+  const std::int64_t x = negative ? (v == 0 ? 0 : -static_cast<std::int64_t>(v - 1) - 1) : static_cast<std::int64_t>(v);
+  if (x < lo || x > hi) return false;
+  *out = x;
+  return true;
+}
+
+namespace {
+
+std::string arg_shown(const std::u16string& s) {
+  return rt::visible(rt::utf16_to_utf8(s, rt::LoneSurrogate::BYTE_OR_QUESTION_MARK));
+}
+
+bool is_named(const std::u16string& s, const char* name) {
+  std::size_t k = 0;
+  for (; name[k] != '\0'; k++)
+    if (k >= s.size() || s[k] != static_cast<unsigned char>(name[k])) return false;
+  return k == s.size();
+}
+
+// "W1, W2 or W3".
+std::string word_list(const char* const* words) {
+  std::string out;
+  for (std::size_t k = 0; words[k] != nullptr; k++)
+    out += std::string(k == 0 ? "" : words[k + 1] == nullptr ? " or " : ", ") + words[k];
+  return out;
+}
+
+// The value of a row that takes one, into *v; empty or the problem.
+std::string take_value(const Option& row, const std::u16string& value, Value* v) {
+  const std::string name = row.name;
+  switch (row.kind) {
+    case Kind::NUMBER:
+      if (parse_decimal(value, row.lo, row.hi, &v->number)) return std::string();
+      return name + " takes a number from " + std::to_string(row.lo) + " to " + std::to_string(row.hi) + ", not '" +
+             arg_shown(value) + "'";
+    case Kind::WORD:
+      for (std::size_t k = 0; row.words[k] != nullptr; k++)
+        if (is_named(value, row.words[k])) {
+          v->number = static_cast<std::int64_t>(k);
+          return std::string();
+        }
+      return name + " takes " + word_list(row.words) + ", not '" + arg_shown(value) + "'";
+    default:
+      v->text = value;
+      return std::string();
+  }
+}
+
+}  // namespace
+
+std::string parse(const std::vector<std::u16string>& args, const Option* rows, std::size_t n,
+                  std::size_t max_operands, Parsed* out) {
+  out->values.assign(n, Value());
+  for (std::size_t i = 0; i < args.size(); i++) {
+    const std::u16string& a = args[i];
+    const std::size_t eq = a.compare(0, 2, u"--") == 0 ? a.find(u'=') : std::u16string::npos;
+    const std::u16string name = a.substr(0, eq);
+    std::size_t which = n;
+    for (std::size_t k = 0; k < n && which == n; k++)
+      if (is_named(name, rows[k].name) && (eq == std::u16string::npos || rows[k].value_text != nullptr)) which = k;
+    if (which == n) {
+      const bool operand = a == u"-" || a.empty() || a[0] != u'-';
+      if (!operand || out->operands.size() >= max_operands) return "unknown option " + arg_shown(a);
+      out->operands.push_back(a);
+      continue;
+    }
+    const Option& row = rows[which];
+    Value& v = out->values[which];
+    if (row.kind == Kind::ACTION) {
+      out->action = &row;
+      return std::string();
+    }
+    std::u16string value;
+    if (row.value_text != nullptr) {
+      if (eq != std::u16string::npos) {
+        value = a.substr(eq + 1);
+      } else {
+        if (i + 1 >= args.size()) return std::string(row.name) + " needs " + row.value_text;
+        value = args[++i];
+      }
+      if (row.kind == Kind::PATH && value.empty()) return std::string(row.name) + " needs " + row.value_text;
+    }
+    if (v.given) return std::string(row.name) + " given twice";
+    v.given = true;
+    if (row.value_text != nullptr) {
+      const std::string problem = take_value(row, value, &v);
+      if (!problem.empty()) return problem;
+    }
+  }
+  for (std::size_t k = 0; k < n; k++) {
+    if (!out->values[k].given || rows[k].needs == nullptr) continue;
+    bool found = false;
+    for (std::size_t j = 0; j < n; j++)
+      if (std::string(rows[j].name) == rows[k].needs) found = out->values[j].given;
+    if (!found) return std::string(rows[k].name) + " needs " + rows[k].needs;
+  }
+  return std::string();
+}
+
+std::string help_lines(const Option* rows, std::size_t n) {
+  std::string out;
+  for (std::size_t k = 0; k < n; k++)
+    if (rows[k].help != nullptr) out += rows[k].help;
+  return out;
+}
+
+void run_action(const Option& action, const std::string& help, const char* program) {
+  if (std::string(action.name) == "--version") {
+    put_version(program);
+  } else {
+    put_lines(help.c_str());
+  }
+  IOCHECK();
+  HALT(0);
 }
 
 }  // namespace cli

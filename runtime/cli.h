@@ -1,6 +1,7 @@
 // The command-line layer of every program: the lines of --help and
-// --version on standard output, and the usage error on standard error with
-// its exit status. The options themselves are each program's own.
+// --version on standard output, the usage error on standard error with its
+// exit status, and the reading of options by a table of rows, one per
+// option, with the one rule for decimal values.
 #pragma once
 
 #include <cstdint>
@@ -42,5 +43,80 @@ struct CommandFile {
 // none does. Only regular files are compared where a stream is involved (a
 // terminal or a pipe on both streams is no such case).
 std::string output_among_inputs(const std::vector<CommandFile>& inputs, const std::vector<CommandFile>& outputs);
+
+// The one rule for a decimal value: a '-' only where lo is negative ("-0"
+// is 0), then one or more ASCII digits with any number of leading zeros,
+// the value within lo..hi. No '+', no blank, no other character. The digits
+// are taken one by one and the reading stops as soon as the value passes
+// the larger of |lo| and hi, so no length overflows it. Needs lo <= hi.
+bool parse_decimal(const std::u16string& s, std::int64_t lo, std::int64_t hi, std::int64_t* out);
+
+enum class Kind : std::uint8_t {
+  FLAG,    // "--name" alone
+  NUMBER,  // a decimal value in lo..hi (parse_decimal)
+  WORD,    // one of `words`; the value is its index
+  PATH,    // a non-empty file name, as given
+  ACTION,  // "--help", "--version": ends the reading where it stands
+};
+
+// One option of a program's table. The values (NUMBER, WORD, PATH) come as
+// "--name VALUE" (the next argument, whatever it starts with) or
+// "--name=VALUE"; FLAG and ACTION rows take no value.
+struct Option {
+  const char* name;
+  Kind kind;
+  std::int64_t lo, hi;       // NUMBER: the range
+  const char* const* words;  // WORD: the words, ended by nullptr
+  const char* needs;         // the name of another row that must be given too, or nullptr
+  const char* value_text;    // what "NAME needs ..." says of a missing value
+  const char* help;          // the row's lines of --help, each ended by "\n" (nullptr: none)
+};
+
+constexpr Option flag(const char* name, const char* needs, const char* help) {
+  return {name, Kind::FLAG, 0, 0, nullptr, needs, nullptr, help};
+}
+constexpr Option number(const char* name, std::int64_t lo, std::int64_t hi, const char* help) {
+  return {name, Kind::NUMBER, lo, hi, nullptr, nullptr, "a value", help};
+}
+constexpr Option word(const char* name, const char* const* words, const char* help) {
+  return {name, Kind::WORD, 0, 0, words, nullptr, "a value", help};
+}
+constexpr Option path(const char* name, const char* value_text, const char* help) {
+  return {name, Kind::PATH, 0, 0, nullptr, nullptr, value_text, help};
+}
+constexpr Option action(const char* name, const char* help) {
+  return {name, Kind::ACTION, 0, 0, nullptr, nullptr, nullptr, help};
+}
+
+struct Value {
+  bool given = false;
+  std::int64_t number = 0;  // NUMBER: the value; WORD: the word's index
+  std::u16string text;      // PATH: the name
+};
+
+// values[k] is what row k of the table got: the row's index is where an
+// option goes (each program names its rows by an enum of its own).
+struct Parsed {
+  std::vector<Value> values;
+  std::vector<std::u16string> operands;
+  const Option* action = nullptr;
+};
+
+// Reads the arguments in order by the table: empty, or the first problem
+// without the program's name: "unknown option X" (also for an argument
+// beyond max_operands; an operand is "-" or does not start with '-'),
+// "NAME needs VALUE_TEXT" (a missing value, or an empty file name),
+// "NAME given twice", "NAME takes a number from LO to HI, not 'V'",
+// "NAME takes W1, W2 or W3, not 'V'", and after the last argument
+// "NAME needs NEEDS". An ACTION row ends the reading with out->action set.
+std::string parse(const std::vector<std::u16string>& args, const Option* rows, std::size_t n,
+                  std::size_t max_operands, Parsed* out);
+
+// The rows' help lines, in the table's order.
+std::string help_lines(const Option* rows, std::size_t n);
+
+// The end of a program on its ACTION row: --help writes `help`, --version
+// "PROGRAM VERSION"; a failed write stops as IOCHECK does, else status 0.
+[[noreturn]] void run_action(const Option& action, const std::string& help, const char* program);
 
 }  // namespace cli

@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "runtime/textfile.h"
 #include "tests/support/child.h"
@@ -53,6 +55,108 @@ TEST(Cli, AFailedWriteLeavesItsCodePending) {
     return IORESULT() != 0 ? 1 : 0;
   });
   EXPECT_EQ(r.status, 1);
+}
+
+// The one rule of every program's decimal values: what one parser took
+// and another refused is now the same everywhere.
+TEST(Cli, ParseDecimal) {
+  const std::u16string zeros_05 = std::u16string(19, u'0') + u"05";  // 21 digits
+  struct Case {
+    std::u16string text;
+    std::int64_t lo, hi;
+    bool ok;
+    std::int64_t value;
+  };
+  const Case cases[] = {
+      {u"5", 0, 9, true, 5},
+      {u"05", 0, 9, true, 5},
+      {u"00000000005", 0, INT32_MAX, true, 5},
+      {zeros_05, 0, INT32_MAX, true, 5},
+      {zeros_05, INT32_MIN, INT32_MAX, true, 5},
+      {u"-0", INT32_MIN, INT32_MAX, true, 0},
+      {u"-0", 0, INT32_MAX, false, 0},
+      {u"-5", 1, 100000, false, 0},
+      {u"-2147483648", INT32_MIN, INT32_MAX, true, INT32_MIN},
+      {u"-2147483649", INT32_MIN, INT32_MAX, false, 0},
+      {u"2147483648", INT32_MIN, INT32_MAX, false, 0},
+      {u"4294967295", 0, 4294967295LL, true, 4294967295LL},
+      {u"4294967296", 0, 4294967295LL, false, 0},
+      {u"99999999999999999999999", 0, 4294967295LL, false, 0},
+      {u"-9223372036854775808", INT64_MIN, INT64_MAX, true, INT64_MIN},
+      {u"9223372036854775807", INT64_MIN, INT64_MAX, true, INT64_MAX},
+      {u"9223372036854775808", INT64_MIN, INT64_MAX, false, 0},
+      {u"0", 1, 100000, false, 0},
+      {u"+5", 0, 9, false, 0},
+      {u"", 0, 9, false, 0},
+      {u"-", INT32_MIN, INT32_MAX, false, 0},
+      {u" 5", 0, 9, false, 0},
+      {u"5 ", 0, 9, false, 0},
+      {u"0x10", 0, INT32_MAX, false, 0},
+      {u"\uff15", 0, 9, false, 0},  // a full-width digit five
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.text.begin(), c.text.end()) + " in " + std::to_string(c.lo) + ".." +
+                 std::to_string(c.hi));
+    std::int64_t v = -1;
+    EXPECT_EQ(cli::parse_decimal(c.text, c.lo, c.hi, &v), c.ok);
+    EXPECT_EQ(v, c.ok ? c.value : -1);
+  }
+}
+
+enum Row { SEED, SHAPE, OUT, LF, COUNT, HELP, ROWS };
+const char* const WORDS[] = {"random", "tie", "equal", nullptr};
+const cli::Option TABLE[ROWS] = {
+    cli::number("--seed", -5, 300, "  --seed S\n"),
+    cli::word("--shape", WORDS, "  --shape W\n"),
+    cli::path("--out", "a file", nullptr),
+    cli::flag("--lf", "--count", "  --lf\n"),
+    cli::number("--count", 0, 9, "  --count N\n      two lines\n"),
+    cli::action("--help", "  --help\n"),
+};
+
+TEST(Cli, ParseByTable) {
+  struct Case {
+    const char* what;
+    std::vector<std::u16string> args;
+    std::string problem;
+    std::vector<std::u16string> operands;
+  };
+  const Case cases[] = {
+      {"both value forms", {u"--seed=-0", u"--shape", u"tie", u"--out=a=b", u"--count", u"7", u"--lf"}, "", {}},
+      {"a value may start with '-'", {u"--out", u"--lf"}, "", {}},
+      {"operands up to the limit, '-' among them", {u"-", u"x"}, "", {u"-", u"x"}},
+      {"an operand past the limit", {u"a", u"b", u"c"}, "unknown option c", {}},
+      {"an unknown option, shown visibly", {u"--x\r"}, "unknown option --x\\r", {}},
+      {"a flag takes no value", {u"--lf=1"}, "unknown option --lf=1", {}},
+      {"a missing value", {u"--seed"}, "--seed needs a value", {}},
+      {"an empty file name", {u"--out="}, "--out needs a file", {}},
+      {"twice, before the second value is read", {u"--seed", u"1", u"--seed", u"x"}, "--seed given twice", {}},
+      {"a flag twice", {u"--count", u"1", u"--lf", u"--lf"}, "--lf given twice", {}},
+      {"a number out of range", {u"--seed", u"301"}, "--seed takes a number from -5 to 300, not '301'", {}},
+      {"a word not in the list", {u"--shape=sorted"}, "--shape takes random, tie or equal, not 'sorted'", {}},
+      {"a row that needs another", {u"--lf"}, "--lf needs --count", {}},
+      {"an action ends the reading", {u"--help", u"--seed"}, "", {}},
+      {"a problem before an action is the one reported", {u"--seed", u"x", u"--help"},
+       "--seed takes a number from -5 to 300, not 'x'", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    cli::Parsed p;
+    EXPECT_EQ(cli::parse(c.args, TABLE, ROWS, 2, &p), c.problem);
+    if (!c.problem.empty()) continue;
+    EXPECT_EQ(p.operands, c.operands);
+  }
+  cli::Parsed p;
+  ASSERT_EQ(cli::parse({u"--seed=-0", u"--shape", u"equal", u"--out=a=b", u"--count", u"7"}, TABLE, ROWS, 0, &p), "");
+  EXPECT_EQ(p.values[SEED].number, 0);
+  EXPECT_EQ(p.values[SHAPE].number, 2);
+  EXPECT_EQ(p.values[OUT].text, u"a=b");
+  EXPECT_EQ(p.values[COUNT].number, 7);
+  EXPECT_FALSE(p.values[LF].given);
+  EXPECT_EQ(p.action, nullptr);
+  ASSERT_EQ(cli::parse({u"--help", u"--frobnicate"}, TABLE, ROWS, 0, &p), "");
+  EXPECT_EQ(p.action, &TABLE[HELP]);
+  EXPECT_EQ(cli::help_lines(TABLE, ROWS), "  --seed S\n  --shape W\n  --lf\n  --count N\n      two lines\n  --help\n");
 }
 
 }  // namespace
