@@ -3,34 +3,16 @@
 
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "game/key.h"
 #include "runtime/cli.h"
+#include "runtime/platform.h"
 #include "runtime/random.h"
 #include "runtime/rterror.h"
 #include "runtime/textfile.h"
 #include "runtime/textread.h"
 #include "runtime/textwrite.h"
-
-const char CASEGEN_USAGE[] =
-    "usage: casegen [--seed S] [--count N [--stdout] [--lf] [--no-trailing-blank]] [--min A] [--max B]\n"
-    "       casegen --help | --version\n"
-    "Writes game.inp: the number of games, then four counts per game.\n"
-    "Without --count it asks for the number of games; without --seed it seeds from the clock.\n"
-    "  --seed S   seed the generator with S (0 to 4294967295): the same S and count give the same file\n"
-    "  --count N  write N games (0 to 2147483647) without asking; without --seed the seed\n"
-    "             is written to standard error as \"seed: S\"\n"
-    "  --min A    smallest count, 0 to 9 (default 1)\n"
-    "  --max B    largest count, 0 to 9 (default 8); with 9 allowed, a game with a key\n"
-    "             A*1000+B*100+C*10+D above 9000 (which game refuses) is drawn again\n"
-    "  --stdout   with --count: write the case to standard output instead of game.inp\n"
-    "  --lf       with --count: end every line with LF instead of CR LF\n"
-    "  --no-trailing-blank\n"
-    "             with --count: no blank after the fourth count of a game\n"
-    "             (--lf and --no-trailing-blank change no count: the same seed draws the same games)\n"
-    "  --help     show this text\n"
-    "  --version  show the version\n"
-    "With any option a stop's report goes to standard error.\n";
 
 namespace {
 
@@ -43,25 +25,27 @@ std::int32_t N, I;
 const char USAGE_LINE[] =
     "usage: casegen [--seed S] [--count N [--stdout] [--lf] [--no-trailing-blank]] [--min A] [--max B] (see --help)";
 
-// A decimal number of digits only, at most `max`.
-bool parse_number(const char* s, std::uint32_t max, std::uint32_t* out) {
-  if (*s == '\0') return false;
-  std::uint64_t v = 0;
-  for (; *s; s++) {
-    if (*s < '0' || *s > '9') return false;
-    v = v * 10 + static_cast<std::uint64_t>(*s - '0');
-    if (v > max) return false;
-  }
-  *out = static_cast<std::uint32_t>(v);
-  return true;
-}
-
-struct ValueOption {
-  const char* name;
-  std::uint32_t max;
+// The options, in --help's order; each goes to the row of its name.
+enum Row { SEED, COUNT, MIN, MAX, STDOUT, LF, NO_TRAILING_BLANK, HELP, VERSION, ROW_COUNT };
+const cli::Option ROWS[ROW_COUNT] = {
+    cli::number("--seed", 0, 4294967295LL,
+                "  --seed S   seed the generator with S (0 to 4294967295): the same S and count give the same file\n"),
+    cli::number("--count", 0, 2147483647,
+                "  --count N  write N games (0 to 2147483647) without asking; without --seed the seed\n"
+                "             is written to standard error as \"seed: S\"\n"),
+    cli::number("--min", 0, 9, "  --min A    smallest count, 0 to 9 (default 1)\n"),
+    cli::number("--max", 0, 9,
+                "  --max B    largest count, 0 to 9 (default 8); with 9 allowed, a game with a key\n"
+                "             A*1000+B*100+C*10+D above 9000 (which game refuses) is drawn again\n"),
+    cli::flag("--stdout", "--count", "  --stdout   with --count: write the case to standard output instead of game.inp\n"),
+    cli::flag("--lf", "--count", "  --lf       with --count: end every line with LF instead of CR LF\n"),
+    cli::flag("--no-trailing-blank", "--count",
+              "  --no-trailing-blank\n"
+              "             with --count: no blank after the fourth count of a game\n"
+              "             (--lf and --no-trailing-blank change no count: the same seed draws the same games)\n"),
+    cli::action("--help", "  --help     show this text\n"),
+    cli::action("--version", "  --version  show the version\n"),
 };
-const ValueOption VALUE_OPTIONS[] = {{"--seed", 4294967295u}, {"--count", 2147483647u}, {"--min", 9}, {"--max", 9}};
-const char* const FLAGS[3] = {"--stdout", "--lf", "--no-trailing-blank"};
 
 // The four counts of one game, drawn left to right from lo..hi; all four are
 // drawn again while the key is above MAXTT.
@@ -184,78 +168,33 @@ int put_items(const std::int32_t* c, int last) {
 
 }  // namespace
 
+const std::string CASEGEN_USAGE =
+    "usage: casegen [--seed S] [--count N [--stdout] [--lf] [--no-trailing-blank]] [--min A] [--max B]\n"
+    "       casegen --help | --version\n"
+    "Writes game.inp: the number of games, then four counts per game.\n"
+    "Without --count it asks for the number of games; without --seed it seeds from the clock.\n" +
+    cli::help_lines(ROWS, ROW_COUNT) + "With any option a stop's report goes to standard error.\n";
+
 CasegenAction parse_options(int argc, const char* const* argv, CasegenOptions* o, std::string* error) {
-  bool seen[4] = {};
-  bool flag_seen[3] = {};
-  bool min_given = false, max_given = false;
-  for (int i = 1; i < argc; i++) {
-    std::string arg = argv[i];
-    if (arg == "--help") return CasegenAction::HELP;
-    if (arg == "--version") return CasegenAction::VERSION;
-    // The switches, each only with --count.
-    int flag = -1;
-    for (int k = 0; k < 3; k++)
-      if (arg == FLAGS[k]) flag = k;
-    if (flag >= 0) {
-      if (flag_seen[flag]) {
-        *error = arg + " given twice";
-        return CasegenAction::USAGE_ERROR;
-      }
-      flag_seen[flag] = true;
-      continue;
-    }
-    // "--name value" or "--name=value".
-    std::string name = arg, value;
-    bool has_value = false;
-    std::size_t eq = arg.find('=');
-    if (arg.compare(0, 2, "--") == 0 && eq != std::string::npos) {
-      name = arg.substr(0, eq);
-      value = arg.substr(eq + 1);
-      has_value = true;
-    }
-    int which = -1;
-    for (int k = 0; k < 4; k++)
-      if (name == VALUE_OPTIONS[k].name) which = k;
-    if (which < 0) {
-      *error = "unknown option: " + rt::visible(arg);
-      return CasegenAction::USAGE_ERROR;
-    }
-    if (!has_value) {
-      if (i + 1 >= argc) {
-        *error = name + " needs a value";
-        return CasegenAction::USAGE_ERROR;
-      }
-      value = argv[++i];
-    }
-    if (seen[which]) {
-      *error = name + " given twice";
-      return CasegenAction::USAGE_ERROR;
-    }
-    seen[which] = true;
-    std::uint32_t v = 0;
-    if (!parse_number(value.c_str(), VALUE_OPTIONS[which].max, &v)) {
-      *error = name + " takes a number from 0 to " + std::to_string(VALUE_OPTIONS[which].max) + ", not '" +
-               rt::visible(value) + "'";
-      return CasegenAction::USAGE_ERROR;
-    }
-    switch (which) {
-      case 0: o->has_seed = true; o->seed = v; break;
-      case 1: o->has_count = true; o->count = static_cast<std::int32_t>(v); break;
-      case 2: o->lo = static_cast<std::int32_t>(v); min_given = true; break;
-      default: o->hi = static_cast<std::int32_t>(v); max_given = true; break;
-    }
-  }
-  for (int k = 0; k < 3; k++)
-    if (flag_seen[k] && !o->has_count) {
-      *error = std::string(FLAGS[k]) + " needs --count";
-      return CasegenAction::USAGE_ERROR;
-    }
-  o->to_stdout = flag_seen[0];
-  o->lf = flag_seen[1];
-  o->trailing_blank = !flag_seen[2];
+  std::vector<std::u16string> args;
+  for (int i = 1; i < argc; i++) args.push_back(plat::arg_path(argv[i]));
+  cli::Parsed p;
+  *error = cli::parse(args, ROWS, ROW_COUNT, 0, &p);
+  if (!error->empty()) return CasegenAction::USAGE_ERROR;
+  if (p.action != nullptr) return p.action == &ROWS[HELP] ? CasegenAction::HELP : CasegenAction::VERSION;
+  const std::vector<cli::Value>& v = p.values;
+  o->has_seed = v[SEED].given;
+  if (o->has_seed) o->seed = static_cast<std::uint32_t>(v[SEED].number);
+  o->has_count = v[COUNT].given;
+  if (o->has_count) o->count = static_cast<std::int32_t>(v[COUNT].number);
+  if (v[MIN].given) o->lo = static_cast<std::int32_t>(v[MIN].number);
+  if (v[MAX].given) o->hi = static_cast<std::int32_t>(v[MAX].number);
+  o->to_stdout = v[STDOUT].given;
+  o->lf = v[LF].given;
+  o->trailing_blank = !v[NO_TRAILING_BLANK].given;
   if (o->lo > o->hi) {
-    *error = std::string("the smallest count (") + (min_given ? "--min " : "default ") + std::to_string(o->lo) +
-             ") is above the largest (" + (max_given ? "--max " : "default ") + std::to_string(o->hi) + ")";
+    *error = std::string("the smallest count (") + (v[MIN].given ? "--min " : "default ") + std::to_string(o->lo) +
+             ") is above the largest (" + (v[MAX].given ? "--max " : "default ") + std::to_string(o->hi) + ")";
     return CasegenAction::USAGE_ERROR;
   }
   if (o->lo == 9) {
@@ -338,7 +277,8 @@ void casegen_program(int argc, const char* const* argv) {
   rt::report_on_stderr(true);
   CasegenOptions o;
   std::string error;
-  switch (parse_options(argc, argv, &o, &error)) {
+  const CasegenAction action = parse_options(argc, argv, &o, &error);
+  switch (action) {
     case CasegenAction::RUN:
       // The prompt form reads the number of games on standard input: that
       // must not be the game.inp it empties.
@@ -346,13 +286,8 @@ void casegen_program(int argc, const char* const* argv) {
       if (!error.empty()) break;
       casegen_run(o);
     case CasegenAction::HELP:
-      cli::put_lines(CASEGEN_USAGE);
-      IOCHECK();
-      HALT(0);
     case CasegenAction::VERSION:
-      cli::put_version("casegen");
-      IOCHECK();
-      HALT(0);
+      cli::run_action(ROWS[action == CasegenAction::HELP ? HELP : VERSION], CASEGEN_USAGE, "casegen");
     case CasegenAction::USAGE_ERROR:
       break;
   }

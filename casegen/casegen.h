@@ -29,7 +29,7 @@ enum class CasegenAction { RUN, HELP, VERSION, USAGE_ERROR };
 CasegenAction parse_options(int argc, const char* const* argv, CasegenOptions* o, std::string* error);
 
 // The text of --help, lines ended by "\n".
-extern const char CASEGEN_USAGE[];
+extern const std::string CASEGEN_USAGE;
 
 // The main body; needs rt::start(), ends with HALT(0) or a stop.
 // casegen_main() is the run without arguments, casegen_run(CasegenOptions())

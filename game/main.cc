@@ -11,37 +11,52 @@
 
 namespace {
 
-const char HELP[] =
-    "game: the reference solver of the task GAME.\n"
-    "Reads game.inp in the working folder and writes game.out there, one line per game:\n"
-    "A when the player to move in the starting position wins, B otherwise.\n"
-    "  --input FILE   read the games from FILE instead of game.inp (- for standard input)\n"
-    "  --output FILE  write the answers to FILE instead of game.out (- for standard output,\n"
-    "                 in whole 256-byte blocks)\n"
-    "  --lf           with --input or --output: end each answer line with LF instead of CR LF\n"
-    "                 (with --input or --output a stop's report goes to standard error)\n"
-    "  --validate [--lf-only] [--no-trailing-blank] [--max-games K] [INPUT]\n"
-    "  --validate [--lf-only] [--no-trailing-blank] [--max-games K] [INPUT] --kattis [FLAGS...]\n"
-    "                 the input validator (INPUT or standard input): exit status 0 for a valid\n"
-    "                 case, 1 for an invalid one, with one line naming its line and column on\n"
-    "                 standard error; with --kattis the statuses are 42 and 43, and what\n"
-    "                 follows --kattis is the judge's flags, ignored but for --lf-only,\n"
-    "                 --no-trailing-blank and --max-games (which then wins over one given\n"
-    "                 before --kattis)\n"
-    "  --max-games K  with --validate: at most K games (default 1000000)\n"
-    "  --lf-only      with --validate: LF line ends only, any CR refused\n"
-    "  --no-trailing-blank\n"
-    "                 with --validate: no blank after a game's fourth count\n"
-    "  --help         this text\n"
-    "  --version      the version\n"
-    "Any other argument is a usage error (exit status 64), and no file is touched.\n";
+const char FILE_TEXT[] = "a file (- for the standard stream)";
+
+// The options of --help, in its order. The batch reads the first three
+// (BATCH_ROWS); --validate, --help and --version count only as the first
+// argument, and --validate reads its own (game_validate).
+enum Row { INPUT_ROW, OUTPUT_ROW, LF, BATCH_ROWS, VALIDATE = BATCH_ROWS, MAX_GAMES, LF_ONLY, NO_TRAILING_BLANK, HELP, VERSION,
+           ROW_COUNT };
+const cli::Option ROWS[ROW_COUNT] = {
+    cli::path("--input", FILE_TEXT,
+              "  --input FILE   read the games from FILE instead of game.inp (- for standard input)\n"),
+    cli::path("--output", FILE_TEXT,
+              "  --output FILE  write the answers to FILE instead of game.out (- for standard output,\n"
+              "                 in whole 256-byte blocks)\n"),
+    cli::flag("--lf", nullptr,
+              "  --lf           with --input or --output: end each answer line with LF instead of CR LF\n"
+              "                 (with --input or --output a stop's report goes to standard error)\n"),
+    cli::action("--validate",
+                "  --validate [--lf-only] [--no-trailing-blank] [--max-games K] [INPUT]\n"
+                "  --validate [--lf-only] [--no-trailing-blank] [--max-games K] [INPUT] --kattis [FLAGS...]\n"
+                "                 the input validator (INPUT or standard input): exit status 0 for a valid\n"
+                "                 case, 1 for an invalid one, with one line naming its line and column on\n"
+                "                 standard error; with --kattis the statuses are 42 and 43, and what\n"
+                "                 follows --kattis is the judge's flags, ignored but for --lf-only,\n"
+                "                 --no-trailing-blank and --max-games (which then wins over one given\n"
+                "                 before --kattis)\n"),
+    cli::number("--max-games", 0, INT32_MAX, "  --max-games K  with --validate: at most K games (default 1000000)\n"),
+    cli::flag("--lf-only", nullptr, "  --lf-only      with --validate: LF line ends only, any CR refused\n"),
+    cli::flag("--no-trailing-blank", nullptr,
+              "  --no-trailing-blank\n"
+              "                 with --validate: no blank after a game's fourth count\n"),
+    cli::action("--help", "  --help         this text\n"),
+    cli::action("--version", "  --version      the version\n"),
+};
+
+const std::string HELP_TEXT = "game: the reference solver of the task GAME.\n"
+                         "Reads game.inp in the working folder and writes game.out there, one line per game:\n"
+                         "A when the player to move in the starting position wins, B otherwise.\n" +
+                         cli::help_lines(ROWS, ROW_COUNT) +
+                         "Any other argument is a usage error (exit status 64), and no file is touched.\n";
 
 // The options, before any file is opened: returns only to run the batch.
 void options(const std::vector<std::u16string>& args) {
   rt::use_platform_line_end(OUTPUT);
   // A failed write of the help or the version changes no status.
   if (args[0] == u"--help") {
-    cli::put_lines(HELP);
+    cli::put_lines(HELP_TEXT.c_str());
     IORESULT();
     HALT(0);
   }
@@ -51,30 +66,15 @@ void options(const std::vector<std::u16string>& args) {
     HALT(0);
   }
   if (args[0] == u"--validate") game_validate(args);
-  for (std::size_t k = 0; k < args.size(); k++) {
-    const std::u16string& a = args[k];
-    if (a == u"--lf") {
-      if (game::BATCHSTREAMS.lf) game_usage_error("--lf given twice");
-      game::BATCHSTREAMS.lf = true;
-      continue;
-    }
-    const std::size_t eq = a.find(u'=');
-    const std::u16string name = a.substr(0, eq);
-    const bool input = name == u"--input";
-    if (!input && name != u"--output") game_usage_error("unknown option " + rt::visible(arg_text(a)));
-    std::u16string value;
-    if (eq != std::u16string::npos) {
-      value = a.substr(eq + 1);
-    } else {
-      if (k + 1 >= args.size()) game_usage_error(arg_text(name) + " needs a file (- for the standard stream)");
-      value = args[++k];
-    }
-    if (value.empty()) game_usage_error(arg_text(name) + " needs a file (- for the standard stream)");
-    bool& given = input ? game::BATCHSTREAMS.input_given : game::BATCHSTREAMS.output_given;
-    if (given) game_usage_error(arg_text(name) + " given twice");
-    given = true;
-    (input ? game::BATCHSTREAMS.input : game::BATCHSTREAMS.output) = value;
-  }
+  cli::Parsed p;
+  const std::string problem = cli::parse(args, ROWS, BATCH_ROWS, 0, &p);
+  if (!problem.empty()) game_usage_error(problem);
+  BatchStreams& streams = game::BATCHSTREAMS;
+  streams.lf = p.values[LF].given;
+  streams.input_given = p.values[INPUT_ROW].given;
+  streams.input = p.values[INPUT_ROW].text;
+  streams.output_given = p.values[OUTPUT_ROW].given;
+  streams.output = p.values[OUTPUT_ROW].text;
   if (game::BATCHSTREAMS.lf && !game::BATCHSTREAMS.input_given && !game::BATCHSTREAMS.output_given)
     game_usage_error("--lf needs --input or --output");
   // The answers never take the place of the games they answer.

@@ -61,12 +61,7 @@ std::int64_t max_games_value(const std::vector<std::u16string>& args, std::size_
     value = args[++*k];
   }
   std::int64_t v = 0;
-  bool ok = !value.empty() && value.size() <= 10;
-  for (char16_t c : value) {
-    if (c < u'0' || c > u'9') ok = false;
-    v = v * 10 + (c - u'0');
-  }
-  if (!ok || v > INT32_MAX)
+  if (!cli::parse_decimal(value, 0, INT32_MAX, &v))
     game_usage_error("--max-games takes a number from 0 to 2147483647, not '" + rt::visible(arg_text(value)) + "'");
   return v;
 }

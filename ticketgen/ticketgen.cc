@@ -9,35 +9,6 @@
 #include "runtime/textfile.h"
 #include "runtime/textwrite.h"
 
-const char TICKETGEN_USAGE[] =
-    "usage: ticketgen [--seed S] [--n N] [--alpha A] [--beta B] [--values V] [--shape SHAPE]\n"
-    "                 [--output FILE] [--lf]\n"
-    "       ticketgen --help | --version\n"
-    "Writes a LOTTERY case: the line N ALPHA BETA, then one ticket per line (CR LF line ends,\n"
-    "or LF with --lf), to standard output or FILE. Without --seed it seeds from the clock and\n"
-    "writes the seed to standard error as \"seed: S\".\n"
-    "  --seed S       seed the generator with S (0 to 4294967295): the same options give the same bytes\n"
-    "  --n N          the number of clients, 1 to 100000 (default 10)\n"
-    "  --alpha A      what each client pays, a 32-bit signed number (default 10)\n"
-    "  --beta B       what each winner gets, a 32-bit signed number (default 5)\n"
-    "  --values V     tickets are drawn from 0..V-1, V from 1 to 2147483647 (default N)\n"
-    "  --shape SHAPE  random (default): every ticket drawn alone\n"
-    "                 distinct: N different tickets (needs V >= N)\n"
-    "                 equal: one ticket for all clients\n"
-    "                 tie: two or more tickets share the fewest holders (needs N >= 2, V >= 2,\n"
-    "                      and N even when V = 2)\n"
-    "                 unique-min: exactly one client holds the lucky number, every other ticket\n"
-    "                      two or more (needs N = 1, or N >= 3 and V >= 2)\n"
-    "                 max-pos, max-neg: N = 100000, tickets 2147483648-V..2147483647, and ALPHA\n"
-    "                      2147483647, BETA -2147483648 (max-pos) or the reverse (max-neg), so\n"
-    "                      that PROFIT needs 64 bits (these set N, ALPHA and BETA themselves)\n"
-    "  --output FILE  write the case to FILE instead of standard output (- for standard output)\n"
-    "  --lf           end every line with LF instead of CR LF (the same tickets)\n"
-    "  --help         show this text\n"
-    "  --version      show the version\n"
-    "A bad option or a shape that cannot be made: exit status 64, nothing written.\n"
-    "A stop's report goes to standard error.\n";
-
 namespace {
 
 const char USAGE_LINE[] =
@@ -46,83 +17,38 @@ const char USAGE_LINE[] =
 
 const std::int32_t MAX_CLIENTS = 100000;
 
-struct ShapeName {
-  const char* name;
-  Shape shape;
+const char* const SHAPE_WORDS[] = {"random", "distinct", "equal", "tie", "unique-min", "max-pos", "max-neg", nullptr};
+const Shape SHAPES[] = {Shape::RANDOM, Shape::DISTINCT, Shape::EQUAL, Shape::TIE, Shape::UNIQUE_MIN,
+                        Shape::MAX_POS, Shape::MAX_NEG};
+
+// The options, in --help's order; each goes to the row of its name.
+enum Row { SEED, N_OPT, ALPHA, BETA, VALUES, SHAPE, OUTPUT_OPT, LF, HELP, VERSION, ROW_COUNT };
+const cli::Option ROWS[ROW_COUNT] = {
+    cli::number("--seed", 0, 4294967295LL,
+                "  --seed S       seed the generator with S (0 to 4294967295): the same options give the same bytes\n"),
+    cli::number("--n", 1, MAX_CLIENTS, "  --n N          the number of clients, 1 to 100000 (default 10)\n"),
+    cli::number("--alpha", INT32_MIN, INT32_MAX,
+                "  --alpha A      what each client pays, a 32-bit signed number (default 10)\n"),
+    cli::number("--beta", INT32_MIN, INT32_MAX, "  --beta B       what each winner gets, a 32-bit signed number (default 5)\n"),
+    cli::number("--values", 1, INT32_MAX,
+                "  --values V     tickets are drawn from 0..V-1, V from 1 to 2147483647 (default N)\n"),
+    cli::word("--shape", SHAPE_WORDS,
+              "  --shape SHAPE  random (default): every ticket drawn alone\n"
+              "                 distinct: N different tickets (needs V >= N)\n"
+              "                 equal: one ticket for all clients\n"
+              "                 tie: two or more tickets share the fewest holders (needs N >= 2, V >= 2,\n"
+              "                      and N even when V = 2)\n"
+              "                 unique-min: exactly one client holds the lucky number, every other ticket\n"
+              "                      two or more (needs N = 1, or N >= 3 and V >= 2)\n"
+              "                 max-pos, max-neg: N = 100000, tickets 2147483648-V..2147483647, and ALPHA\n"
+              "                      2147483647, BETA -2147483648 (max-pos) or the reverse (max-neg), so\n"
+              "                      that PROFIT needs 64 bits (these set N, ALPHA and BETA themselves)\n"),
+    cli::path("--output", "a value",
+              "  --output FILE  write the case to FILE instead of standard output (- for standard output)\n"),
+    cli::flag("--lf", nullptr, "  --lf           end every line with LF instead of CR LF (the same tickets)\n"),
+    cli::action("--help", "  --help         show this text\n"),
+    cli::action("--version", "  --version      show the version\n"),
 };
-const ShapeName SHAPES[] = {{"random", Shape::RANDOM}, {"distinct", Shape::DISTINCT}, {"equal", Shape::EQUAL},
-                            {"tie", Shape::TIE},       {"unique-min", Shape::UNIQUE_MIN},
-                            {"max-pos", Shape::MAX_POS}, {"max-neg", Shape::MAX_NEG}};
-
-// A decimal number, a '-' in front only when lo is negative, within lo..hi.
-bool parse_number(const std::string& s, std::int64_t lo, std::int64_t hi, std::int64_t* out) {
-  std::size_t k = 0;
-  const bool negative = !s.empty() && s[0] == '-' && lo < 0;
-  if (negative) k = 1;
-  if (k == s.size() || s.size() - k > 11) return false;
-  std::int64_t v = 0;
-  for (; k < s.size(); k++) {
-    if (s[k] < '0' || s[k] > '9') return false;
-    v = v * 10 + (s[k] - '0');
-  }
-  if (negative) v = -v;
-  if (v < lo || v > hi) return false;
-  *out = v;
-  return true;
-}
-
-// Arguments are file names or ASCII words; a word's character outside ASCII
-// makes it match nothing.
-std::string word(const std::u16string& s) {
-  std::string out;
-  for (char16_t c : s) out += c < 128 ? static_cast<char>(c) : '\x7f';
-  return out;
-}
-
-enum Which { SEED, N_OPT, ALPHA, BETA, VALUES, SHAPE, OUTPUT_OPT, OPTION_COUNT };
-const char* const NAMES[OPTION_COUNT] = {"--seed", "--n", "--alpha", "--beta", "--values", "--shape", "--output"};
-
-// The value of `which` into o, or false with *error set.
-bool take(Which which, const std::u16string& raw, TicketgenOptions* o, std::string* error) {
-  const std::string value = word(raw);
-  std::int64_t v = 0;
-  auto bad = [&](const std::string& takes) {
-    *error = std::string(NAMES[which]) + " takes " + takes + ", not '" + rt::visible(value) + "'";
-    return false;
-  };
-  switch (which) {
-    case SEED:
-      if (!parse_number(value, 0, 4294967295LL, &v)) return bad("a number from 0 to 4294967295");
-      o->has_seed = true;
-      o->seed = static_cast<std::uint32_t>(v);
-      return true;
-    case N_OPT:
-      if (!parse_number(value, 1, MAX_CLIENTS, &v)) return bad("a number from 1 to 100000");
-      o->n = static_cast<std::int32_t>(v);
-      return true;
-    case ALPHA:
-    case BETA:
-      if (!parse_number(value, INT32_MIN, INT32_MAX, &v)) return bad("a number from -2147483648 to 2147483647");
-      (which == ALPHA ? o->alpha : o->beta) = static_cast<std::int32_t>(v);
-      return true;
-    case VALUES:
-      if (!parse_number(value, 1, INT32_MAX, &v)) return bad("a number from 1 to 2147483647");
-      o->values = static_cast<std::int32_t>(v);
-      return true;
-    case SHAPE:
-      for (const ShapeName& s : SHAPES)
-        if (value == s.name) {
-          o->shape = s.shape;
-          return true;
-        }
-      return bad("random, distinct, equal, tie, unique-min, max-pos or max-neg");
-    default:
-      if (raw.empty()) return bad("a file name");
-      o->has_output = true;
-      o->output = raw;
-      return true;
-  }
-}
 
 // Why the options cannot make their shape, or empty.
 std::string impossible(const TicketgenOptions& o) {
@@ -204,54 +130,40 @@ TextFile F;
 
 }  // namespace
 
+const std::string TICKETGEN_USAGE =
+    "usage: ticketgen [--seed S] [--n N] [--alpha A] [--beta B] [--values V] [--shape SHAPE]\n"
+    "                 [--output FILE] [--lf]\n"
+    "       ticketgen --help | --version\n"
+    "Writes a LOTTERY case: the line N ALPHA BETA, then one ticket per line (CR LF line ends,\n"
+    "or LF with --lf), to standard output or FILE. Without --seed it seeds from the clock and\n"
+    "writes the seed to standard error as \"seed: S\".\n" +
+    cli::help_lines(ROWS, ROW_COUNT) +
+    "A bad option or a shape that cannot be made: exit status 64, nothing written.\n"
+    "A stop's report goes to standard error.\n";
+
 TicketgenAction parse_ticketgen_options(const std::vector<std::u16string>& args, TicketgenOptions* o,
                                         std::string* error) {
-  bool seen[OPTION_COUNT] = {};
-  for (std::size_t i = 0; i < args.size(); i++) {
-    const std::string arg = word(args[i]);
-    if (arg == "--help") return TicketgenAction::HELP;
-    if (arg == "--version") return TicketgenAction::VERSION;
-    if (arg == "--lf") {
-      if (o->lf) {
-        *error = "--lf given twice";
-        return TicketgenAction::USAGE_ERROR;
-      }
-      o->lf = true;
-      continue;
-    }
-    // "--name value" or "--name=value"; a value may start with '-' (--alpha -5).
-    std::string name = arg;
-    std::u16string value;
-    bool has_value = false;
-    const std::size_t eq = arg.find('=');
-    if (arg.compare(0, 2, "--") == 0 && eq != std::string::npos) {
-      name = arg.substr(0, eq);
-      value = args[i].substr(eq + 1);
-      has_value = true;
-    }
-    int which = -1;
-    for (int k = 0; k < OPTION_COUNT; k++)
-      if (name == NAMES[k]) which = k;
-    if (which < 0) {
-      *error = "unknown option: " + rt::visible(arg);
-      return TicketgenAction::USAGE_ERROR;
-    }
-    if (!has_value) {
-      if (i + 1 >= args.size()) {
-        *error = name + " needs a value";
-        return TicketgenAction::USAGE_ERROR;
-      }
-      value = args[++i];
-    }
-    if (seen[which]) {
-      *error = name + " given twice";
-      return TicketgenAction::USAGE_ERROR;
-    }
-    seen[which] = true;
-    if (!take(static_cast<Which>(which), value, o, error)) return TicketgenAction::USAGE_ERROR;
+  cli::Parsed p;
+  *error = cli::parse(args, ROWS, ROW_COUNT, 0, &p);
+  if (!error->empty()) return TicketgenAction::USAGE_ERROR;
+  if (p.action != nullptr) return p.action == &ROWS[HELP] ? TicketgenAction::HELP : TicketgenAction::VERSION;
+  const std::vector<cli::Value>& v = p.values;
+  if (v[SEED].given) {
+    o->has_seed = true;
+    o->seed = static_cast<std::uint32_t>(v[SEED].number);
   }
+  if (v[N_OPT].given) o->n = static_cast<std::int32_t>(v[N_OPT].number);
+  if (v[ALPHA].given) o->alpha = static_cast<std::int32_t>(v[ALPHA].number);
+  if (v[BETA].given) o->beta = static_cast<std::int32_t>(v[BETA].number);
+  if (v[VALUES].given) o->values = static_cast<std::int32_t>(v[VALUES].number);
+  if (v[SHAPE].given) o->shape = SHAPES[v[SHAPE].number];
+  if (v[OUTPUT_OPT].given) {
+    o->has_output = true;
+    o->output = v[OUTPUT_OPT].text;
+  }
+  o->lf = v[LF].given;
   if (o->shape == Shape::MAX_POS || o->shape == Shape::MAX_NEG) {
-    if (seen[N_OPT] || seen[ALPHA] || seen[BETA]) {
+    if (v[N_OPT].given || v[ALPHA].given || v[BETA].given) {
       *error = "--shape max-pos and max-neg set N, ALPHA and BETA themselves";
       return TicketgenAction::USAGE_ERROR;
     }
@@ -345,17 +257,13 @@ void ticketgen_program(const std::vector<std::u16string>& args) {
   rt::report_on_stderr(true);
   TicketgenOptions o;
   std::string error;
-  switch (parse_ticketgen_options(args, &o, &error)) {
+  const TicketgenAction action = parse_ticketgen_options(args, &o, &error);
+  switch (action) {
     case TicketgenAction::RUN:
       run(o);
     case TicketgenAction::HELP:
-      cli::put_lines(TICKETGEN_USAGE);
-      IOCHECK();
-      HALT(0);
     case TicketgenAction::VERSION:
-      cli::put_version("ticketgen");
-      IOCHECK();
-      HALT(0);
+      cli::run_action(ROWS[action == TicketgenAction::HELP ? HELP : VERSION], TICKETGEN_USAGE, "ticketgen");
     case TicketgenAction::USAGE_ERROR:
       break;
   }

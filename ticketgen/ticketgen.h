@@ -37,7 +37,7 @@ TicketgenAction parse_ticketgen_options(const std::vector<std::u16string>& args,
 std::vector<std::int32_t> draw_tickets(const TicketgenOptions& o);
 
 // The --help text, lines ended by "\n".
-extern const char TICKETGEN_USAGE[];
+extern const std::string TICKETGEN_USAGE;
 
 // Whole program after rt::start(): options, then the case, the help, the
 // version or a usage error (exit status 64, nothing written).

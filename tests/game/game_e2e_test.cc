@@ -262,6 +262,8 @@ TEST(GameValidate, InvalidCasesNameTheirLineAndColumn) {
        "line 1, column 1: expected the number of games (0..1000000), found '1000001' (out of range)"},
       {"above the bound given", {"--max-games", "2"}, "3\n1 1 1 1\n1 1 1 1\n1 1 1 1\n",
        "line 1, column 1: expected the number of games (0..2), found '3' (out of range)"},
+      {"above the bound given with leading zeros", {"--max-games", "00000000002"}, "3\n1 1 1 1\n1 1 1 1\n1 1 1 1\n",
+       "line 1, column 1: expected the number of games (0..2), found '3' (out of range)"},
       {"a negative count of games", {}, "-1\n", "line 1, column 1: expected the number of games (0..1000000), found '-1' (not negative)"},
       {"more on the first line", {}, "1 game\n1 0 0 1\n",
        "line 1, column 2: expected a line end after the number of games, found a blank"},

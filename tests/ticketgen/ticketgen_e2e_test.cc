@@ -266,13 +266,24 @@ TEST(TicketgenOutput, ClockSeedIsReportedAndRepeats) {
   EXPECT_EQ(again.out, r.out);
 }
 
+// Leading zeros of any length, and "-0" where the range has negatives, are
+// the values they spell.
+TEST(TicketgenOptions, LeadingZerosAndMinusZero) {
+  const kittest::RunResult r =
+      run_ticketgen({"--seed", "7", "--n", std::string(19, '0') + "40", "--alpha", "-0", "--values", "0012"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, run_ticketgen({"--seed", "7", "--n", "40", "--alpha", "0", "--values", "12"}).out);
+}
+
 TEST(TicketgenOptions, UsageErrorsWriteNothing) {
   struct Row {
     std::vector<std::string> args;
     std::string reason;
   };
   const std::vector<Row> rows = {
-      {{"--frobnicate"}, "unknown option: --frobnicate"},
+      {{"--frobnicate"}, "unknown option --frobnicate"},
+      {{"--output="}, "--output needs a value"},
+      {{"--alpha", "+5"}, "--alpha takes a number from -2147483648 to 2147483647, not '+5'"},
       {{"--n"}, "--n needs a value"},
       {{"--n", "3", "--n", "4"}, "--n given twice"},
       {{"--n", "0"}, "--n takes a number from 1 to 100000, not '0'"},
