@@ -54,6 +54,8 @@ std::string arg_text(const std::u16string& s);
 // The input validator of the task: game --validate [--kattis] [--max-games K]
 // [INPUT]; args[0] is "--validate". Ends the process with its status.
 [[noreturn]] void game_validate(const std::vector<std::u16string>& args);
+// The lines of --help for game_validate's own options.
+std::string validate_help_lines();
 
 // The batch: "game.inp" in, "game.out" out, then HALT(0). Needs rt::start().
 [[noreturn]] void game_main();

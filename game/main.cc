@@ -15,9 +15,9 @@ const char FILE_TEXT[] = "a file (- for the standard stream)";
 
 // The options of --help, in its order. The batch reads the first three
 // (BATCH_ROWS); --validate, --help and --version count only as the first
-// argument, and --validate reads its own (game_validate).
-enum Row { INPUT_ROW, OUTPUT_ROW, LF, BATCH_ROWS, VALIDATE = BATCH_ROWS, MAX_GAMES, LF_ONLY, NO_TRAILING_BLANK, HELP, VERSION,
-           ROW_COUNT };
+// argument, and --validate reads its own (game_validate, whose rows' help
+// lines follow --validate's).
+enum Row { INPUT_ROW, OUTPUT_ROW, LF, BATCH_ROWS, VALIDATE = BATCH_ROWS, HELP, VERSION, ROW_COUNT };
 const cli::Option ROWS[ROW_COUNT] = {
     cli::path("--input", FILE_TEXT,
               "  --input FILE   read the games from FILE instead of game.inp (- for standard input)\n"),
@@ -36,11 +36,6 @@ const cli::Option ROWS[ROW_COUNT] = {
                 "                 follows --kattis is the judge's flags, ignored but for --lf-only,\n"
                 "                 --no-trailing-blank and --max-games (which then wins over one given\n"
                 "                 before --kattis)\n"),
-    cli::number("--max-games", 0, INT32_MAX, "  --max-games K  with --validate: at most K games (default 1000000)\n"),
-    cli::flag("--lf-only", nullptr, "  --lf-only      with --validate: LF line ends only, any CR refused\n"),
-    cli::flag("--no-trailing-blank", nullptr,
-              "  --no-trailing-blank\n"
-              "                 with --validate: no blank after a game's fourth count\n"),
     cli::action("--help", "  --help         this text\n"),
     cli::action("--version", "  --version      the version\n"),
 };
@@ -48,7 +43,7 @@ const cli::Option ROWS[ROW_COUNT] = {
 const std::string HELP_TEXT = "game: the reference solver of the task GAME.\n"
                          "Reads game.inp in the working folder and writes game.out there, one line per game:\n"
                          "A when the player to move in the starting position wins, B otherwise.\n" +
-                         cli::help_lines(ROWS, ROW_COUNT) +
+                         cli::help_lines(ROWS, HELP) + validate_help_lines() + cli::help_lines(ROWS + HELP, 2) +
                          "Any other argument is a usage error (exit status 64), and no file is touched.\n";
 
 // The options, before any file is opened: returns only to run the batch.

@@ -49,57 +49,41 @@ void check_game(CaseScanner& s, std::int64_t max_games, bool trailing_blank) {
   s.end("the last line end");
 }
 
-// The value of --max-games at args[*k] ("--max-games K" or "--max-games=K"),
-// *k moved past it.
-std::int64_t max_games_value(const std::vector<std::u16string>& args, std::size_t* k) {
-  const std::u16string& a = args[*k];
-  std::u16string value;
-  if (a.size() > 11) {
-    value = a.substr(12);
-  } else {
-    if (*k + 1 >= args.size()) game_usage_error("--max-games needs a value");
-    value = args[++*k];
-  }
-  std::int64_t v = 0;
-  if (!cli::parse_decimal(value, 0, INT32_MAX, &v))
-    game_usage_error("--max-games takes a number from 0 to 2147483647, not '" + rt::visible(arg_text(value)) + "'");
-  return v;
-}
+// --validate's options, in --help's order. What follows --kattis is the
+// judge's flags: passed over but for --lf-only, --no-trailing-blank and
+// --max-games, and a --max-games there wins over one before --kattis (the
+// package's default).
+enum ValidateRow { MAX_GAMES, LF_ONLY, NO_TRAILING_BLANK, KATTIS, VALIDATE_ROWS };
+const cli::Option VALIDATE_TABLE[VALIDATE_ROWS] = {
+    cli::after_rest(cli::number("--max-games", 0, INT32_MAX,
+                                "  --max-games K  with --validate: at most K games (default 1000000)\n")),
+    cli::after_rest(cli::repeatable(
+        cli::flag("--lf-only", nullptr, "  --lf-only      with --validate: LF line ends only, any CR refused\n"))),
+    cli::after_rest(cli::repeatable(cli::flag("--no-trailing-blank", nullptr,
+                                              "  --no-trailing-blank\n"
+                                              "                 with --validate: no blank after a game's fourth count\n"))),
+    cli::rest("--kattis"),
+};
 
 }  // namespace
 
+std::string validate_help_lines() { return cli::help_lines(VALIDATE_TABLE, VALIDATE_ROWS); }
+
 void game_validate(const std::vector<std::u16string>& args) {
   // --validate [--lf-only] [--no-trailing-blank] [--max-games K] [INPUT]
-  // [--kattis [FLAGS...]]: INPUT, when named, comes before --kattis. What
-  // follows --kattis is the judge's flags: ignored but for --lf-only,
-  // --no-trailing-blank and --max-games, and a --max-games there wins over
-  // one before --kattis (the package's default).
-  bool kattis = false, lf_only = false, trailing_blank = true;
-  std::int64_t max_games = DEFAULT_MAX_GAMES;
-  bool max_given = false, flag_max_given = false;
-  const std::u16string* input = nullptr;
-  for (std::size_t k = 1; k < args.size(); k++) {
-    const std::u16string& a = args[k];
-    if (a == u"--lf-only") {
-      lf_only = true;
-    } else if (a == u"--no-trailing-blank") {
-      trailing_blank = false;
-    } else if (a == u"--max-games" || a.compare(0, 12, u"--max-games=") == 0) {
-      bool& given = kattis ? flag_max_given : max_given;
-      const std::int64_t v = max_games_value(args, &k);
-      if (given) game_usage_error("--max-games given twice");
-      given = true;
-      max_games = v;
-    } else if (kattis) {
-      continue;
-    } else if (a == u"--kattis") {
-      kattis = true;
-    } else if (input != nullptr || (a.size() > 1 && a[0] == u'-')) {
-      game_usage_error("--validate: unexpected argument " + rt::visible(arg_text(a)));
-    } else {
-      input = &a;
-    }
-  }
+  // [--kattis [FLAGS...]]: INPUT, when named, comes before --kattis.
+  cli::Parsed p;
+  const std::string problem =
+      cli::parse(std::vector<std::u16string>(args.begin() + 1, args.end()), VALIDATE_TABLE, VALIDATE_ROWS, 1, &p);
+  if (p.unknown) game_usage_error("--validate: unexpected argument " + rt::visible(arg_text(*p.unknown)));
+  if (!problem.empty()) game_usage_error(problem);
+  const std::vector<cli::Value>& v = p.values;
+  const bool kattis = v[KATTIS].given;
+  const bool lf_only = v[LF_ONLY].given || v[LF_ONLY].given_after_rest;
+  const bool trailing_blank = !v[NO_TRAILING_BLANK].given && !v[NO_TRAILING_BLANK].given_after_rest;
+  const bool max_given = v[MAX_GAMES].given || v[MAX_GAMES].given_after_rest;
+  const std::int64_t max_games = max_given ? v[MAX_GAMES].number : DEFAULT_MAX_GAMES;
+  const std::u16string* input = p.operands.empty() ? nullptr : &p.operands[0];
   const bool from_stdin = input == nullptr || *input == u"-";
   const std::string name = from_stdin ? "standard input" : arg_text(*input);
   const CaseScan scan = scan_case(input, lf_only, [max_games, trailing_blank](CaseScanner& s) {

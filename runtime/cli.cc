@@ -119,6 +119,7 @@ std::string take_value(const Option& row, const std::u16string& value, Value* v)
 std::string parse(const std::vector<std::u16string>& args, const Option* rows, std::size_t n,
                   std::size_t max_operands, Parsed* out) {
   out->values.assign(n, Value());
+  bool rest = false;
   for (std::size_t i = 0; i < args.size(); i++) {
     const std::u16string& a = args[i];
     const std::size_t eq = a.compare(0, 2, u"--") == 0 ? a.find(u'=') : std::u16string::npos;
@@ -126,9 +127,13 @@ std::string parse(const std::vector<std::u16string>& args, const Option* rows, s
     std::size_t which = n;
     for (std::size_t k = 0; k < n && which == n; k++)
       if (is_named(name, rows[k].name) && (eq == std::u16string::npos || rows[k].value_text != nullptr)) which = k;
+    if (rest && (which == n || !rows[which].after_rest)) continue;
     if (which == n) {
       const bool operand = a == u"-" || a.empty() || a[0] != u'-';
-      if (!operand || out->operands.size() >= max_operands) return "unknown option " + arg_shown(a);
+      if (!operand || out->operands.size() >= max_operands) {
+        out->unknown = a;
+        return "unknown option " + arg_shown(a);
+      }
       out->operands.push_back(a);
       continue;
     }
@@ -137,6 +142,10 @@ std::string parse(const std::vector<std::u16string>& args, const Option* rows, s
     if (row.kind == Kind::ACTION) {
       out->action = &row;
       return std::string();
+    }
+    if (row.kind == Kind::REST) {
+      rest = v.given = true;
+      continue;
     }
     std::u16string value;
     if (row.value_text != nullptr) {
@@ -148,8 +157,9 @@ std::string parse(const std::vector<std::u16string>& args, const Option* rows, s
       }
       if (row.kind == Kind::PATH && value.empty()) return std::string(row.name) + " needs " + row.value_text;
     }
-    if (v.given) return std::string(row.name) + " given twice";
-    v.given = true;
+    bool& given = rest ? v.given_after_rest : v.given;
+    if (given && !row.repeatable) return std::string(row.name) + " given twice";
+    given = true;
     if (row.value_text != nullptr) {
       const std::string problem = take_value(row, value, &v);
       if (!problem.empty()) return problem;

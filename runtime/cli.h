@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -57,6 +58,7 @@ enum class Kind : std::uint8_t {
   WORD,    // one of `words`; the value is its index
   PATH,    // a non-empty file name, as given
   ACTION,  // "--help", "--version": ends the reading where it stands
+  REST,    // "--kattis": what follows is another program's flags, read only by after_rest rows
 };
 
 // One option of a program's table. The values (NUMBER, WORD, PATH) come as
@@ -70,27 +72,41 @@ struct Option {
   const char* needs;         // the name of another row that must be given too, or nullptr
   const char* value_text;    // what "NAME needs ..." says of a missing value
   const char* help;          // the row's lines of --help, each ended by "\n" (nullptr: none)
+  bool after_rest;           // still read after the REST row, into a slot of its own (given_after_rest)
+  bool repeatable;           // may be given more than once (a FLAG)
 };
 
 constexpr Option flag(const char* name, const char* needs, const char* help) {
-  return {name, Kind::FLAG, 0, 0, nullptr, needs, nullptr, help};
+  return {name, Kind::FLAG, 0, 0, nullptr, needs, nullptr, help, false, false};
 }
 constexpr Option number(const char* name, std::int64_t lo, std::int64_t hi, const char* help) {
-  return {name, Kind::NUMBER, lo, hi, nullptr, nullptr, "a value", help};
+  return {name, Kind::NUMBER, lo, hi, nullptr, nullptr, "a value", help, false, false};
 }
 constexpr Option word(const char* name, const char* const* words, const char* help) {
-  return {name, Kind::WORD, 0, 0, words, nullptr, "a value", help};
+  return {name, Kind::WORD, 0, 0, words, nullptr, "a value", help, false, false};
 }
 constexpr Option path(const char* name, const char* value_text, const char* help) {
-  return {name, Kind::PATH, 0, 0, nullptr, nullptr, value_text, help};
+  return {name, Kind::PATH, 0, 0, nullptr, nullptr, value_text, help, false, false};
 }
 constexpr Option action(const char* name, const char* help) {
-  return {name, Kind::ACTION, 0, 0, nullptr, nullptr, nullptr, help};
+  return {name, Kind::ACTION, 0, 0, nullptr, nullptr, nullptr, help, false, false};
+}
+
+constexpr Option rest(const char* name) { return {name, Kind::REST, 0, 0, nullptr, nullptr, nullptr, nullptr, false, false}; }
+// The row, also read after the REST row.
+constexpr Option after_rest(Option row) {
+  row.after_rest = true;
+  return row;
+}
+// The row, taken however often it is given.
+constexpr Option repeatable(Option row) {
+  row.repeatable = true;
+  return row;
 }
 
 struct Value {
-  bool given = false;
-  std::int64_t number = 0;  // NUMBER: the value; WORD: the word's index
+  bool given = false, given_after_rest = false;
+  std::int64_t number = 0;  // the later value where both slots are given  // NUMBER: the value; WORD: the word's index
   std::u16string text;      // PATH: the name
 };
 
@@ -100,6 +116,7 @@ struct Parsed {
   std::vector<Value> values;
   std::vector<std::u16string> operands;
   const Option* action = nullptr;
+  std::optional<std::u16string> unknown;  // the argument of an "unknown option", for a wording of one's own
 };
 
 // Reads the arguments in order by the table: empty, or the first problem
@@ -108,7 +125,9 @@ struct Parsed {
 // "NAME needs VALUE_TEXT" (a missing value, or an empty file name),
 // "NAME given twice", "NAME takes a number from LO to HI, not 'V'",
 // "NAME takes W1, W2 or W3, not 'V'", and after the last argument
-// "NAME needs NEEDS". An ACTION row ends the reading with out->action set.
+// "NAME needs NEEDS". An ACTION row ends the reading with out->action set;
+// after a REST row every argument is passed over but those of after_rest
+// rows.
 std::string parse(const std::vector<std::u16string>& args, const Option* rows, std::size_t n,
                   std::size_t max_operands, Parsed* out);
 

@@ -103,15 +103,17 @@ TEST(Cli, ParseDecimal) {
   }
 }
 
-enum Row { SEED, SHAPE, OUT, LF, COUNT, HELP, ROWS };
+enum Row { SEED, SHAPE, OUT, LF, COUNT, HELP, ONLY, KATTIS, ROWS };
 const char* const WORDS[] = {"random", "tie", "equal", nullptr};
 const cli::Option TABLE[ROWS] = {
     cli::number("--seed", -5, 300, "  --seed S\n"),
     cli::word("--shape", WORDS, "  --shape W\n"),
     cli::path("--out", "a file", nullptr),
     cli::flag("--lf", "--count", "  --lf\n"),
-    cli::number("--count", 0, 9, "  --count N\n      two lines\n"),
+    cli::after_rest(cli::number("--count", 0, 9, "  --count N\n      two lines\n")),
     cli::action("--help", "  --help\n"),
+    cli::after_rest(cli::repeatable(cli::flag("--only", nullptr, nullptr))),
+    cli::rest("--kattis"),
 };
 
 TEST(Cli, ParseByTable) {
@@ -136,6 +138,12 @@ TEST(Cli, ParseByTable) {
       {"a word not in the list", {u"--shape=sorted"}, "--shape takes random, tie or equal, not 'sorted'", {}},
       {"a row that needs another", {u"--lf"}, "--lf needs --count", {}},
       {"an action ends the reading", {u"--help", u"--seed"}, "", {}},
+      {"a repeatable flag", {u"--only", u"--only"}, "", {}},
+      {"after REST only after_rest rows are read", {u"x", u"--kattis", u"y", u"--frob", u"--help", u"--only", u"--kattis"},
+       "", {u"x"}},
+      {"an after_rest row once on each side", {u"--count", u"1", u"--kattis", u"--count=2"}, "", {}},
+      {"an after_rest row twice after REST", {u"--kattis", u"--count=1", u"--count", u"2"}, "--count given twice", {}},
+      {"a bad value after REST", {u"--kattis", u"--count", u"10"}, "--count takes a number from 0 to 9, not '10'", {}},
       {"a problem before an action is the one reported", {u"--seed", u"x", u"--help"},
        "--seed takes a number from -5 to 300, not 'x'", {}},
   };
@@ -154,6 +162,12 @@ TEST(Cli, ParseByTable) {
   EXPECT_EQ(p.values[COUNT].number, 7);
   EXPECT_FALSE(p.values[LF].given);
   EXPECT_EQ(p.action, nullptr);
+  ASSERT_EQ(cli::parse({u"--count", u"3", u"--kattis", u"--count=5"}, TABLE, ROWS, 0, &p), "");
+  EXPECT_TRUE(p.values[COUNT].given && p.values[COUNT].given_after_rest && p.values[KATTIS].given);
+  EXPECT_EQ(p.values[COUNT].number, 5);  // the later one
+  EXPECT_FALSE(p.unknown);
+  EXPECT_EQ(cli::parse({u"-v"}, TABLE, ROWS, 2, &p), "unknown option -v");
+  EXPECT_EQ(p.unknown, std::u16string(u"-v"));
   ASSERT_EQ(cli::parse({u"--help", u"--frobnicate"}, TABLE, ROWS, 0, &p), "");
   EXPECT_EQ(p.action, &TABLE[HELP]);
   EXPECT_EQ(cli::help_lines(TABLE, ROWS), "  --seed S\n  --shape W\n  --lf\n  --count N\n      two lines\n  --help\n");
