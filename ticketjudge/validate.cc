@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "runtime/casescan.h"
+#include "runtime/cli.h"
 #include "runtime/rterror.h"
 #include "runtime/textfile.h"
 #include "runtime/textwrite.h"
@@ -34,29 +35,30 @@ void check_lottery(CaseScanner& s) {
   s.end("the last line end");
 }
 
+// --validate's options: --lf-only counts anywhere, and what follows
+// --kattis is the package's and the judge's flags, passed over but for it.
+enum ValidateOption { LF_ONLY_ROW, KATTIS_ROW, VALIDATE_OPTIONS };
+const cli::Option CHECKER_VALIDATE_TABLE[VALIDATE_OPTIONS] = {
+    cli::after_rest(cli::repeatable(cli::flag("--lf-only", nullptr, nullptr))),
+    cli::rest("--kattis"),
+};
+
 }  // namespace
 
 int run_validate(const Args& args, Starter) {
   // --validate [--lf-only] [INPUT] [--kattis [FLAGS...]]: INPUT, when named,
-  // comes before --kattis; what follows --kattis is the package's and the
-  // judge's flags, ignored but for --lf-only, which counts anywhere.
-  bool kattis = false, lf_only = false;
-  const std::u16string* input = nullptr;
-  for (std::size_t k = 1; k < args.size(); k++) {
-    const std::u16string& a = args[k];
-    if (a == u"--lf-only") {
-      lf_only = true;
-    } else if (kattis) {
-      continue;
-    } else if (a == u"--kattis") {
-      kattis = true;
-    } else if (input != nullptr || is_option(a)) {
-      throw UsageError{"--validate expects [--lf-only] [INPUT] [--kattis [FLAGS...]], not " +
-                       rt::visible(text_of(a))};
-    } else {
-      input = &a;
-    }
+  // comes before --kattis.
+  cli::Parsed p;
+  const std::string problem =
+      cli::parse(Args(args.begin() + 1, args.end()), CHECKER_VALIDATE_TABLE, VALIDATE_OPTIONS, 1, &p);
+  if (p.unknown) {
+    throw UsageError{"--validate expects [--lf-only] [INPUT] [--kattis [FLAGS...]], not " +
+                     rt::visible(text_of(*p.unknown))};
   }
+  if (!problem.empty()) throw UsageError{"--validate: " + problem};
+  const bool kattis = p.values[KATTIS_ROW].given;
+  const bool lf_only = p.values[LF_ONLY_ROW].given || p.values[LF_ONLY_ROW].given_after_rest;
+  const std::u16string* input = p.operands.empty() ? nullptr : &p.operands[0];
   const bool from_stdin = input == nullptr || *input == u"-";
   const std::string name = from_stdin ? "standard input" : text_of(*input);
   const CaseScan scan = scan_case(input, lf_only, check_lottery);
