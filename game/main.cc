@@ -64,16 +64,14 @@ void options(const std::vector<std::u16string>& args) {
   cli::Parsed p;
   const std::string problem = cli::parse(args, ROWS, BATCH_ROWS, 0, &p);
   if (!problem.empty()) game_usage_error(problem);
-  BatchStreams& streams = game::BATCHSTREAMS;
-  streams.lf = p.values[LF].given;
-  streams.input_given = p.values[INPUT_ROW].given;
-  streams.input = p.values[INPUT_ROW].text;
-  streams.output_given = p.values[OUTPUT_ROW].given;
-  streams.output = p.values[OUTPUT_ROW].text;
-  if (game::BATCHSTREAMS.lf && !game::BATCHSTREAMS.input_given && !game::BATCHSTREAMS.output_given)
-    game_usage_error("--lf needs --input or --output");
+  BatchStreams& b = game::BATCHSTREAMS;
+  b.lf = p.values[LF].given;
+  b.input_given = p.values[INPUT_ROW].given;
+  b.input = p.values[INPUT_ROW].text;
+  b.output_given = p.values[OUTPUT_ROW].given;
+  b.output = p.values[OUTPUT_ROW].text;
+  if (b.lf && !b.input_given && !b.output_given) game_usage_error("--lf needs --input or --output");
   // The answers never take the place of the games they answer.
-  const BatchStreams& b = game::BATCHSTREAMS;
   const std::string shared = cli::output_among_inputs(
       {{b.input_given ? "--input" : "input", !b.input_given ? u"game.inp" : b.input == u"-" ? u"" : b.input}},
       {{b.output_given ? "--output" : "output", !b.output_given ? u"game.out" : b.output == u"-" ? u"" : b.output}});

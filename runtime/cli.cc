@@ -116,17 +116,41 @@ std::string take_value(const Option& row, const std::u16string& value, Value* v)
 
 }  // namespace
 
+namespace {
+
+// The row that argument `a` names (n for none); *eq is where its value
+// starts after '=' ("--name=VALUE"), or npos.
+std::size_t row_of(const std::u16string& a, const Option* rows, std::size_t n, std::size_t* eq) {
+  *eq = a.compare(0, 2, u"--") == 0 ? a.find(u'=') : std::u16string::npos;
+  const std::u16string name = a.substr(0, *eq);
+  for (std::size_t k = 0; k < n; k++)
+    if (is_named(name, rows[k].name) && (*eq == std::u16string::npos || rows[k].value_text != nullptr)) return k;
+  return n;
+}
+
+// The first given row whose `needs` row is not given: "NAME needs NEEDS".
+std::string missing_need(const Option* rows, std::size_t n, const std::vector<Value>& values) {
+  for (std::size_t k = 0; k < n; k++) {
+    if (!values[k].given || rows[k].needs == nullptr) continue;
+    bool found = false;
+    for (std::size_t j = 0; j < n; j++)
+      if (std::string(rows[j].name) == rows[k].needs) found = values[j].given;
+    if (!found) return std::string(rows[k].name) + " needs " + rows[k].needs;
+  }
+  return std::string();
+}
+
+}  // namespace
+
 std::string parse(const std::vector<std::u16string>& args, const Option* rows, std::size_t n,
                   std::size_t max_operands, Parsed* out) {
+  *out = Parsed();
   out->values.assign(n, Value());
   bool rest = false;
   for (std::size_t i = 0; i < args.size(); i++) {
     const std::u16string& a = args[i];
-    const std::size_t eq = a.compare(0, 2, u"--") == 0 ? a.find(u'=') : std::u16string::npos;
-    const std::u16string name = a.substr(0, eq);
-    std::size_t which = n;
-    for (std::size_t k = 0; k < n && which == n; k++)
-      if (is_named(name, rows[k].name) && (eq == std::u16string::npos || rows[k].value_text != nullptr)) which = k;
+    std::size_t eq = 0;
+    const std::size_t which = row_of(a, rows, n, &eq);
     if (rest && (which == n || !rows[which].after_rest)) continue;
     if (which == n) {
       const bool operand = a == u"-" || a.empty() || a[0] != u'-';
@@ -149,30 +173,17 @@ std::string parse(const std::vector<std::u16string>& args, const Option* rows, s
     }
     std::u16string value;
     if (row.value_text != nullptr) {
-      if (eq != std::u16string::npos) {
-        value = a.substr(eq + 1);
-      } else {
-        if (i + 1 >= args.size()) return std::string(row.name) + " needs " + row.value_text;
-        value = args[++i];
-      }
+      if (eq == std::u16string::npos && i + 1 >= args.size()) return std::string(row.name) + " needs " + row.value_text;
+      value = eq != std::u16string::npos ? a.substr(eq + 1) : args[++i];
       if (row.kind == Kind::PATH && value.empty()) return std::string(row.name) + " needs " + row.value_text;
     }
     bool& given = rest ? v.given_after_rest : v.given;
     if (given && !row.repeatable) return std::string(row.name) + " given twice";
     given = true;
-    if (row.value_text != nullptr) {
-      const std::string problem = take_value(row, value, &v);
-      if (!problem.empty()) return problem;
-    }
+    const std::string problem = row.value_text != nullptr ? take_value(row, value, &v) : std::string();
+    if (!problem.empty()) return problem;
   }
-  for (std::size_t k = 0; k < n; k++) {
-    if (!out->values[k].given || rows[k].needs == nullptr) continue;
-    bool found = false;
-    for (std::size_t j = 0; j < n; j++)
-      if (std::string(rows[j].name) == rows[k].needs) found = out->values[j].given;
-    if (!found) return std::string(rows[k].name) + " needs " + rows[k].needs;
-  }
-  return std::string();
+  return missing_need(rows, n, out->values);
 }
 
 std::string help_lines(const Option* rows, std::size_t n) {
