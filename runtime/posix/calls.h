@@ -107,5 +107,8 @@ int last_errno();
 // and its I/O code returned: a missing name on the way is "path not found".
 std::uint16_t open_folder_by_parts(const std::string& folder, int* dir);
 
+// Mode::WRITE_WHOLE of plat::open (posix/whole.cc).
+std::uint16_t open_whole(const std::u16string& path, Handle* out, bool* whole);
+
 }  // namespace posix
 }  // namespace plat

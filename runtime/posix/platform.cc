@@ -148,6 +148,7 @@ std::uint16_t open_locked(At at, int flags, int lock, int* out, Reach reach = Re
     struct stat st;
     if (e == ELOOP && reach == Reach::OWN && stat_at(at, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode))
       return refused("A symbolic link");
+    if (e == EEXIST && (flags & O_EXCL)) return refused("Already exists");
     if (e == ENXIO && (reading || names_a_pipe(at)))
       return refused(reading ? "Not a regular file" : "No process is reading it");
     return failed(e, OP_OPEN, at.dir == AT_FDCWD ? at.name : nullptr);
@@ -224,30 +225,6 @@ Handle std_handle(StdStream which) { return g_std[which]; }
 
 bool is_std_handle(Handle h) { return h == g_std[0] || h == g_std[1] || h == g_std[2]; }
 
-std::uint16_t open_read(const char* name, Handle* out) {
-  int fd = -1;
-  std::uint16_t code = open_locked({AT_FDCWD, name}, O_RDONLY, LOCK_SH, &fd);
-  if (code == 0) *out = fd;
-  return code;
-}
-
-std::uint16_t open_read_nofollow(const char* name, Handle* out) {
-  int fd = -1;
-  std::uint16_t code = open_locked({AT_FDCWD, name}, O_RDONLY, LOCK_SH, &fd, Reach::OWN);
-  if (code == 0) *out = fd;
-  return code;
-}
-
-// The lock is taken before the file is truncated, so that an open refused
-// because another opener holds the file leaves it untouched.
-std::uint16_t open_write(const char* name, Handle* out) {
-  int fd = -1;
-  std::uint16_t code = open_locked({AT_FDCWD, name}, O_WRONLY | O_CREAT, LOCK_EX, &fd);
-  if (code == 0) code = truncate_opened(fd);
-  if (code == 0) *out = fd;
-  return code;
-}
-
 namespace {
 
 // The byte path of a wide path; false when it holds a zero character.
@@ -280,33 +257,46 @@ std::uint16_t open_by_path(const std::u16string& path, Open open) {
 
 }  // namespace
 
-std::uint16_t open_read_path(const std::u16string& path, Handle* out) {
-  return open_by_path(path, [out](At at) {
+namespace {
+
+// How each mode opens: the flags, the lock, what may be reached, and
+// whether the file is truncated once its lock is taken (so that an open
+// refused because another opener holds the file leaves it untouched).
+// RESULT_NEW creates exclusively and never through a link (O_EXCL refuses
+// any existing name, a dangling link too: "Already exists"), and still goes
+// through the lock and the check of what was opened. WRITE_WHOLE is
+// whole.cc's; its row is WRITE's, for what it writes as it is.
+struct ModeRow {
+  int flags;
+  int lock;
+  Reach reach;
+  bool truncate;
+};
+const ModeRow MODES[] = {
+    {O_RDONLY, LOCK_SH, Reach::ANY, false},                         // READ
+    {O_RDONLY, LOCK_SH, Reach::OWN, false},                         // READ_OWN
+    {O_WRONLY | O_CREAT, LOCK_EX, Reach::ANY, true},                // WRITE
+    {O_WRONLY | O_CREAT, LOCK_EX, Reach::ANY, true},                // WRITE_WHOLE
+    {O_WRONLY | O_CREAT, LOCK_EX, Reach::ANY, true},                // RESULT
+    {O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, LOCK_EX, Reach::ANY, false},  // RESULT_NEW
+};
+
+}  // namespace
+
+std::uint16_t open(const std::u16string& path, Mode mode, Handle* out, bool* whole) {
+  if (whole != nullptr) *whole = false;
+  if (mode == Mode::WRITE_WHOLE && whole != nullptr) return open_whole(path, out, whole);
+  const ModeRow& row = MODES[static_cast<int>(mode)];
+  return open_by_path(path, [out, &row](At at) {
     int fd = -1;
-    std::uint16_t code = open_locked(at, O_RDONLY, LOCK_SH, &fd);
+    std::uint16_t code = open_locked(at, row.flags, row.lock, &fd, row.reach);
+    if (code == 0 && row.truncate) code = truncate_opened(fd);
     if (code == 0) *out = fd;
     return code;
   });
 }
 
-std::uint16_t open_read_path_nofollow(const std::u16string& path, Handle* out) {
-  return open_by_path(path, [out](At at) {
-    int fd = -1;
-    std::uint16_t code = open_locked(at, O_RDONLY, LOCK_SH, &fd, Reach::OWN);
-    if (code == 0) *out = fd;
-    return code;
-  });
-}
-
-std::uint16_t open_write_path(const std::u16string& path, Handle* out) {
-  return open_by_path(path, [out](At at) {
-    int fd = -1;
-    std::uint16_t code = open_locked(at, O_WRONLY | O_CREAT, LOCK_EX, &fd);
-    if (code == 0) code = truncate_opened(fd);
-    if (code == 0) *out = fd;
-    return code;
-  });
-}
+std::u16string name_path(const std::string& assigned) { return arg_path(assigned); }
 
 bool is_folder(const std::u16string& path) {
   std::string p;
@@ -318,22 +308,6 @@ bool is_folder(const std::u16string& path) {
   if (open_folder_by_parts(p, &dir) != 0) return false;
   if (dir != AT_FDCWD) SYS(close)(dir);
   return true;
-}
-
-std::uint16_t open_result_path(const std::u16string& path, Handle* out) { return open_write_path(path, out); }
-
-std::uint16_t create_new_path(const std::u16string& path, Handle* out) {
-  return open_by_path(path, [out](At at) -> std::uint16_t {
-    const int flags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY;
-    int fd;
-    do {
-      fd = at.dir == AT_FDCWD ? SYS(open)(at.name, flags, 0666) : SYS(openat)(at.dir, at.name, flags, 0666);
-    } while (fd < 0 && errno == EINTR);
-    if (fd < 0 && errno == EEXIST) return refused("Already exists");
-    if (fd < 0) return failed(errno, OP_OPEN, at.dir == AT_FDCWD ? at.name : nullptr);
-    *out = fd;
-    return 0;
-  });
 }
 
 std::uint16_t remove_path(const std::u16string& path) {

@@ -1,5 +1,5 @@
 // The POSIX back end of the platform layer: files written whole or not at
-// all (platform.h, open_whole_path). The new contents go to a file of their
+// all (platform.h, Mode::WRITE_WHOLE). The new contents go to a file of their
 // own in the target's folder, which takes the target's name by one rename
 // once it is complete, on the disk and closed; until then the target is as
 // it was. The unfinished files are removed at the end of the program and on
@@ -189,7 +189,7 @@ std::uint16_t create_beside(int dir, const std::string& leaf, std::string* name,
 }
 
 // The earlier file, opened for writing without truncating it: refused as
-// open_write would refuse it (no write permission, a file another program
+// WRITE would refuse it (no write permission, a file another program
 // of the kit reads or writes: 5), and then held locked until the new file
 // has replaced it.
 std::uint16_t hold_earlier(int dir, const std::string& leaf, int* held) {
@@ -213,7 +213,7 @@ std::uint16_t hold_earlier(int dir, const std::string& leaf, int* held) {
 
 }  // namespace
 
-std::uint16_t open_whole_path(const std::u16string& path, Handle* out, bool* whole) {
+std::uint16_t posix::open_whole(const std::u16string& path, Handle* out, bool* whole) {
   *whole = false;
   const std::string p = path_bytes(path);
   if (p.empty()) return failed(ENOENT, OP_OPEN);
@@ -227,9 +227,9 @@ std::uint16_t open_whole_path(const std::u16string& path, Handle* out, bool* who
     return refused("Is a directory");
   }
   if (st.st_mode != 0 && !S_ISREG(st.st_mode)) {
-    // A device, a FIFO, a socket: written as it is, as open_write does.
+    // A device, a FIFO, a socket: written as it is, as WRITE writes it.
     SYS(close)(dir);
-    return open_write_path(path, out);
+    return plat::open(path, Mode::WRITE, out);
   }
   Unfinished* slot = nullptr;
   for (Unfinished& u : g_files)
