@@ -226,7 +226,7 @@ std::u16string name_path(const std::string& assigned) {
   return std::u16string(w.begin(), w.end());
 }
 
-// Nothing to remove: no such file, or a path that names none.
+// Nothing to remove (no such file, an empty path) is 0.
 std::uint16_t remove_path(const std::u16string& path) {
   std::wstring name;
   if (std::uint16_t code = name_for_system(path, &name)) return code == IO_FILE_NOT_FOUND ? 0 : code;
