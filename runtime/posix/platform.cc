@@ -52,15 +52,6 @@ struct At {
   const char* name;
 };
 
-int open_retrying(At at, int flags) {
-  int fd;
-  flags |= O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
-  do {
-    fd = at.dir == AT_FDCWD ? SYS(open)(at.name, flags, 0666) : SYS(openat)(at.dir, at.name, flags, 0666);
-  } while (fd < 0 && errno == EINTR);
-  return fd;
-}
-
 int stat_at(At at, struct stat* st, int flags) {
   if (at.dir == AT_FDCWD && flags == 0) return SYS(stat)(at.name, st);
   return SYS(fstatat)(at.dir, at.name, st, flags);
@@ -113,20 +104,6 @@ const char* pseudo_file_system(int fd) {
   return nullptr;
 }
 
-// Takes `lock` (LOCK_SH or LOCK_EX) on fd without waiting. A file system
-// without advisory locks (ENOLCK, EINVAL, EOPNOTSUPP) leaves it unlocked; any
-// other failure closes fd and is the code, 5 when another process holds it.
-std::uint16_t lock_or_close(int fd, int lock) {
-  int r;
-  do {
-    r = SYS(flock)(fd, lock | LOCK_NB);
-  } while (r != 0 && errno == EINTR);
-  if (r == 0 || errno == ENOLCK || errno == EINVAL || errno == EOPNOTSUPP) return 0;
-  const int e = errno;
-  SYS(close)(fd);
-  return e == EWOULDBLOCK ? refused("Locked by another process") : failed(e, OP_OPEN);
-}
-
 // What may be opened: `own` asks for a file of the folder's own, neither a
 // symbolic link in place of the last name (followed or dangling) nor a file
 // of a pseudo file system.
@@ -142,7 +119,7 @@ enum class Reach { ANY, OWN };
 std::uint16_t open_locked(At at, int flags, int lock, int* out, Reach reach = Reach::ANY) {
   const bool reading = (flags & O_ACCMODE) == O_RDONLY;
   if (reach == Reach::OWN) flags |= O_NOFOLLOW;
-  int fd = open_retrying(at, flags);
+  int fd = open_retrying(at.dir, at.name, flags);
   if (fd < 0) {
     int e = errno;
     struct stat st;
@@ -196,6 +173,26 @@ std::uint16_t truncate_opened(int fd) {
 }
 
 }  // namespace
+
+int posix::open_retrying(int dir, const char* name, int flags) {
+  int fd;
+  flags |= O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+  do {
+    fd = dir == AT_FDCWD ? SYS(open)(name, flags, 0666) : SYS(openat)(dir, name, flags, 0666);
+  } while (fd < 0 && errno == EINTR);
+  return fd;
+}
+
+std::uint16_t posix::lock_or_close(int fd, int lock) {
+  int r;
+  do {
+    r = SYS(flock)(fd, lock | LOCK_NB);
+  } while (r != 0 && errno == EINTR);
+  if (r == 0 || errno == ENOLCK || errno == EINVAL || errno == EOPNOTSUPP) return 0;
+  const int e = errno;
+  SYS(close)(fd);
+  return e == EWOULDBLOCK ? refused("Locked by another process") : failed(e, OP_OPEN);
+}
 
 // ---- the interface ---------------------------------------------------------
 

@@ -162,7 +162,8 @@ std::uint16_t find_target(std::string p, int* dir, std::string* leaf, struct sta
 }
 
 // The new file: the target's name, a dot and six characters, cut so that
-// it stays one name; created exclusively, never through a link.
+// it stays one name; created exclusively, never through a link (open
+// without blocking, which a regular file ignores).
 std::uint16_t create_beside(int dir, const std::string& leaf, std::string* name, int* out) {
   static const char LETTERS[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
   static std::uint32_t count = 0;
@@ -174,10 +175,7 @@ std::uint16_t create_beside(int dir, const std::string& leaf, std::string* name,
                       (static_cast<std::uint64_t>(SYS(getpid)()) << 40) ^ (++count * 0x9E3779B97F4A7C15ull);
     std::string candidate = prefix;
     for (int k = 0; k < 6; k++, x /= 62) candidate.push_back(LETTERS[x % 62]);
-    int fd;
-    do {
-      fd = SYS(openat)(dir, candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0666);
-    } while (fd < 0 && errno == EINTR);
+    const int fd = open_retrying(dir, candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW);
     if (fd >= 0) {
       *name = candidate;
       *out = fd;
@@ -193,20 +191,9 @@ std::uint16_t create_beside(int dir, const std::string& leaf, std::string* name,
 // of the kit reads or writes: 5), and then held locked until the new file
 // has replaced it.
 std::uint16_t hold_earlier(int dir, const std::string& leaf, int* held) {
-  int fd;
-  do {
-    fd = SYS(openat)(dir, leaf.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0);
-  } while (fd < 0 && errno == EINTR);
+  const int fd = open_retrying(dir, leaf.c_str(), O_WRONLY | O_NOFOLLOW);
   if (fd < 0) return failed(errno, OP_OPEN);
-  int r;
-  do {
-    r = SYS(flock)(fd, LOCK_EX | LOCK_NB);
-  } while (r != 0 && errno == EINTR);
-  if (r != 0 && errno != ENOLCK && errno != EINVAL && errno != EOPNOTSUPP) {
-    const int e = errno;
-    SYS(close)(fd);
-    return e == EWOULDBLOCK ? refused("Locked by another process") : failed(e, OP_OPEN);
-  }
+  if (std::uint16_t code = lock_or_close(fd, LOCK_EX)) return code;
   *held = fd;
   return 0;
 }
