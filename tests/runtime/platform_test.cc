@@ -3,6 +3,7 @@
 // table, the working folder and the clock.
 #include <dirent.h>
 #include <errno.h>
+#include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -485,6 +486,54 @@ TEST_F(Platform, InjectedFailuresGiveTheirCodes) {
     IORESULT();
     EXPECT_EQ(trace, c.trace) << c.what;
   }
+}
+
+// Each open of a file (not of a folder on the way) is interrupted once
+// before it is let through.
+bool g_just_interrupted = false;
+bool interrupted(int flags) {
+  if ((flags & O_DIRECTORY) != 0) return false;
+  g_just_interrupted = !g_just_interrupted;
+  if (g_just_interrupted) errno = EINTR;
+  return g_just_interrupted;
+}
+int open_interrupted(const char* name, int flags, mode_t mode) {
+  return interrupted(flags) ? -1 : ::open(name, flags, mode);
+}
+int openat_interrupted(int dir, const char* name, int flags, mode_t mode) {
+  return interrupted(flags) ? -1 : ::openat(dir, name, flags, mode);
+}
+
+// Every mode retries an interrupted open: a new name and an existing file
+// give what they give without the interruption.
+TEST_F(Platform, EachModeRetriesAnInterruptedOpen) {
+  using plat::Mode;
+  const struct {
+    Mode mode;
+    const char* what;
+    std::uint16_t missing, existing;
+  } rows[] = {
+      {Mode::READ, "READ", 2, 0},     {Mode::READ_OWN, "READ_OWN", 2, 0}, {Mode::WRITE, "WRITE", 0, 0},
+      {Mode::WRITE_WHOLE, "WRITE_WHOLE", 0, 0}, {Mode::RESULT, "RESULT", 0, 0}, {Mode::RESULT_NEW, "RESULT_NEW", 0, 5},
+  };
+  int n = 0;
+  for (const auto& row : rows)
+    for (bool exists : {false, true}) {
+      SCOPED_TRACE(std::string(row.what) + (exists ? ", an existing file" : ", a new name"));
+      const std::string name = "f" + std::to_string(n++);
+      if (exists) dir_.write(name, "old");
+      g_just_interrupted = false;
+      kittest::ScopedSyscall open_call("open", &open_interrupted);
+      kittest::ScopedSyscall openat_call("openat", &openat_interrupted);
+      plat::Handle h = plat::INVALID_HANDLE;
+      bool whole = false;
+      EXPECT_EQ(plat::open(plat::arg_path(dir_.sub(name)), row.mode, &h, &whole), exists ? row.existing : row.missing);
+      if (whole) {
+        plat::abandon_whole(h);
+      } else if (h != plat::INVALID_HANDLE) {
+        plat::close(h);
+      }
+    }
 }
 
 TEST(SyscallTable, ByName) {
