@@ -261,23 +261,48 @@ WCASE(BrokenPipeEndsTheInputOfATextFile) {
 
 // ---- opening ---------------------------------------------------------------
 
-// Readers share a file with other readers; a writer with nobody.
-WCASE(OpensWithTheModesOfResetAndRewrite) {
-  Fakes fakes;
-  g.open_result = fake_handle();
-  plat::Handle h = plat::INVALID_HANDLE;
-  WCHECK_EQ(plat::open(u"LOTTERY.INP", plat::Mode::READ, &h), 0);
-  WCHECK_EQ(h, reinterpret_cast<plat::Handle>(fake_handle()));
-  WCHECK(g.opened_wide == L"LOTTERY.INP");
-  WCHECK_EQ(g.access, static_cast<DWORD>(GENERIC_READ));
-  WCHECK_EQ(g.share, static_cast<DWORD>(FILE_SHARE_READ));
-  WCHECK_EQ(g.disposition, static_cast<DWORD>(OPEN_EXISTING));
-  WCHECK_EQ(g.attributes, static_cast<DWORD>(FILE_ATTRIBUTE_NORMAL));
-  WCHECK_EQ(plat::open(u"game.out", plat::Mode::WRITE, &h), 0);
-  WCHECK_EQ(g.access, static_cast<DWORD>(GENERIC_WRITE));
-  WCHECK_EQ(g.share, 0u);
-  WCHECK_EQ(g.disposition, static_cast<DWORD>(CREATE_ALWAYS));
-  WCHECK_EQ(g.attributes, static_cast<DWORD>(FILE_ATTRIBUTE_NORMAL));
+// Readers share a file with other readers; a writer with nobody. A result
+// file is a disk file only: a device name is never opened, and a handle of
+// another type is closed again. A file made new never follows a link.
+WCASE(EachModeOpensWithItsFlagsAndKeepsWhatItMayKeep) {
+  const struct {
+    plat::Mode mode;
+    const char* what;
+    DWORD access, share, disposition, attributes;
+    bool disk_only;
+  } rows[] = {
+      {plat::Mode::READ, "READ", GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, false},
+      {plat::Mode::WRITE, "WRITE", GENERIC_WRITE, 0, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, false},
+      {plat::Mode::RESULT, "RESULT", GENERIC_WRITE, 0, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, true},
+      {plat::Mode::RESULT_NEW, "RESULT_NEW", GENERIC_WRITE, 0, CREATE_NEW,
+       FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, true},
+  };
+  for (const auto& row : rows) {
+    WTRACE(row.what);
+    Fakes fakes;
+    g.open_result = fake_handle();
+    plat::Handle h = plat::INVALID_HANDLE;
+    WCHECK_EQ(plat::open(u"LOTTERY.INP", row.mode, &h), 0);
+    WCHECK_EQ(h, reinterpret_cast<plat::Handle>(fake_handle()));
+    WCHECK(g.opened_wide == L"LOTTERY.INP");
+    WCHECK_EQ(g.access, row.access);
+    WCHECK_EQ(g.share, row.share);
+    WCHECK_EQ(g.disposition, row.disposition);
+    WCHECK_EQ(g.attributes, row.attributes);
+    // A legacy device name, and a handle that is no disk file.
+    g.opened_wide.clear();
+    h = 77;
+    const std::uint16_t by_name = plat::open(u"C:\\out\\nul.txt", row.mode, &h);
+    WCHECK_EQ(by_name, row.disk_only ? 5 : 0);
+    WCHECK_EQ(g.opened_wide.empty(), row.disk_only);
+    if (row.mode == plat::Mode::READ) continue;  // a reader's own rule: OnlyADiskFileIsOpenedForReading
+    g.file_type = FILE_TYPE_CHAR;
+    g.closes = 0;
+    h = 77;
+    WCHECK_EQ(plat::open(u"printer", row.mode, &h), row.disk_only ? 5 : 0);
+    WCHECK_EQ(g.closes, row.disk_only ? 1 : 0);
+    if (row.disk_only) WCHECK_EQ(plat::last_error_text(), std::string("Not a disk file"));
+  }
 }
 
 // Only a disk file is read; anything may be written.
