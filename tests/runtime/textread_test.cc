@@ -10,6 +10,7 @@
 #include "runtime/iocode.h"  // the pending code, set directly
 #include "runtime/platform.h"
 #include "runtime/textfile.h"
+#include "tests/support/bulk_read.h"
 #include "tests/support/syscall.h"
 #include "tests/support/textsizes.h"
 #include "tests/support/files.h"
