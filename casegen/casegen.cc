@@ -135,10 +135,10 @@ int put_items(const std::int32_t* c, int last) {
   return items;
 }
 
-// A run of games, at most `most`, drawn and written straight, as long as the
-// generator's run holds four outputs for each and F's run room for its bytes
-// (at most ten) and two more: how many (0 when the next game needs the
-// general path). The runs are locals: the stores into the buffer cannot
+// A run of games, at most `most`, drawn and written straight: as many as the
+// generator's run holds four outputs for and F's run has room for (a line's
+// bytes, at most ten, and two more). Returns how many (0 when the next game
+// needs the general path). The runs are locals: the stores into the buffer cannot
 // change, for the compiler, anything they are made from. Out of line, so
 // that its loop has the registers to itself.
 [[gnu::noinline]] std::int32_t plain_games(const CasegenOptions& o, std::int32_t most) {
@@ -148,21 +148,22 @@ int put_items(const std::int32_t* c, int last) {
   const std::uint64_t span = static_cast<std::uint64_t>(o.hi - o.lo + 1);
   const std::uint32_t lo = static_cast<std::uint32_t>(o.lo);
   // The line break stands at `last`; put_digit_line stores both its bytes,
-  // so the room asked is last + 2.
+  // so a line asks for last + 2 bytes of room and takes last + brk_len.
   const std::uint32_t last = static_cast<std::uint32_t>(line_break_item(o));
-  int index = 0;
+  const std::uint32_t length = last + out.brk_len;
+  std::int32_t games = most < draws.size / 4 ? most : draws.size / 4;
+  const std::uint32_t lines = out.room < last + 2 ? 0 : (out.room - last - 2) / length + 1;
+  if (lines < static_cast<std::uint32_t>(games)) games = static_cast<std::int32_t>(lines);
+  const std::uint32_t* raw = draws.at;
   std::uint32_t pos = 0;
-  std::int32_t done = 0;
-  while (done < most && index + 4 <= draws.size && pos + last + 2 <= out.room) {
+  for (std::int32_t done = 0; done < games; done++, raw += 4) {
     std::uint32_t digit[4];
-    for (int k = 0; k < 4; k++) digit[k] = lo + rt::draw_below(span, draws.at[index + k]);
+    for (int k = 0; k < 4; k++) digit[k] = lo + rt::draw_below(span, raw[k]);
     rt::put_digit_line(out, &pos, digit, last);
-    index += 4;
-    done++;
   }
-  rt::end_draw_run(index);
+  rt::end_draw_run(4 * games);
   rt::end_write_run(F, pos);
-  return done;
+  return games;
 }
 
 }  // namespace
