@@ -100,13 +100,19 @@ inline char known_answer(const std::int32_t* v) {
   // compiler, what the loop reads from them.
   rt::ReadRun in;
   rt::WriteRun out;
-  if (!rt::open_read_run(F, &in) || !rt::open_write_run(G, &out)) return 0;
-  std::uint32_t p = 0, o = 0;
-  std::int32_t left = most;
+  if (!rt::open_read_run(F, &in) || !rt::open_write_run(G, &out) || in.size < 10) return 0;
+  // The answers G's run has room for (a letter, the line break, and a byte
+  // more for put_letter_line), so that the loop tests only the input's end.
+  const std::uint32_t fit = out.room < 3 ? 0 : (out.room - 3) / (1u + out.brk_len) + 1;
+  const std::int32_t todo = static_cast<std::uint32_t>(most) < fit ? most : static_cast<std::int32_t>(fit);
+  const std::uint8_t* at = in.at;
+  const std::uint8_t* const last_start = in.at + (in.size - 10);  // ten bytes readable up to here
+  std::uint32_t o = 0;
+  std::int32_t left = todo;
   std::uint64_t last = 0;
-  while (left > 0 && p + 10 <= in.size && o + 3 <= out.room) {
+  while (left > 0 && at <= last_start) {
     std::uint64_t digits;
-    const std::uint32_t length = rt::digit_line_length(in.at + p, &digits);
+    const std::uint32_t length = rt::digit_line_length(at, &digits);
     if (length == 0) break;
     const std::int32_t X = key_of_digits(digits);
     if (X > MAXTT) break;
@@ -114,12 +120,12 @@ inline char known_answer(const std::int32_t* v) {
     if (known == '?') break;
     // No branch on the answer itself, which is as good as random.
     rt::put_letter_line(out, &o, static_cast<char>('A' + (known != 'w')));
-    p += length;
+    at += length;
     last = digits;
     left--;
   }
-  if (left == most) return 0;
-  rt::end_read_run(F, p);
+  if (left == todo) return 0;
+  rt::end_read_run(F, static_cast<std::uint32_t>(at - in.at));
   rt::end_write_run(G, o);
   std::int32_t v[4];
   unpack_digits(last, v);
@@ -127,7 +133,7 @@ inline char known_answer(const std::int32_t* v) {
   B = v[1];
   C = v[2];
   D = v[3];
-  return most - left;
+  return todo - left;
 }
 
 }  // namespace
