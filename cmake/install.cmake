@@ -35,19 +35,20 @@ install(DIRECTORY examples/ DESTINATION ${KIT_DOC_DEST}/examples)
 
 # The CMS checker, cms/checker, to be uploaded to CMS; and, where Kattis and
 # DOMjudge run (not on Windows), the output-validator folders ready to be
-# copied into a problem package, each with the program and its build and run
-# scripts: output_validators/ticketjudge/ for the legacy package format and
-# output_validator/ for the 2023-07 format.
+# copied into a problem package: output_validators/ticketjudge/ for the legacy
+# package format, the program with its build and run scripts, and
+# output_validator/ for the newer formats (2025-09), the checker as the one
+# source file that problemtools, DOMjudge and BAPCtools compile themselves,
+# the same file as the 2025-09 packages' output_validator/ticketjudge.cpp.
 install(TARGETS ticketjudge_cms RUNTIME DESTINATION ${KIT_DATA_DEST}/cms)
 # The checker as one source file, for the judges that compile a checker from
 # its source: share/contestkit/source/ticketjudge.cpp, source\ticketjudge.cpp
 # in the ZIP.
 install(FILES ${KIT_SINGLE_SOURCE} DESTINATION ${KIT_DATA_DEST}/source)
 if(NOT WIN32)
-  foreach(folder output_validators/ticketjudge output_validator)
-    install(TARGETS ticketjudge RUNTIME DESTINATION ${KIT_DATA_DEST}/${folder})
-    install(PROGRAMS ${KIT_VALIDATOR_SCRIPTS} DESTINATION ${KIT_DATA_DEST}/${folder})
-  endforeach()
+  install(TARGETS ticketjudge RUNTIME DESTINATION ${KIT_DATA_DEST}/output_validators/ticketjudge)
+  install(PROGRAMS ${KIT_VALIDATOR_SCRIPTS} DESTINATION ${KIT_DATA_DEST}/output_validators/ticketjudge)
+  install(FILES ${KIT_SINGLE_SOURCE} DESTINATION ${KIT_DATA_DEST}/output_validator)
 endif()
 
 if(WIN32)

@@ -1,4 +1,5 @@
-// Position evaluation: the five moves and the memoised WINNING / LOSING search.
+// Position evaluation: the five moves and the memoised WINNING / LOSING search;
+// WINNING is the entry, LOSING runs only inside the search.
 #include "game/game.h"
 
 #include "runtime/rterror.h"
@@ -67,7 +68,7 @@ bool losing_search(std::int32_t A, std::int32_t B, std::int32_t C, std::int32_t 
   return winning_search(A, B, C, D, X);
 }
 
-[[gnu::always_inline]] inline bool losing(std::int32_t A, std::int32_t B, std::int32_t C, std::int32_t D) {
+[[gnu::always_inline]] inline bool LOSING(std::int32_t A, std::int32_t B, std::int32_t C, std::int32_t D) {
   std::int32_t X = key_of(A, B, C, D);
   if (used_at(X) != '?') return used_at(X) == 'l';
   return losing_search(A, B, C, D, X);
@@ -75,14 +76,14 @@ bool losing_search(std::int32_t A, std::int32_t B, std::int32_t C, std::int32_t 
 
 // Stops at the first move that leaves the opponent in a lost position.
 bool winning_search(std::int32_t A, std::int32_t B, std::int32_t C, std::int32_t D, std::int32_t X) {
-  if (CANDOAABDD(A, B, C, D) && losing(rt::checked_sub(A, 2), rt::checked_sub(B, 1), C, rt::checked_sub(D, 2)))
+  if (CANDOAABDD(A, B, C, D) && LOSING(rt::checked_sub(A, 2), rt::checked_sub(B, 1), C, rt::checked_sub(D, 2)))
     return won(X);
   if (CANDOABCD(A, B, C, D) &&
-      losing(rt::checked_sub(A, 1), rt::checked_sub(B, 1), rt::checked_sub(C, 1), rt::checked_sub(D, 1)))
+      LOSING(rt::checked_sub(A, 1), rt::checked_sub(B, 1), rt::checked_sub(C, 1), rt::checked_sub(D, 1)))
     return won(X);
-  if (CANDOCCD(A, B, C, D) && losing(A, B, rt::checked_sub(C, 2), rt::checked_sub(D, 1))) return won(X);
-  if (CANDOBBB(A, B, C, D) && losing(A, rt::checked_sub(B, 3), C, D)) return won(X);
-  if (CANDOAD(A, B, C, D) && losing(rt::checked_sub(A, 1), B, C, rt::checked_sub(D, 1))) return won(X);
+  if (CANDOCCD(A, B, C, D) && LOSING(A, B, rt::checked_sub(C, 2), rt::checked_sub(D, 1))) return won(X);
+  if (CANDOBBB(A, B, C, D) && LOSING(A, rt::checked_sub(B, 3), C, D)) return won(X);
+  if (CANDOAD(A, B, C, D) && LOSING(rt::checked_sub(A, 1), B, C, rt::checked_sub(D, 1))) return won(X);
   store(X, 'l');
   return false;
 }
@@ -113,4 +114,3 @@ bool losing_search(std::int32_t A, std::int32_t B, std::int32_t C, std::int32_t 
 }  // namespace
 
 bool WINNING(std::int32_t A, std::int32_t B, std::int32_t C, std::int32_t D) { return winning(A, B, C, D); }
-bool LOSING(std::int32_t A, std::int32_t B, std::int32_t C, std::int32_t D) { return losing(A, B, C, D); }

@@ -1,11 +1,12 @@
 // GAME: a heap of letters A, B, C, D; a move removes one of the groups AABDD,
 // ABCD, CCD, BBB or AD; the player who cannot move loses.
 //
-// WINNING and LOSING decide a position by a depth-first search that shares one
-// memo, USED, indexed by the key X = A*1000 + B*100 + C*10 + D. The memo's
-// domain is every position whose counts are digits 0..9 and whose key is at
-// most MAXTT; any other position stops the program with run-time error 201
-// (or 215 when the key arithmetic overflows first).
+// WINNING decides a position by a depth-first search, alternating with LOSING
+// (file-local in eval.cc), that shares one memo, USED, indexed by the key
+// X = A*1000 + B*100 + C*10 + D. The memo's domain is every position whose
+// counts are digits 0..9 and whose key is at most MAXTT; any other position
+// stops the program with run-time error 201 (or 215 when the key arithmetic
+// overflows first).
 #pragma once
 
 #include <cstdint>
@@ -23,8 +24,6 @@ bool CANDOBBB(std::int32_t A, std::int32_t B, std::int32_t C, std::int32_t D);
 bool CANDOAD(std::int32_t A, std::int32_t B, std::int32_t C, std::int32_t D);
 
 bool WINNING(std::int32_t A, std::int32_t B, std::int32_t C, std::int32_t D);
-bool LOSING(std::int32_t A, std::int32_t B, std::int32_t C, std::int32_t D);
-
 
 // The files of the batch: by default `name` ("game.inp", "game.out") in the
 // working folder, as ASSIGN and RESET / REWRITE open it; after --input or

@@ -2,7 +2,8 @@
 // canonical form: the number of games (0..the bound, 10^6 unless
 // --max-games says otherwise) alone on the first line, then exactly that
 // many lines of four counts 0..9 separated by single blanks, optionally
-// followed by the one blank that casegen writes after each count, each
+// followed by the one blank that casegen writes after each count (refused
+// with --no-trailing-blank, the line shape of the judges' packages), each
 // game's key A*1000+B*100+C*10+D at most 9000; plain decimal, one line-end
 // style (LF only with --lf-only), a last line end and nothing after it.
 #include <cstdint>
@@ -24,7 +25,8 @@ namespace {
 enum : int { VALID = 0, INVALID = 1, KATTIS_VALID = 42, KATTIS_INVALID = 43 };
 const std::int64_t DEFAULT_MAX_GAMES = 1000000;
 
-void check_game(CaseScanner& s, std::int64_t max_games) {
+// trailing_blank: the one blank after a game's fourth count is taken.
+void check_game(CaseScanner& s, std::int64_t max_games, bool trailing_blank) {
   std::int64_t games = 0;
   s.number(0, max_games, "the number of games", &games);
   s.line_end("the number of games");
@@ -37,7 +39,7 @@ void check_game(CaseScanner& s, std::int64_t max_games) {
       const auto what = [k, g] { return std::string("the count ") + LETTER[k] + " of game " + std::to_string(g); };
       s.number(0, 9, what, &count);
       key = key * 10 + count;
-      if (k < 3 || s.peek() == ' ') s.blank(what);
+      if (k < 3 || (trailing_blank && s.peek() == ' ')) s.blank(what);
     }
     if (!s.failed() && key > MAXTT)
       s.fail_at(line, 1, "game " + std::to_string(g) + " has the key A*1000+B*100+C*10+D = " + std::to_string(key) +
@@ -72,11 +74,12 @@ std::int64_t max_games_value(const std::vector<std::u16string>& args, std::size_
 }  // namespace
 
 void game_validate(const std::vector<std::u16string>& args) {
-  // --validate [--lf-only] [--max-games K] [INPUT] [--kattis [FLAGS...]]:
-  // INPUT, when named, comes before --kattis. What follows --kattis is the
-  // judge's flags: ignored but for --lf-only and --max-games, and a
-  // --max-games there wins over one before --kattis (the package's default).
-  bool kattis = false, lf_only = false;
+  // --validate [--lf-only] [--no-trailing-blank] [--max-games K] [INPUT]
+  // [--kattis [FLAGS...]]: INPUT, when named, comes before --kattis. What
+  // follows --kattis is the judge's flags: ignored but for --lf-only,
+  // --no-trailing-blank and --max-games, and a --max-games there wins over
+  // one before --kattis (the package's default).
+  bool kattis = false, lf_only = false, trailing_blank = true;
   std::int64_t max_games = DEFAULT_MAX_GAMES;
   bool max_given = false, flag_max_given = false;
   const std::u16string* input = nullptr;
@@ -84,6 +87,8 @@ void game_validate(const std::vector<std::u16string>& args) {
     const std::u16string& a = args[k];
     if (a == u"--lf-only") {
       lf_only = true;
+    } else if (a == u"--no-trailing-blank") {
+      trailing_blank = false;
     } else if (a == u"--max-games" || a.compare(0, 12, u"--max-games=") == 0) {
       bool& given = kattis ? flag_max_given : max_given;
       const std::int64_t v = max_games_value(args, &k);
@@ -102,7 +107,9 @@ void game_validate(const std::vector<std::u16string>& args) {
   }
   const bool from_stdin = input == nullptr || *input == u"-";
   const std::string name = from_stdin ? "standard input" : arg_text(*input);
-  const CaseScan scan = scan_case(input, lf_only, [max_games](CaseScanner& s) { check_game(s, max_games); });
+  const CaseScan scan = scan_case(input, lf_only, [max_games, trailing_blank](CaseScanner& s) {
+    check_game(s, max_games, trailing_blank);
+  });
   if (scan.io_code != 0) {
     // Neither valid nor invalid: the I/O code is the exit status, as for a stop.
     rt::write_error_line("game: cannot read " + name + " (I/O error " + std::to_string(scan.io_code) + ")");

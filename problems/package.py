@@ -145,10 +145,11 @@ def with_seed(command, where):
 
 
 def validator(task, args):
-    """The task's validator as the packages run it: LF line ends only."""
+    """The task's validator as the packages run it: LF line ends only, and in
+    GAME no blank after a game's fourth count."""
     if task == "lottery":
         return [args.ticketjudge, "--validate", "--lf-only"]
-    return [args.game, "--validate", "--lf-only", "--max-games", str(MAX_GAMES)]
+    return [args.game, "--validate", "--lf-only", "--no-trailing-blank", "--max-games", str(MAX_GAMES)]
 
 
 def validate(task, args, data, source):
@@ -158,9 +159,6 @@ def validate(task, args, data, source):
     result = subprocess.run(validator(task, args), input=data, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
     if result.returncode != 0:
         raise Failure("%s is not a valid case: %s" % (source, result.stderr.decode(errors="replace").strip()))
-    if task == "game" and b" \n" in data:
-        raise Failure("%s is not a valid case: a blank before a line end (the packages' GAME lines have none)"
-                      % source)
 
 
 def answer(task, args, data):
@@ -255,6 +253,7 @@ INVALID = {
         ("too-many-lines", b"1\n1 0 0 1\n1 1 1 1\n"),
         ("three-counts", b"1\n1 0 0\n"),
         ("two-blanks", b"1\n1  0 0 1\n"),
+        ("trailing-blank", b"1\n1 0 0 1 \n"),
         ("no-final-line-end", b"1\n1 0 0 1"),
         ("lone-cr", b"1\r1 0 0 1\r"),
         ("crlf", b"1\r\n1 0 0 1\r\n"),

@@ -12,14 +12,9 @@ JOBS=$(nproc 2>/dev/null || echo 2)
 WB=${KIT_WIN_BUILD:-build-win}
 HB=${KIT_HOST_BUILD:-build}
 
-missing=()
-command -v x86_64-w64-mingw32-g++-posix >/dev/null 2>&1 || command -v x86_64-w64-mingw32-g++ >/dev/null 2>&1 ||
-  missing+=(g++-mingw-w64-x86-64)
-{ command -v wine && command -v wineserver && command -v wineboot && command -v winepath; } >/dev/null 2>&1 ||
-  missing+=(wine wine64)
-command -v unzip >/dev/null 2>&1 || missing+=(unzip)
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "== Windows tests skipped: ${missing[*]} not installed (as root: bash scripts/install-deps.sh, or apt-get install ${missing[*]})"
+missing=$(bash scripts/install-deps.sh --check windows)
+if [ -n "$missing" ]; then
+  echo "== Windows tests skipped: $missing not installed (as root: bash scripts/install-deps.sh, or apt-get install $missing)"
   exit 0
 fi
 
@@ -101,16 +96,6 @@ if [ ${#suites[@]} -eq 0 ]; then
   echo "no end-to-end test executables in $HB/bin"
   failed+=("end-to-end tests (none found)")
 fi
-logs=$(mktemp -d)
-# At most JOBS suites at once: each starts hundreds of Wine processes.
-pids=()
-for suite in "${suites[@]}"; do
-  while [ "$(jobs -rp | wc -l)" -ge "$JOBS" ]; do wait -n || true; done
-  name=$(basename "$suite")
-  KIT_RUNNER=wine KIT_BIN_DIR="$ROOT/$WB/bin" KIT_EXE_SUFFIX=.exe \
-    "$suite" --gtest_color=no >"$logs/$name.log" 2>&1 &
-  pids+=($!)
-done
 # Wine 8 sometimes ends a Windows process with status 1 and without the
 # output it had still to write, when many processes start at once (seen
 # about once in three full runs, in a different case each time, never
@@ -120,27 +105,50 @@ done
 failed_cases() {
   sed -n 's/^\[  FAILED  \] \([A-Za-z0-9_/.]*\)\( (\|, where\|$\).*/\1/p' "$1" | sort -u | paste -sd: -
 }
+# An end-to-end suite of the host build against the .exe files of BINDIR.
+run_against() {
+  local bindir=$1
+  shift
+  KIT_RUNNER=wine KIT_BIN_DIR="$bindir" KIT_EXE_SUFFIX=.exe "$@" --gtest_color=no
+}
+# settle_suite LABEL LOG BINDIR SUITE STATUS: the first run of SUITE against
+# BINDIR ended with STATUS, its output in LOG (the first runs go side by
+# side, so they are started by the caller). Runs the failed cases once more,
+# then reports the suite in one line, or its failed cases' output; returns
+# 1 when it failed.
+settle_suite() {
+  local label=$1 log=$2 bindir=$3 suite=$4 status=$5 filter passed skipped
+  if [ "$status" != 0 ] && filter=$(failed_cases "$log") && [ -n "$filter" ] &&
+     run_against "$bindir" "$suite" --gtest_filter="$filter" >"$log.again" 2>&1; then
+    echo "$label: passed on a second run under Wine: $filter"
+    status=0
+  fi
+  if [ "$status" = 0 ]; then
+    passed=$(sed -n 's/^\[  PASSED  \] \([0-9]*\) tests\{0,1\}\..*/\1/p' "$log")
+    skipped=$(sed -n 's/^\[  SKIPPED \] \([0-9]*\) tests\{0,1\},.*/\1/p' "$log")
+    echo "$label: ${passed:-0} passed${skipped:+, $skipped skipped under Wine}"
+    return 0
+  fi
+  echo "$label: FAILED"
+  # The output of each failed case, and the summary.
+  awk '/^\[ RUN      \]/ { buf = "" } { buf = buf $0 "\n" }
+       /^\[  FAILED  \] .*\(/ { printf "%s", buf } /^\[  FAILED  \] [0-9]/ { print }' "$log" | head -n 200 || true
+  return 1
+}
+logs=$(mktemp -d)
+# At most JOBS suites at once: each starts hundreds of Wine processes.
+pids=()
+for suite in "${suites[@]}"; do
+  while [ "$(jobs -rp | wc -l)" -ge "$JOBS" ]; do wait -n || true; done
+  name=$(basename "$suite")
+  run_against "$ROOT/$WB/bin" "$suite" >"$logs/$name.log" 2>&1 &
+  pids+=($!)
+done
 for i in "${!suites[@]}"; do
   name=$(basename "${suites[$i]}")
-  ok=0
-  wait "${pids[$i]}" && ok=1
-  if [ $ok = 0 ] && filter=$(failed_cases "$logs/$name.log") && [ -n "$filter" ] &&
-     KIT_RUNNER=wine KIT_BIN_DIR="$ROOT/$WB/bin" KIT_EXE_SUFFIX=.exe \
-       "${suites[$i]}" --gtest_color=no --gtest_filter="$filter" >"$logs/$name.again.log" 2>&1; then
-    echo "$name: passed on a second run under Wine: $filter"
-    ok=1
-  fi
-  if [ $ok = 1 ]; then
-    passed=$(sed -n 's/^\[  PASSED  \] \([0-9]*\) tests\{0,1\}\..*/\1/p' "$logs/$name.log")
-    skipped=$(sed -n 's/^\[  SKIPPED \] \([0-9]*\) tests\{0,1\},.*/\1/p' "$logs/$name.log")
-    echo "$name: ${passed:-0} passed${skipped:+, $skipped skipped under Wine}"
-  else
-    echo "$name: FAILED"
-    # The output of each failed case, and the summary.
-    awk '/^\[ RUN      \]/ { buf = "" } { buf = buf $0 "\n" }
-         /^\[  FAILED  \] .*\(/ { printf "%s", buf } /^\[  FAILED  \] [0-9]/ { print }' "$logs/$name.log" | head -n 200 || true
-    failed+=("$name")
-  fi
+  status=0
+  wait "${pids[$i]}" || status=$?
+  settle_suite "$name" "$logs/$name.log" "$ROOT/$WB/bin" "${suites[$i]}" "$status" || failed+=("$name")
 done
 
 # The checker's single source file built by mingw-w64 as a judge builds it
@@ -176,22 +184,9 @@ for variant in mingw64 mingw32; do
   for suite in "${single_suites[@]}"; do
     name="$(basename "$suite") against the single source ($variant)"
     log="$logs/single-$variant-$(basename "$suite").log"
-    ok=0
-    KIT_RUNNER=wine KIT_BIN_DIR="$folder" KIT_EXE_SUFFIX=.exe "$suite" --gtest_color=no >"$log" 2>&1 && ok=1
-    if [ $ok = 0 ] && filter=$(failed_cases "$log") && [ -n "$filter" ] &&
-       KIT_RUNNER=wine KIT_BIN_DIR="$folder" KIT_EXE_SUFFIX=.exe \
-         "$suite" --gtest_color=no --gtest_filter="$filter" >"$log.again" 2>&1; then
-      echo "$name: passed on a second run under Wine: $filter"
-      ok=1
-    fi
-    if [ $ok = 1 ]; then
-      echo "$name: passed"
-    else
-      echo "$name: FAILED"
-      awk '/^\[ RUN      \]/ { buf = "" } { buf = buf $0 "\n" }
-           /^\[  FAILED  \] .*\(/ { printf "%s", buf } /^\[  FAILED  \] [0-9]/ { print }' "$log" | head -n 200 || true
-      failed+=("$name")
-    fi
+    status=0
+    run_against "$folder" "$suite" >"$log" 2>&1 || status=$?
+    settle_suite "$name" "$log" "$folder" "$suite" "$status" || failed+=("$name")
   done
 done
 rm -rf "$logs"

@@ -14,6 +14,9 @@
         report resolves to (Linux) and hold what the text says is there (the
         range check, the calls). The hexadecimal places themselves are not
         compared: they change with every change of the code or the compiler.
+
+    Both need BUILD to be built by GCC (the examples are GCC's); another
+    compiler's build exits 77, which the test command counts as skipped.
 """
 
 import argparse
@@ -41,18 +44,50 @@ def report_pattern(indent):
 MEANING = [("game/eval.cc", "RANGEERROR"), ("game/eval.cc", "key_of("), ("game/eval.cc", "winning("),
            ("game/batch.cc", "WINNING(")]
 
-LINUX_LOOKUP = ("addr2line -f -C -i -e build/bin/game 0x{first:X}   # {f0}:{l0}, the range check; inlined into "
-                "eval.cc:{l1} and :{l2}\n"
-                "addr2line -f -C -i -e build/bin/game 0x{second:X}   # {f3}:{l3}, the call of WINNING in the batch loop\n")
-LINUX_LOOKUP_RE = (r"addr2line -f -C -i -e build/bin/game 0x([0-9A-F]+)   # \.?/?(game/eval\.cc):(\d+), the range check; "
-                   r"inlined into eval\.cc:(\d+) and :(\d+)\n"
-                   r"addr2line -f -C -i -e build/bin/game 0x([0-9A-F]+)   # \.?/?(game/batch\.cc):(\d+), the call of "
-                   r"WINNING in the batch loop\n")
-LINUX_PLACE_RE = r"For the report above \(the first place 0x([0-9A-F]+), minus one 0x([0-9A-F]+)\):"
-WIN_LOOKUP_RE = (r"x86_64-w64-mingw32-addr2line -f -C -i -e game\.debug 0x([0-9A-F]+)   # 0x140000000 \+ 0x([0-9A-F]+) "
-                 r"- 1: (game/eval\.cc):(\d+), the range check\n")
-WIN_TXT_LOOKUP_RE = (r"  x86_64-w64-mingw32-addr2line -f -C -i -e game\.debug 0x([0-9A-F]+)\n\n"
-                     r"  (\S+)\n  \.\.\./(game/eval\.cc):(\d+)\n  (\S+)\n  \.\.\./(game/eval\.cc):(\d+)\n  \.\.\.\n")
+# The example lines that name places and source lines, one template each:
+# the text is template.format(...), the check regex_of(template). A field
+# {name:X} is a hexadecimal number, {name:d} a decimal one, {name} a word
+# (a file, a function); a name given twice in one template is one value.
+LINUX_PLACE = "For the report above (the first place 0x{first:X}, minus one 0x{looked_up:X}):"
+LINUX_LOOKUP = ("addr2line -f -C -i -e build/bin/game 0x{looked_up:X}   # {f0}:{l0:d}, the range check; inlined into "
+                "eval.cc:{l1:d} and :{l2:d}\n"
+                "addr2line -f -C -i -e build/bin/game 0x{caller:X}   # {f3}:{l3:d}, the call of WINNING in the batch loop\n")
+WIN_LOOKUP = ("x86_64-w64-mingw32-addr2line -f -C -i -e game.debug 0x{looked_up:X}   # 0x140000000 + 0x{first:X} - 1: "
+              "{f0}:{l0:d}, the range check\n")
+WIN_TXT_LOOKUP = ("  x86_64-w64-mingw32-addr2line -f -C -i -e game.debug 0x{looked_up:X}\n\n"
+                  "  {fn0}\n  .../{f0}:{l0:d}\n  {fn1}\n  .../{f1}:{l1:d}\n  ...\n")
+
+FIELD = re.compile(r"\{(\w+)(?::([Xd]))?\}")
+KINDS = {"X": "[0-9A-F]+", "d": r"\d+", None: r"[^\s:]+"}
+
+
+def regex_of(template):
+    """The pattern that the text of `template` matches, each field a named group."""
+    out, at, seen = [], 0, set()
+    for m in FIELD.finditer(template):
+        out.append(re.escape(template[at:m.start()]))
+        name = m.group(1)
+        out.append("(?P=%s)" % name if name in seen else "(?P<%s>%s)" % (name, KINDS[m.group(2)]))
+        seen.add(name)
+        at = m.end()
+    out.append(re.escape(template[at:]))
+    return "".join(out)
+
+
+def find_one(text, template, what):
+    """The one place of `text` written from `template`, and its fields as values."""
+    found = list(re.finditer(regex_of(template), text))
+    if len(found) != 1:
+        raise Problem("%s: found %d times, not once in the form the script writes" % (what, len(found)))
+    kinds = {m.group(1): m.group(2) for m in FIELD.finditer(template)}
+    values = {name: int(v, 16) if kinds[name] == "X" else int(v) if kinds[name] == "d" else v
+              for name, v in found[0].groupdict().items()}
+    return found[0], values
+
+
+def replace_one(text, template, what, **values):
+    m, _ = find_one(text, template, what)
+    return text[:m.start()] + template.format(**values) + text[m.end():]
 
 
 class Problem(Exception):
@@ -124,6 +159,18 @@ def linux_lines(build):
     return report, places, named
 
 
+def compiler_of(build):
+    """The C++ compiler's id (GNU, Clang, ...) that CMake found for BUILD, or None."""
+    files = os.path.join(build, "CMakeFiles")
+    for version in sorted(os.listdir(files)) if os.path.isdir(files) else []:
+        path = os.path.join(files, version, "CMakeCXXCompiler.cmake")
+        if os.path.isfile(path):
+            m = re.search(r'^set\(CMAKE_CXX_COMPILER_ID "([^"]*)"\)', read(path), re.M)
+            if m:
+                return m.group(1)
+    return None
+
+
 def blocks(text, indent):
     return list(re.finditer(report_pattern(indent), text))
 
@@ -141,16 +188,13 @@ def check(args):
     linux_chain = [int(p, 16) for p in re.findall(r"\$([0-9A-F]{8})", ours[0].group(2))]
 
     # The Linux example against its own report and the current build.
-    m = re.search(LINUX_PLACE_RE, readme)
-    if not m or int(m.group(1), 16) != linux_first or int(m.group(2), 16) != linux_first - 1:
+    _, v = find_one(readme, LINUX_PLACE, "README.md: the first place of the Linux example")
+    if v["first"] != linux_first or v["looked_up"] != linux_first - 1:
         raise Problem("README.md: the first place in the text is not that of the report above it, minus one")
-    m = re.search(LINUX_LOOKUP_RE, readme)
-    if not m:
-        raise Problem("README.md: the addr2line lines of the Linux example are missing or changed in form")
-    if int(m.group(1), 16) != linux_first - 1 or not linux_chain or int(m.group(6), 16) != linux_chain[0] - 1:
+    _, v = find_one(readme, LINUX_LOOKUP, "README.md: the addr2line lines of the Linux example")
+    if v["looked_up"] != linux_first - 1 or not linux_chain or v["caller"] != linux_chain[0] - 1:
         raise Problem("README.md: the addresses given to addr2line are not the report's places minus one")
-    named = [(m.group(2), int(m.group(3))), ("game/eval.cc", int(m.group(4))), ("game/eval.cc", int(m.group(5))),
-             (m.group(7), int(m.group(8)))]
+    named = [(v["f0"], v["l0"]), ("game/eval.cc", v["l1"]), ("game/eval.cc", v["l2"]), (v["f3"], v["l3"])]
     check_meaning(named, "README.md")
     _, _, current = linux_lines(args.build)
     if named != current:
@@ -159,25 +203,18 @@ def check(args):
 
     # The Windows examples: their addresses against their reports, their lines by content.
     win_first = int(ours[1].group(1), 16)
-    m = re.search(WIN_LOOKUP_RE, readme)
-    if not m or int(m.group(2), 16) != win_first or int(m.group(1), 16) != IMAGE_BASE + win_first - 1:
+    _, v = find_one(readme, WIN_LOOKUP, "README.md: the Windows addr2line line")
+    if v["first"] != win_first or v["looked_up"] != IMAGE_BASE + win_first - 1:
         raise Problem("README.md: the Windows addr2line line does not look up the report's first place")
-    check_meaning([(m.group(3), int(m.group(4)))], "README.md (Windows)")
+    check_meaning([(v["f0"], v["l0"])], "README.md (Windows)")
     txt_first = int(theirs[0].group(1), 16)
-    m = re.search(WIN_TXT_LOOKUP_RE, win)
-    if not m or int(m.group(1), 16) != IMAGE_BASE + txt_first - 1:
+    _, v = find_one(win, WIN_TXT_LOOKUP, "README-Windows.txt: the addr2line lines")
+    if v["looked_up"] != IMAGE_BASE + txt_first - 1:
         raise Problem("README-Windows.txt: the addr2line line does not look up the report's first place")
-    check_meaning([(m.group(3), int(m.group(4))), (m.group(6), int(m.group(7)))], "README-Windows.txt")
+    check_meaning([(v["f0"], v["l0"]), (v["f1"], v["l1"])], "README-Windows.txt")
     if txt_first != win_first:
         raise Problem("the Windows reports of README.md and README-Windows.txt differ")
     print("stop-report examples: as the current build writes and resolves them")
-
-
-def replace_one(text, pattern, new, what):
-    found = list(re.finditer(pattern, text))
-    if len(found) != 1:
-        raise Problem("%s: found %d times" % (what, len(found)))
-    return text[:found[0].start()] + new + text[found[0].end():]
 
 
 def update(args):
@@ -185,11 +222,11 @@ def update(args):
     report, places, named = linux_lines(args.build)
     ours = blocks(readme, "")
     readme = readme[:ours[0].start()] + report + readme[ours[0].end():]
-    readme = replace_one(readme, LINUX_PLACE_RE, "For the report above (the first place 0x%X, minus one 0x%X):" %
-                         (places[0], places[0] - 1), "the first place in README.md")
-    readme = replace_one(readme, LINUX_LOOKUP_RE, LINUX_LOOKUP.format(
-        first=places[0] - 1, second=places[1] - 1, f0=named[0][0], l0=named[0][1], l1=named[1][1], l2=named[2][1],
-        f3=named[3][0], l3=named[3][1]), "the Linux addr2line lines")
+    readme = replace_one(readme, LINUX_PLACE, "the first place in README.md", first=places[0],
+                         looked_up=places[0] - 1)
+    readme = replace_one(readme, LINUX_LOOKUP, "the Linux addr2line lines", looked_up=places[0] - 1,
+                         caller=places[1] - 1, f0=named[0][0], l0=named[0][1], l1=named[1][1], l2=named[2][1],
+                         f3=named[3][0], l3=named[3][1])
     print("README.md: the Linux example from %s" % os.path.join(args.build, "bin", "game"))
 
     exe = os.path.join(args.build_win, "bin", "game.exe")
@@ -204,18 +241,15 @@ def update(args):
         check_meaning([(f, l) for _, f, l in frames[:2]], "the current Windows build")
         ours = blocks(readme, "")
         readme = readme[:ours[1].start()] + wreport + readme[ours[1].end():]
-        readme = replace_one(readme, WIN_LOOKUP_RE, (
-            "x86_64-w64-mingw32-addr2line -f -C -i -e game.debug 0x%X   # 0x140000000 + 0x%X - 1: %s:%d, the range "
-            "check\n") % (IMAGE_BASE + wplaces[0] - 1, wplaces[0], frames[0][1], frames[0][2]),
-            "the Windows addr2line line of README.md")
+        readme = replace_one(readme, WIN_LOOKUP, "the Windows addr2line line of README.md",
+                             looked_up=IMAGE_BASE + wplaces[0] - 1, first=wplaces[0], f0=frames[0][1],
+                             l0=frames[0][2])
         theirs = blocks(win, "  ")
         indented = "".join("  " + line + "\n" if line else "\n" for line in wreport.split("\n")[:-1])
         win = win[:theirs[0].start()] + indented + win[theirs[0].end():]
-        win = replace_one(win, WIN_TXT_LOOKUP_RE, (
-            "  x86_64-w64-mingw32-addr2line -f -C -i -e game.debug 0x%X\n\n"
-            "  %s\n  .../%s:%d\n  %s\n  .../%s:%d\n  ...\n") % (
-            IMAGE_BASE + wplaces[0] - 1, frames[0][0], frames[0][1], frames[0][2], frames[1][0], frames[1][1],
-            frames[1][2]), "the addr2line lines of README-Windows.txt")
+        win = replace_one(win, WIN_TXT_LOOKUP, "the addr2line lines of README-Windows.txt",
+                          looked_up=IMAGE_BASE + wplaces[0] - 1, fn0=frames[0][0], f0=frames[0][1],
+                          l0=frames[0][2], fn1=frames[1][0], f1=frames[1][1], l1=frames[1][2])
         print("README.md, README-Windows.txt: the Windows examples from %s under Wine" % exe)
     else:
         print("the Windows examples are left as they are: %s, wine or x86_64-w64-mingw32-addr2line is missing" % exe)
@@ -232,6 +266,17 @@ def main():
     args.build, args.build_win = os.path.abspath(args.build), os.path.abspath(args.build_win)
     if not shutil.which("addr2line"):
         print("stop-report-examples: addr2line is not installed (binutils)", file=sys.stderr)
+        return 77
+    # The examples are GCC's: Clang inlines the same routines but describes
+    # them otherwise in the debug information, so addr2line gives its report
+    # a shorter chain (the range check on winning's line, without key_of).
+    compiler = compiler_of(args.build)
+    if compiler is None:
+        print("stop-report-examples: %s is no CMake build folder" % args.build, file=sys.stderr)
+        return 1
+    if compiler != "GNU":
+        print("stop-report-examples: the examples are GCC's; %s is built by %s" % (args.build, compiler),
+              file=sys.stderr)
         return 77
     try:
         (check if args.check else update)(args)

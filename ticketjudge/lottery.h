@@ -21,6 +21,8 @@ extern std::int32_t BETA;
 extern std::int32_t LUCKYNUMBER;
 extern std::int32_t M;
 extern std::int64_t PROFIT;
+// The case file. FI is a name of the written rules, which give it two
+// meanings: a text file here, a file name in game and casegen.
 extern TextFile FI;
 
 // Reads the case from FI (open for reading). A case with more than MAX
@@ -31,7 +33,8 @@ void ENTER();
 // first one is named).
 void ENTERWHOLE();
 // SORTED[L..H] becomes A[L..H] in ascending order, in linear time whatever
-// the tickets; A is left as it is.
+// the tickets; A is left as it is. QUICKSORT is the written name; what runs
+// under it is a least-significant-digit radix sort (lottery.cc).
 void QUICKSORT(std::int32_t L, std::int32_t H);
 // M, LUCKYNUMBER and PROFIT from SORTED[1..N].
 void SOLVE();

@@ -295,6 +295,11 @@ TEST(GameValidate, InvalidCasesNameTheirLineAndColumn) {
        "line 3, column 9: expected an LF line end after game 2, found a line end (CR LF)"},
       {"a lone CR, LF only", {"--max-games", "3", "--lf-only"}, "1\n1 0 0 1\r",
        "line 2, column 8: expected an LF line end after game 1, found a lone CR"},
+      // --no-trailing-blank: the blank that casegen writes after the fourth count refused.
+      {"a trailing blank, none allowed", {"--no-trailing-blank"}, "2\n1 0 0 1\n1 0 0 1 \n",
+       "line 3, column 8: expected a line end after game 2, found a blank"},
+      {"a trailing blank before CR LF, none allowed", {"--no-trailing-blank", "--max-games", "3"}, "1\r\n1 0 0 1 \r\n",
+       "line 2, column 8: expected a line end after game 1, found a blank"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.rule);
@@ -394,7 +399,7 @@ bool model_valid(const std::string& text) {
   return true;
 }
 
-TEST(GameValidate, AgreesWithAModelOnChangedCasesWithAndWithoutLfOnly) {
+TEST(GameValidate, AgreesWithAModelOnChangedCasesUnderEachOption) {
   const std::vector<std::string> bases = {"2\r\n4 8 6 8 \r\n9 0 0 0 \r\n", "3\n0 0 0 0\n8 9 9 9\n1 2 3 4\n", "0\n",
                                           "1\r\n9 0 0 0\r\n"};
   int valid = 0;
@@ -413,6 +418,11 @@ TEST(GameValidate, AgreesWithAModelOnChangedCasesWithAndWithoutLfOnly) {
     opts.args = {"--validate", "--lf-only"};
     r = kittest::run(opts);
     EXPECT_EQ(r.status, expected && text.find('\r') == std::string::npos ? 0 : 1) << r.err;
+    // --no-trailing-blank: the same, and a blank before a line end refused.
+    opts.args = {"--validate", "--no-trailing-blank"};
+    r = kittest::run(opts);
+    EXPECT_EQ(r.status, expected && text.find(" \r") == std::string::npos && text.find(" \n") == std::string::npos ? 0 : 1)
+        << r.err;
   }
   // Both verdicts were met.
   EXPECT_GT(valid, 0);

@@ -45,8 +45,8 @@ class GameEval : public ::testing::Test {
 };
 
 // Every position of the domain, from a fresh memo and from the memo that the
-// previous key's game left: WINNING gives the value of the bottom-up pass;
-// LOSING gives its negation and leaves the same entries.
+// previous key's game left: WINNING gives the value of the bottom-up pass and
+// stores it in the position's entry.
 TEST_F(GameEval, WholeDomainAgreesWithBottomUpValues) {
   const std::vector<bool> win = gamevalues::values();
   // The memo after WINNING on key from `start`, checked along the way.
@@ -56,9 +56,6 @@ TEST_F(GameEval, WholeDomainAgreesWithBottomUpValues) {
     EXPECT_EQ(WINNING(p.a, p.b, p.c, p.d), win[key]) << "key " << key;
     std::string after_winning = memo();
     EXPECT_EQ(after_winning[key], win[key] ? 'w' : 'l') << "key " << key;
-    start.copy(game::USED, MAXTT + 1);
-    EXPECT_EQ(LOSING(p.a, p.b, p.c, p.d), !win[key]) << "key " << key;
-    EXPECT_EQ(memo_differs_from(after_winning), "") << "key " << key;
     return after_winning;
   };
   std::string previous_game = fresh_memo();
@@ -90,7 +87,7 @@ TEST_F(GameEval, KnownPositions) {
   }
 }
 
-// The entries a search leaves, from a fresh memo, for WINNING and for LOSING.
+// The entries a search leaves, from a fresh memo (LOSING's among them).
 // Together the rows pin the order of the five moves: the first move that
 // decides a position is the only one whose result is stored. BBB decides
 // (1, 6, 0, 1) before AD is looked at, so entry 600 stays open there.
@@ -114,10 +111,7 @@ TEST_F(GameEval, MemoEntriesAfterOneSearch) {
     for (const auto& e : c.entries) expected[e.first] = e.second;
     std::memset(game::USED, '?', sizeof game::USED);
     EXPECT_EQ(WINNING(c.p.a, c.p.b, c.p.c, c.p.d), c.win);
-    EXPECT_EQ(memo_differs_from(expected), "") << "WINNING";
-    std::memset(game::USED, '?', sizeof game::USED);
-    EXPECT_EQ(LOSING(c.p.a, c.p.b, c.p.c, c.p.d), !c.win);
-    EXPECT_EQ(memo_differs_from(expected), "") << "LOSING";
+    EXPECT_EQ(memo_differs_from(expected), "");
   }
 }
 
@@ -127,11 +121,10 @@ TEST_F(GameEval, DecidedPositionIsAnsweredFromTheMemo) {
   game::USED[1601] = 'l';
   after[1601] = 'l';
   EXPECT_FALSE(WINNING(1, 6, 0, 1));
-  EXPECT_TRUE(LOSING(1, 6, 0, 1));
   EXPECT_EQ(memo_differs_from(after), "");
 }
 
-// Stops, for either function. The count test runs after the key arithmetic,
+// Stops. The count test runs after the key arithmetic,
 // so an overflowing key still gives 215; the memo is not touched.
 TEST_F(GameEval, PositionsOutsideTheDomainStop) {
   struct Case {
@@ -160,17 +153,15 @@ TEST_F(GameEval, PositionsOutsideTheDomainStop) {
       {{-2147483, -6, -4, -9}, 215},  // + D, negative
   };
   for (const Case& c : cases) {
-    for (auto fn : {&WINNING, &LOSING}) {
-      SCOPED_TRACE(testing::Message() << c.p.a << " " << c.p.b << " " << c.p.c << " " << c.p.d);
-      std::uint16_t code = 0;
-      try {
-        fn(c.p.a, c.p.b, c.p.c, c.p.d);
-      } catch (const Stop& s) {
-        code = s.code;
-      }
-      EXPECT_EQ(code, c.code);
-      EXPECT_EQ(memo_differs_from(fresh_memo()), "");
+    SCOPED_TRACE(testing::Message() << c.p.a << " " << c.p.b << " " << c.p.c << " " << c.p.d);
+    std::uint16_t code = 0;
+    try {
+      WINNING(c.p.a, c.p.b, c.p.c, c.p.d);
+    } catch (const Stop& s) {
+      code = s.code;
     }
+    EXPECT_EQ(code, c.code);
+    EXPECT_EQ(memo_differs_from(fresh_memo()), "");
   }
 }
 

@@ -9,8 +9,6 @@
 # Exit status 77 when the tools a case needs are missing (the test is skipped).
 set -euo pipefail
 what=$1 build=$2 version=$3 linking=$4 packages=${5:-}
-# The output-validator folders: the legacy package layout and the 2023-07 one.
-validators="output_validators/ticketjudge output_validator"
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 
@@ -31,12 +29,22 @@ check_tree() {
   local data=$root/share/contestkit
   [ -x "$data/cms/checker" ] || fail "$data/cms/checker missing"
   grep -q '^int main(' "$data/source/ticketjudge.cpp" || fail "$data/source/ticketjudge.cpp missing or without main"
-  for v in $validators; do
-    for f in ticketjudge build run; do [ -x "$data/$v/$f" ] || fail "$data/$v/$f missing"; done
+  # The output validators: the legacy folder with the program and its
+  # scripts; the newer layouts' folder with the one source file alone, the
+  # file that tests/single compiles with the judges' lines and that the
+  # 2025-09 package holds.
+  for f in ticketjudge build run; do
+    [ -x "$data/output_validators/ticketjudge/$f" ] || fail "$data/output_validators/ticketjudge/$f missing"
   done
+  [ "$(ls -A "$data/output_validator")" = ticketjudge.cpp ] ||
+    fail "$data/output_validator holds $(ls -A "$data/output_validator" | tr '\n' ' '), not ticketjudge.cpp alone"
+  cmp -s "$data/output_validator/ticketjudge.cpp" "$build/single/ticketjudge.cpp" ||
+    fail "$data/output_validator/ticketjudge.cpp is not the build's single source file"
   # The problem packages, installed as the build made them.
   if [ -n "$packages" ]; then
     diff -r "$packages" "$data/problems" >/dev/null || fail "$data/problems differs from $packages"
+    cmp -s "$data/output_validator/ticketjudge.cpp" "$packages/kattis-2025/lottery/output_validator/ticketjudge.cpp" ||
+      fail "$data/output_validator/ticketjudge.cpp differs from the 2025-09 package's"
   fi
 }
 
@@ -53,14 +61,11 @@ run_programs() {
   [ "$verdict" = "1.0" ] || fail "ticketjudge on the example gave '$verdict'"
   # The grading systems' files, started as those systems start them.
   local in=$doc/examples/lottery/case/LOTTERY.INP ans=$doc/examples/lottery/participant/LOTTERY.OUT
-  local v status
-  for v in $validators; do
-    rm -rf "$work/feedback" && mkdir -p "$work/feedback"
-    status=0
-    "$root/share/contestkit/$v/run" "$in" "$ans" "$work/feedback" <"$ans" || status=$?
-    [ "$status" = 42 ] || fail "the output validator $v gave status $status"
-    [ "$(tr -d '\r' <"$work/feedback/teammessage.txt")" = Correct ] || fail "the output validator $v's teammessage.txt"
-  done
+  local status=0
+  mkdir -p "$work/feedback"
+  "$root/share/contestkit/output_validators/ticketjudge/run" "$in" "$ans" "$work/feedback" <"$ans" || status=$?
+  [ "$status" = 42 ] || fail "the legacy output validator gave status $status"
+  [ "$(tr -d '\r' <"$work/feedback/teammessage.txt")" = Correct ] || fail "the legacy output validator's teammessage.txt"
   [ "$("$root/share/contestkit/cms/checker" "$in" "$ans" "$ans" 2>/dev/null | tr -d '\r')" = 1.0 ] ||
     fail "the CMS checker on the example"
   (
@@ -97,7 +102,7 @@ case $what in
     contents=$(dpkg-deb --contents "$deb" | awk '{ print $NF }')
     for f in ./usr/bin/ticketjudge ./usr/bin/game ./usr/bin/casegen ./usr/share/doc/contestkit/README.md \
       ./usr/share/doc/contestkit/examples/game/game.inp ./usr/share/contestkit/cms/checker \
-      ./usr/share/contestkit/output_validators/ticketjudge/run ./usr/share/contestkit/output_validator/run; do
+      ./usr/share/contestkit/output_validators/ticketjudge/run ./usr/share/contestkit/output_validator/ticketjudge.cpp; do
       grep -qx -- "$f" <<<"$contents" || fail "$f not in the package"
     done
     [ "$(dpkg-deb --field "$deb" Package)" = contestkit ] || fail "package name"

@@ -1,7 +1,8 @@
 // casegen writes game.inp, game solves it: every answer must be the value of
 // its position from the bottom-up pass. The line-end options of the
-// generators and of game change line ends and blanks only, and the
-// validators' --lf-only takes what they write with LF.
+// generators and of game change line ends and blanks only; the validators'
+// --lf-only takes what they write with LF, and game's --no-trailing-blank
+// what casegen writes without the blank.
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -204,6 +205,24 @@ TEST(LineEndOptions, ChangeOnlyLineEndsAndBlanks) {
           EXPECT_EQ(r.err.rfind(at, 0), 0u) << r.err;
           EXPECT_NE(r.err.find(", found a line end (CR LF)" + kittest::eol()), std::string::npos) << r.err;
         }
+      }
+    }
+    // game --validate --no-trailing-blank takes the lines of casegen
+    // --no-trailing-blank and refuses casegen's blank on the first game.
+    if (validator != "game") continue;
+    for (int k = 0; k < 2; k++) {
+      SCOPED_TRACE(k ? "--no-trailing-blank on the bytes with the option" : "--no-trailing-blank on the bytes without");
+      kittest::RunOptions opts;
+      opts.program = "game";
+      opts.args = {"--validate", "--no-trailing-blank"};
+      opts.input = bytes[k];
+      kittest::RunResult r = kittest::run(opts);
+      if (k == 1 && row.drop_blank) {
+        EXPECT_EQ(r.status, 0) << r.err;
+      } else {
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err.rfind("standard input: line 2, column 8: expected a line end after game 1, found a blank", 0), 0u)
+            << r.err;
       }
     }
   }

@@ -1,6 +1,6 @@
-// The output-validator folders shipped for problem packages, as a judgehost
-// receives, builds and runs them, and the programs handed to judges that run
-// them on machines of their own (self-contained files).
+// The output-validator folder shipped for legacy problem packages, as a
+// judgehost receives, builds and runs it, and the programs handed to judges
+// that run them on machines of their own (self-contained files).
 #include <gtest/gtest.h>
 
 #include <grp.h>
@@ -104,66 +104,57 @@ void unpack(const std::string& shipped, const std::string& dir, bool through_zip
 // then run, as that unprivileged user. ticketjudge cannot be made
 // executable there, so the folder must work without that.
 TEST(ValidatorFolders, BuildAndRunAsAnUnprivilegedUserWhoOwnsNoFile) {
-  if (kittest::under_runner()) GTEST_SKIP() << "the folders ship with the Linux packages only";
+  if (kittest::under_runner()) GTEST_SKIP() << "the folder ships with the Linux packages only";
   const Judgehost host;
   if (!host.why_not.empty()) GTEST_SKIP() << host.why_not;
-  const struct {
-    const char* what;
-    std::string shipped, folder;
-  } layouts[] = {
-      {"legacy", KIT_VALIDATOR_DIR, "output_validators/ticketjudge"},
-      {"2023-07", KIT_VALIDATOR2023_DIR, "output_validator"},
-  };
   kittest::TempDir work;
   set_mode(work.path(), 0755);
   work.write("data/secret/1.in", kittest::example_case());
   work.write("data/secret/1.ans", kittest::example_answer());
-  for (const auto& layout : layouts) {
-    for (bool through_zip : {false, true}) {
-      SCOPED_TRACE(std::string(layout.what) + (through_zip ? ", through a ZIP" : ", copied"));
-      if (through_zip && !(have("python3") && have("unzip")))
-        GTEST_SKIP() << "the ZIP round trip needs python3 and unzip (bash scripts/install-deps.sh)";
-      kittest::TempDir pkg;
-      set_mode(pkg.path(), 0755);
-      const std::string dir = pkg.sub("problem/" + layout.folder);
-      unpack(layout.shipped, dir, through_zip, pkg.path());
-      set_mode(dir, 0777);
+  for (bool through_zip : {false, true}) {
+    SCOPED_TRACE(through_zip ? "through a ZIP" : "copied");
+    if (through_zip && !(have("python3") && have("unzip")))
+      GTEST_SKIP() << "the ZIP round trip needs python3 and unzip (bash scripts/install-deps.sh)";
+    kittest::TempDir pkg;
+    set_mode(pkg.path(), 0755);
+    const std::string dir = pkg.sub("problem/output_validators/ticketjudge");
+    unpack(KIT_VALIDATOR_DIR, dir, through_zip, pkg.path());
+    set_mode(dir, 0777);
 
-      // Not built yet, the program cannot start: a checker failure that
-      // says what to do, not the shell's "Permission denied".
-      const std::string feedback0 = pkg.sub("feedback-0");
-      kittest::make_dirs(feedback0);
-      set_mode(feedback0, 0777);
-      kittest::RunResult r = host.run(dir + "/run", {work.sub("data/secret/1.in"), work.sub("data/secret/1.ans"),
-                                                     feedback0 + "/"},
-                                      work.path(), kittest::example_answer());
-      EXPECT_EQ(r.status, 3);
-      EXPECT_EQ(r.err.rfind("FAIL ", 0), 0u) << r.err;
+    // Not built yet, the program cannot start: a checker failure that
+    // says what to do, not the shell's "Permission denied".
+    const std::string feedback0 = pkg.sub("feedback-0");
+    kittest::make_dirs(feedback0);
+    set_mode(feedback0, 0777);
+    kittest::RunResult r = host.run(
+        dir + "/run", {work.sub("data/secret/1.in"), work.sub("data/secret/1.ans"), feedback0 + "/"}, work.path(),
+        kittest::example_answer());
+    EXPECT_EQ(r.status, 3);
+    EXPECT_EQ(r.err.rfind("FAIL ", 0), 0u) << r.err;
 
-      r = host.run(dir + "/build", {}, dir);
-      ASSERT_EQ(r.status, 0) << r.out << r.err;
+    r = host.run(dir + "/build", {}, dir);
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
 
-      const struct {
-        std::string team;
-        int status;
-        std::string teammessage;
-      } runs[] = {{kittest::example_answer(), 42, "Correct"},
-                  {"50 2\r\n1 3\r\n", 43, "Client 1 does not have lucky number"}};
-      for (const auto& run : runs) {
-        const std::string feedback = pkg.sub("feedback-" + std::to_string(run.status));
-        kittest::make_dirs(feedback);
-        set_mode(feedback, 0777);
-        r = host.run(dir + "/run",
-                     {work.sub("data/secret/1.in"), work.sub("data/secret/1.ans"), feedback + "/", "case_sensitive"},
-                     work.path(), run.team);
-        EXPECT_EQ(r.status, run.status) << r.err;
-        EXPECT_EQ(r.out, "");
-        EXPECT_EQ(first_line(kittest::read_file(feedback + "/teammessage.txt")), run.teammessage);
-      }
-      // A second build, over the copy the first one left, works as well.
-      r = host.run(dir + "/build", {}, dir);
-      EXPECT_EQ(r.status, 0) << r.out << r.err;
+    const struct {
+      std::string team;
+      int status;
+      std::string teammessage;
+    } runs[] = {{kittest::example_answer(), 42, "Correct"},
+                {"50 2\r\n1 3\r\n", 43, "Client 1 does not have lucky number"}};
+    for (const auto& run : runs) {
+      const std::string feedback = pkg.sub("feedback-" + std::to_string(run.status));
+      kittest::make_dirs(feedback);
+      set_mode(feedback, 0777);
+      r = host.run(dir + "/run",
+                   {work.sub("data/secret/1.in"), work.sub("data/secret/1.ans"), feedback + "/", "case_sensitive"},
+                   work.path(), run.team);
+      EXPECT_EQ(r.status, run.status) << r.err;
+      EXPECT_EQ(r.out, "");
+      EXPECT_EQ(first_line(kittest::read_file(feedback + "/teammessage.txt")), run.teammessage);
     }
+    // A second build, over the copy the first one left, works as well.
+    r = host.run(dir + "/build", {}, dir);
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
   }
 }
 
@@ -176,8 +167,7 @@ TEST(ValidatorFolders, ProgramsForJudgesAreSelfContained) {
   GTEST_SKIP() << "this build links its programs dynamically (the sanitizer build)";
 #endif
   if (!have("readelf")) GTEST_SKIP() << "readelf is not installed";
-  for (const std::string& file : {std::string(KIT_VALIDATOR_DIR) + "/ticketjudge",
-                                  std::string(KIT_VALIDATOR2023_DIR) + "/ticketjudge", std::string(KIT_CMS_CHECKER),
+  for (const std::string& file : {std::string(KIT_VALIDATOR_DIR) + "/ticketjudge", std::string(KIT_CMS_CHECKER),
                                   kittest::program_path("ticketjudge"), kittest::program_path("game"),
                                   kittest::program_path("casegen")}) {
     SCOPED_TRACE(file);
