@@ -4,7 +4,6 @@
 #include <cstdint>
 
 #include "runtime/platform.h"
-#include "ticketjudge/checker.h"
 #include "ticketjudge/forms.h"
 #include "ticketjudge/verdict.h"
 
