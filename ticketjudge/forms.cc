@@ -131,7 +131,7 @@ void ticketjudge_program(const Args& args, Starter starter) {
       status = run_form(args, starter);
     } catch (const UsageError& e) {
       // A usage error is a checker failure: its "FAIL" line and status.
-      cli::usage_error("FAIL " + e.problem + " (" + program_name(starter) + " --help shows the forms)", nullptr,
+      cli::usage_error(fail_text(e.problem + " (" + program_name(starter) + " --help shows the forms)"), nullptr,
                        STATUS_FAIL);
     }
   } catch (...) {

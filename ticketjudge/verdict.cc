@@ -64,8 +64,10 @@ std::uint16_t open_result(TextFile& f, const std::u16string& path, bool fresh) {
   return 0;
 }
 
+std::string fail_text(const std::string& reason) { return outcome_row(Outcome::FAIL).prefix + reason; }
+
 int fail_line(const std::string& reason) {
-  rt::write_error_line("FAIL " + reason);
+  rt::write_error_line(fail_text(reason));
   return STATUS_FAIL;
 }
 

@@ -109,5 +109,8 @@ std::string text_of(const std::u16string& s);
 // file that may not exist in any form yet (`fresh`), or one created or
 // truncated (platform.h, create_new_path and open_result_path). The I/O code.
 std::uint16_t open_result(TextFile& f, const std::u16string& path, bool fresh);
-// "FAIL " and the reason, as one line on standard error; returns STATUS_FAIL.
+// The line of a checker failure: the FAIL outcome's prefix, "FAIL ", and
+// the reason. Every form writes a checker failure through it.
+std::string fail_text(const std::string& reason);
+// fail_text(reason) as one line on standard error; returns STATUS_FAIL.
 int fail_line(const std::string& reason);
