@@ -15,7 +15,7 @@ int run_help(const Args& args, Starter starter);
 int run_version(const Args& args, Starter starter);
 
 bool testlib_selected(const Args& args, Starter starter) {
-  return starter == Starter::TICKETJUDGE && !kattis_selected(args, starter);
+  return starter == Starter::TICKETJUDGE && !args.empty() && !kattis_selected(args, starter);
 }
 bool cms_selected(const Args&, Starter starter) { return starter == Starter::CMS; }
 

@@ -34,9 +34,9 @@ struct Form {
   bool written_rules = false;
 };
 
-// The forms, each in its own file.
-// The start without arguments (form_written.cc): ticketjudge alone, never
-// the CMS checker. Its exit status is 0 whatever the verdict.
+// The forms, each in its own file. The start without arguments
+// (form_written.cc) is ticketjudge's alone, never the CMS checker's, and
+// ends with status 0 whatever the verdict.
 bool written_selected(const Args& args, Starter starter);
 int run_written(const Args& args, Starter starter);
 int run_testlib(const Args& args, Starter starter);

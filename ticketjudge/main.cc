@@ -1,8 +1,8 @@
 // The program of both executables: `ticketjudge`, and, built with
 // KIT_CMS_CHECKER, the CMS checker, which takes only the CMS order of files
-// and no start without arguments (the table of forms, forms.cc, says which
-// form each start is). The entry that calls it is the platform
-// back end's (runtime/args.h).
+// and no start without arguments; the table of forms (forms.cc) says which
+// form each start is. The entry that calls it is the platform back end's
+// (runtime/args.h).
 #include <string>
 #include <vector>
 
