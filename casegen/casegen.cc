@@ -2,7 +2,6 @@
 #include "casegen/casegen.h"
 
 #include <cstdint>
-#include <cstring>
 
 #include "game/key.h"
 #include "runtime/cli.h"
@@ -35,7 +34,8 @@ const char CASEGEN_USAGE[] =
 namespace {
 
 // The generator's state, file-local: the case file's name, the case file,
-// the number of games and the game's index.
+// the number of games and the game's index. FO is the name of the written
+// rules; it is a file name here (in ticketjudge FI and FO are text files).
 const char FO[] = "game.inp";
 TextFile F;
 std::int32_t N, I;
@@ -105,81 +105,65 @@ constexpr bool SHORT_PATHS = true;
 // fourth count, 7 without it.
 int line_break_item(const CasegenOptions& o) { return o.trailing_blank ? 8 : 7; }
 
-// The short paths draw counts straight from the generator's outputs and
-// store a line's bytes straight into F's buffer, where that gives exactly
-// what the general path gives: RANDOM would take the same outputs in the
-// same order (they are held and no seeding is due), draw_game would not draw
-// again (no game of lo..hi can have a key above MAXTT), and WRITEINT,
-// WRITECHAR and ENDLINE would store the same bytes without a write-out (the
-// buffer has room, and F writes out only when full).
+// The short paths draw counts from the generator's block of outputs and
+// store a line's bytes into F's buffer, through the run-time library's runs,
+// where that gives exactly what the general path gives: RANDOM would take
+// the same outputs in the same order (the run holds them and no seeding is
+// due), draw_game would not draw again (no game of lo..hi can have a key
+// above MAXTT), and WRITEINT, WRITECHAR and ENDLINE would store the same
+// bytes without a write-out (the run has room, and F writes out only when
+// full).
 
 // The first items of a game line (single digits) that fit in F's buffer,
 // stored straight into it: how many, 0..last + 1. The rest is for
 // write_items, whose first call then finds the buffer full and writes it
 // out, as the general path would at that item.
 int put_items(const std::int32_t* c, int last) {
-  if (rt::pending_code() != 0 || F.state != FileState::OUTPUT_OPEN) return 0;
-  const std::uint32_t room = TEXTFILE_BUFSIZE - F.pos;
-  int items = room < static_cast<std::uint32_t>(last) ? static_cast<int>(room) : last;
-  std::uint8_t* p = F.buf + F.pos;
-  for (int item = 0; item < items; item++) p[item] = item % 2 == 0 ? static_cast<std::uint8_t>('0' + c[item / 2]) : ' ';
-  F.pos += static_cast<std::uint32_t>(items);
-  if (items == last && !F.flush_each_statement && room >= static_cast<std::uint32_t>(last) + F.linebreak_len) {
-    p[last] = F.linebreak[0];
-    if (F.linebreak_len == 2) p[last + 1] = F.linebreak[1];
-    F.pos += F.linebreak_len;
+  rt::WriteRun w;
+  if (!rt::open_write_run(F, &w)) return 0;
+  int items = w.room < static_cast<std::uint32_t>(last) ? static_cast<int>(w.room) : last;
+  for (int item = 0; item < items; item++)
+    w.at[item] = item % 2 == 0 ? static_cast<std::uint8_t>('0' + c[item / 2]) : ' ';
+  std::uint32_t used = static_cast<std::uint32_t>(items);
+  if (items == last && w.room >= used + w.brk_len) {
+    w.at[last] = w.brk[0];
+    if (w.brk_len == 2) w.at[last + 1] = w.brk[1];
+    used += w.brk_len;
     items = last + 1;
   }
+  rt::end_write_run(F, used);
   return items;
 }
 
-// A run of games, at most `most`, drawn and written straight, as long as the
-// generator holds four outputs for each and F's buffer room for its bytes
-// (at most ten) and two more: how many (0 when the next game needs the
-// general path). Kept in locals: the stores into the buffer could otherwise
+// A run of games, at most `most`, drawn and written straight: as many as the
+// generator's run holds four outputs for and F's run has room for (a line's
+// bytes, at most ten, and two more). Returns how many (0 when the next game
+// needs the general path). The runs are locals: the stores into the buffer cannot
 // change, for the compiler, anything they are made from. Out of line, so
 // that its loop has the registers to itself.
 [[gnu::noinline]] std::int32_t plain_games(const CasegenOptions& o, std::int32_t most) {
-  if (rt::pending_code() != 0 || F.state != FileState::OUTPUT_OPEN || F.flush_each_statement ||
-      RANDSEED != OLDRANDSEED)
-    return 0;
+  rt::WriteRun out;
+  rt::DrawRun draws;
+  if (!rt::open_write_run(F, &out) || !rt::open_draw_run(&draws)) return 0;
   const std::uint64_t span = static_cast<std::uint64_t>(o.hi - o.lo + 1);
   const std::uint32_t lo = static_cast<std::uint32_t>(o.lo);
-  const std::uint8_t break0 = F.linebreak[0], break1 = F.linebreak[1];
-  // The line break stands at `last`; both its bytes are stored, and the
-  // second, for a one-byte break, lies past the line, where the next line
-  // (or nothing that is written) goes: so the room asked is last + 2.
+  // The line break stands at `last`; put_digit_line stores both its bytes,
+  // so a line asks for last + 2 bytes of room and takes last + brk_len.
   const std::uint32_t last = static_cast<std::uint32_t>(line_break_item(o));
-  const std::uint32_t length = last + F.linebreak_len;
-  const std::uint32_t* outputs = rt::mt_output;
-  std::uint8_t* buf = F.buf;
-  int index = rt::mt_index;
-  std::uint32_t pos = F.pos;
-  std::int32_t done = 0;
-  while (done < most && index <= rt::MT_N - 4 && pos + last + 2 <= TEXTFILE_BUFSIZE) {
+  const std::uint32_t length = last + out.brk_len;
+  std::int32_t games = most < draws.size / 4 ? most : draws.size / 4;
+  const std::uint32_t lines = out.room < last + 2 ? 0 : (out.room - last - 2) / length + 1;
+  if (lines < static_cast<std::uint32_t>(games)) games = static_cast<std::int32_t>(lines);
+  const std::uint32_t* raw = draws.at;
+  std::uint32_t pos = 0;
+  for (std::int32_t done = 0; done < games; done++, raw += 4) {
     std::uint32_t digit[4];
-    for (int k = 0; k < 4; k++) digit[k] = lo + static_cast<std::uint32_t>((span * outputs[index + k]) >> 32);
-#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-    // "d d d d " as one word: the digits on '0' and blank bytes.
-    const std::uint64_t word = 0x2030203020302030u + digit[0] + (static_cast<std::uint64_t>(digit[1]) << 16) +
-                               (static_cast<std::uint64_t>(digit[2]) << 32) + (static_cast<std::uint64_t>(digit[3]) << 48);
-    std::memcpy(buf + pos, &word, 8);
-#else
-    for (int k = 0; k < 4; k++) {
-      buf[pos + 2 * k] = static_cast<std::uint8_t>('0' + digit[k]);
-      buf[pos + 2 * k + 1] = ' ';
-    }
-#endif
-    // Without the trailing blank the break takes the last blank's place.
-    buf[pos + last] = break0;
-    buf[pos + last + 1] = break1;
-    index += 4;
-    pos += length;
-    done++;
+    for (int k = 0; k < 4; k++) digit[k] = lo + rt::draw_below(span, raw[k]);
+    rt::put_digit_line(out, &pos, digit, last);
   }
-  rt::mt_index = index;
-  F.pos = pos;
-  return done;
+  rt::end_draw_run(4 * games);
+  rt::end_write_run(F, pos);
+  return games;
 }
 
 }  // namespace
@@ -278,7 +262,7 @@ void casegen_run(const CasegenOptions& o) {
     ASSIGN(F, "");
     REWRITE(F);
     IOCHECK();
-    F.flush_each_statement = false;
+    rt::write_in_blocks(F);
   } else if (o.has_count) {
     // Written whole or not at all: a run that fails part-way (a full disk,
     // a file-size limit, a stop, a signal) leaves no game.inp whose first

@@ -1,6 +1,5 @@
 // The batch solver: one answer line in "game.out" per game of "game.inp".
 #include <cstdint>
-#include <cstring>
 
 #include "game/game.h"
 #include "runtime/rterror.h"
@@ -11,7 +10,9 @@
 namespace {
 
 // The batch's state, file-local: the file names, the two files, the number
-// of games, the game's index and its four counts.
+// of games, the game's index and its four counts. FI and FO are the names of
+// the written rules; they are file names here (in ticketjudge FI and FO are
+// text files).
 const char FI[] = "game.inp";
 const char FO[] = "game.out";
 TextFile F;
@@ -28,42 +29,13 @@ constexpr bool SHORT_PATHS = false;
 constexpr bool SHORT_PATHS = true;
 #endif
 
-// The short paths take a game line straight from F's buffer when it has the
-// common shape, four single digits each followed by blanks and then a line
-// break, and consume exactly the bytes that the four READINT and the
-// SKIPLINE would consume. Those reads would look at exactly the bytes looked
-// at here, so as long as none of them lies past the buffer's end no refill
-// is due and the outcome is theirs. Anything else (another blank, a sign, a
-// longer number, a byte 26, the buffer's end) is left in F as it was, for
-// the general path.
-
-// The shapes that casegen and most hand-made cases write, "d d d d" and then
-// a blank and CR LF, CR LF, or LF, tested eight bytes at a time: the length
-// of the line at `at` (10, 9 or 8), or 0 for any other bytes; *digits then
-// holds the four counts in bytes 0, 2, 4 and 6. Ten bytes must be readable
-// at `at`; SKIPLINE looks at the byte after each one it takes except an LF,
-// so no more than these ten.
-inline std::uint32_t plain_line_length(const std::uint8_t* at, std::uint64_t* digits) {
-#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-  std::uint64_t w;
-  std::memcpy(&w, at, 8);
-  // Bytes 0, 2, 4, 6 become the digits' values, bytes 1, 3, 5 zero when they
-  // are blanks; byte 7 ends the last count.
-  const std::uint64_t t = w ^ 0x0030203020302030u;
-  const std::uint64_t d = t & 0x00FF00FF00FF00FFu;
-  // A byte below 10: bit 7 clear in it and in it plus 0x76.
-  if ((t & 0x0000FF00FF00FF00u) != 0 || ((d | (d + 0x0076007600760076u)) & 0x0080008000800080u) != 0) return 0;
-  *digits = d;
-  const std::uint8_t last = static_cast<std::uint8_t>(w >> 56);
-  if (last == ' ') return at[8] == 13 && at[9] == 10 ? 10 : 0;
-  if (last == 13) return at[8] == 10 ? 9 : 0;
-  return last == 10 ? 8 : 0;
-#else
-  (void)at;
-  (void)digits;
-  return 0;
-#endif
-}
+// The short paths take game lines of the common shape (rt::digit_line_length:
+// four single digits, blanks, a line break) from F's buffer and write their
+// answers into G's, through the run-time library's runs, taking exactly the
+// bytes that the four READINT and the SKIPLINE would take and storing
+// exactly the bytes that WRITECHAR and ENDLINE would store. Anything else (another
+// blank, a sign, a longer number, a byte 26, the buffer's end) is left in F
+// as it was, for the general path.
 
 inline void unpack_digits(std::uint64_t digits, std::int32_t* v) {
   for (int k = 0; k < 4; k++) v[k] = static_cast<std::int32_t>((digits >> (16 * k)) & 0xFF);
@@ -86,19 +58,7 @@ const int WHOLE_LINE = 5;
 // taken are exactly what their READINT calls would give, with no refill and
 // no failure; the general path reads the rest.
 int read_plain(TextFile& f, std::int32_t* v) {
-  if (rt::pending_code() != 0 || f.state != FileState::INPUT_OPEN) return 0;
-  const std::uint8_t* buf = f.buf;
-  std::uint32_t p = f.pos;
-  const std::uint32_t e = f.end;
-  if (p + 10 <= e) {
-    std::uint64_t digits;
-    const std::uint32_t length = plain_line_length(buf + p, &digits);
-    if (length != 0) {
-      unpack_digits(digits, v);
-      f.pos = p + length;
-      return WHOLE_LINE;
-    }
-  }
+  if (rt::read_digit_line(f, v) != 0) return WHOLE_LINE;
   return READINTS(f, v, 4);
 }
 
@@ -136,46 +96,44 @@ inline char known_answer(const std::int32_t* v) {
 // the next game needs more than this. Out of line, so that its loop has the
 // registers to itself.
 [[gnu::noinline]] std::int32_t plain_games(std::int32_t most) {
-  if (rt::pending_code() != 0 || F.state != FileState::INPUT_OPEN || G.state != FileState::OUTPUT_OPEN ||
-      G.flush_each_statement)
-    return 0;
-  // Kept in locals: the stores into G's buffer could otherwise change, for
-  // the compiler, any of the fields they come from.
-  const std::uint8_t* in = F.buf;
-  std::uint32_t p = F.pos;
-  const std::uint32_t e = F.end;
-  std::uint8_t* out = G.buf;
-  std::uint32_t o = G.pos, step = 1u + G.linebreak_len;  // an answer: the letter, CR LF or (--lf) LF
-  const std::uint8_t break0 = G.linebreak[0], break1 = G.linebreak[1];
-  std::int32_t left = most;
+  // The runs are locals: the stores into G's buffer cannot change, for the
+  // compiler, what the loop reads from them.
+  rt::ReadRun in;
+  rt::WriteRun out;
+  if (!rt::open_read_run(F, &in) || !rt::open_write_run(G, &out) || in.size < 10) return 0;
+  // The answers G's run has room for (a letter, the line break, and a byte
+  // more for put_letter_line), so that the loop tests only the input's end.
+  const std::uint32_t fit = out.room < 3 ? 0 : (out.room - 3) / (1u + out.brk_len) + 1;
+  const std::int32_t todo = static_cast<std::uint32_t>(most) < fit ? most : static_cast<std::int32_t>(fit);
+  const std::uint8_t* at = in.at;
+  const std::uint8_t* const last_start = in.at + (in.size - 10);  // ten bytes readable up to here
+  std::uint32_t o = 0;
+  std::int32_t left = todo;
   std::uint64_t last = 0;
-  while (left > 0 && p + 10 <= e && o + 3 <= TEXTFILE_BUFSIZE) {
+  while (left > 0 && at <= last_start) {
     std::uint64_t digits;
-    const std::uint32_t length = plain_line_length(in + p, &digits);
+    const std::uint32_t length = rt::digit_line_length(at, &digits);
     if (length == 0) break;
     const std::int32_t X = key_of_digits(digits);
     if (X > MAXTT) break;
     const char known = game::USED[X];
     if (known == '?') break;
     // No branch on the answer itself, which is as good as random.
-    out[o] = static_cast<std::uint8_t>('A' + (known != 'w'));
-    out[o + 1] = break0;
-    out[o + 2] = break1;
-    o += step;  // for LF, break1 lies past the line, where the next letter goes
-    p += length;
+    rt::put_letter_line(out, &o, static_cast<char>('A' + (known != 'w')));
+    at += length;
     last = digits;
     left--;
   }
-  if (left == most) return 0;
-  F.pos = p;
-  G.pos = o;
+  if (left == todo) return 0;
+  rt::end_read_run(F, static_cast<std::uint32_t>(at - in.at));
+  rt::end_write_run(G, o);
   std::int32_t v[4];
   unpack_digits(last, v);
   A = v[0];
   B = v[1];
   C = v[2];
   D = v[3];
-  return most - left;
+  return todo - left;
 }
 
 }  // namespace

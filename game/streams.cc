@@ -1,5 +1,6 @@
 #include "game/game.h"
 
+#include "runtime/textwrite.h"
 #include "runtime/utf8.h"
 
 namespace game {
@@ -33,7 +34,7 @@ void open_batch_output(TextFile& f, const char* name) {
     REWRITE(f);
     // Blocks as a file gets them (the options have sent the stop report to
     // standard error, so that the answers stand alone here).
-    f.flush_each_statement = false;
+    rt::write_in_blocks(f);
   } else {
     REWRITEPATHWHOLE(f, game::BATCHSTREAMS.output);
   }

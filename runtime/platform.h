@@ -32,46 +32,56 @@ void init();
 Handle std_handle(StdStream which);
 bool is_std_handle(Handle h);
 
-// Open an existing file for reading / create or truncate one for writing,
-// relative to the working folder. Opening never waits. Readers share a file
-// with each other; a writer holds it alone, taken before truncation, so a
-// file that another opener holds in a way that conflicts fails with 5 and is
-// left untouched. Only a regular file is opened for reading (anything else,
-// a folder included, fails with 5); a folder is never opened for writing.
-std::uint16_t open_read(const char* name, Handle* out);
-std::uint16_t open_write(const char* name, Handle* out);
-// The same for a path of any length and any characters, relative to the
-// working folder or absolute; the name is never cut. A path holding a zero
-// character names no file (code 3).
-std::uint16_t open_read_path(const std::u16string& path, Handle* out);
-std::uint16_t open_write_path(const std::u16string& path, Handle* out);
-// open_read and open_read_path for a file that must be the folder's own (a
-// participant's answer): a symbolic link in place of its name, dangling or
-// not, is refused with 5 and the reason "A symbolic link" (Windows: any
-// name-surrogate reparse point, a junction too), and so is a file of a
-// pseudo file system such as /proc or /sys ("On a pseudo file system
-// (proc)"). Links among the folders on the way are followed as usual.
-std::uint16_t open_read_nofollow(const char* name, Handle* out);
-std::uint16_t open_read_path_nofollow(const std::u16string& path, Handle* out);
-// A regular file written whole or not at all. open_whole_path opens path for
-// writing as open_write_path does, but when it names a regular file or no
-// file at all, *whole is set and the bytes go to a new file in the same
-// folder (the target's name, a dot and six characters; created exclusively,
-// with the earlier file's mode, else the mode any new file gets), which
-// takes the target's place only at finish_whole. A symbolic link in place
-// of the name is followed, as an open would follow it: the file it leads to
-// is replaced, in its own folder, and the link stays. The earlier file must
-// be writable (else 5, as for open_write) and is held, locked as a writer
-// locks it, until it is replaced. A device, a FIFO or a socket is opened as
-// open_write_path opens it (*whole false).
-std::uint16_t open_whole_path(const std::u16string& path, Handle* out, bool* whole);
-// Completes a file of open_whole_path: written to the disk and closed (a
+// How open reaches a file.
+// READ: an existing regular file for reading (anything else, a folder
+//   included, fails with 5), shared with other readers.
+// READ_OWN: READ for a file that must be the folder's own (a participant's
+//   answer): a symbolic link in place of its name, dangling or not, is
+//   refused with 5 and the reason "A symbolic link" (Windows: any
+//   name-surrogate reparse point, a junction too), and so is a file of a
+//   pseudo file system such as /proc or /sys ("On a pseudo file system
+//   (proc)"). Links among the folders on the way are followed as usual.
+// WRITE: created or truncated for writing, held alone; the hold is taken
+//   before truncation, so that a file that another opener holds in a way
+//   that conflicts fails with 5 and is left untouched. A folder is never
+//   opened for writing.
+// WRITE_WHOLE: a regular file written whole or not at all. When path names
+//   a regular file or no file at all, *whole is set and the bytes go to a
+//   new file in the same folder (the target's name, a dot and six
+//   characters; created exclusively, with the earlier file's mode, else the
+//   mode any new file gets), which takes the target's place only at
+//   finish_whole. A symbolic link in place of the name is followed, as an
+//   open would follow it: the file it leads to is replaced, in its own
+//   folder, and the link stays. The earlier file must be writable (else 5,
+//   as for WRITE) and is held, locked as a writer locks it, until it is
+//   replaced. A device, a FIFO or a socket is opened as WRITE opens it
+//   (*whole false), and so is every file when `whole` is not given.
+// RESULT: a file that holds a result for a grading system (a report, a
+//   feedback file): WRITE, but on Windows only a disk file is kept (a device,
+//   by a legacy name such as NUL, AUX or COM1 or otherwise, fails with 5 and
+//   is never opened). POSIX keeps writing a device or a FIFO with a reader.
+// RESULT_NEW: a result file that must not exist yet, created never through a
+//   link: a name that exists in any form (a symbolic link, dangling or not,
+//   a reparse point) fails with 5 ("Already exists" on POSIX). Held alone as
+//   WRITE holds it; only a disk file, as RESULT.
+enum class Mode : std::uint8_t { READ, READ_OWN, WRITE, WRITE_WHOLE, RESULT, RESULT_NEW };
+
+// Opens path (of any length and any characters, relative to the working
+// folder or absolute; the name is never cut) in `mode`. Opening never waits:
+// a file that another opener holds in a way that conflicts fails with 5. A
+// path holding a zero character names no file (code 3). *whole (when given)
+// is set only by WRITE_WHOLE, and false otherwise.
+std::uint16_t open(const std::u16string& path, Mode mode, Handle* out, bool* whole = nullptr);
+// The path that a name given to ASSIGN names: on POSIX its bytes, as
+// arg_path takes them; on Windows the name in the system's ANSI code page.
+std::u16string name_path(const std::string& assigned);
+// Completes a file of WRITE_WHOLE: written to the disk and closed (a
 // failure there is 101), then renamed over the target. On any failure the
 // new file is removed and the target is untouched. h is released either way.
 std::uint16_t finish_whole(Handle h);
-// Closes and removes a file of open_whole_path; the target is untouched.
+// Closes and removes a file of WRITE_WHOLE; the target is untouched.
 void abandon_whole(Handle h);
-// Every file of open_whole_path not yet finished is abandoned: at the end
+// Every file of WRITE_WHOLE not yet finished is abandoned: at the end
 // of the process (exit_process does it), and on SIGINT, SIGTERM and SIGHUP
 // (POSIX; unless ignored at start), after which the process dies of that
 // signal. SIGKILL leaves the new file behind; the target is untouched.
@@ -79,16 +89,6 @@ void abandon_all_whole();
 // True when path names an existing folder.
 bool is_folder(const std::u16string& path);
 
-// Files that hold a result for a grading system (a report, a feedback
-// file). open_result_path creates or truncates like open_write_path; on
-// Windows only a disk file is kept (a device, by a legacy name such as NUL,
-// AUX or COM1 or otherwise, fails with 5 and is never opened). POSIX keeps
-// writing a device or a FIFO with a reader, as open_write does.
-std::uint16_t open_result_path(const std::u16string& path, Handle* out);
-// Creates a file that must not exist yet, never through a link: a name that
-// exists in any form (a symbolic link, dangling or not, a reparse point)
-// fails with 5. Only a disk file, as open_result_path.
-std::uint16_t create_new_path(const std::u16string& path, Handle* out);
 // Removes the name path; a link is removed, never its target. 0 also when
 // there was nothing to remove.
 std::uint16_t remove_path(const std::u16string& path);
@@ -111,7 +111,7 @@ std::u16string join_path(const std::u16string& folder, const std::u16string& nam
 // The wide path that a byte string names (a command-line argument on POSIX,
 // a folder line): on POSIX its bytes decoded from UTF-8, a byte that is no
 // part of valid UTF-8 kept as the lone surrogate U+DC00 + byte, which
-// open_*_path turns back into that byte, so that the same bytes name the same
+// open turns back into that byte, so that the same bytes name the same
 // file in every form; on Windows, whose names are UTF-16 (its arguments
 // arrive so), the folder lines' UTF-8 decoding, a malformed sequence giving
 // "?" (runtime/utf8.h).

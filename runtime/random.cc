@@ -7,13 +7,17 @@ std::uint32_t RANDSEED = 0;
 std::uint32_t OLDRANDSEED = 0;
 
 namespace rt {
+namespace detail {
 std::uint32_t mt_output[MT_N];
 int mt_index = MT_N;
+}  // namespace detail
 }  // namespace rt
 
 namespace {
 
-using rt::MT_N;
+using rt::detail::MT_N;
+using rt::detail::mt_index;
+using rt::detail::mt_output;
 const int MT_M = 397;
 const std::uint32_t MATRIX_A = 0x9908B0DFu;
 const std::uint32_t UPPER_MASK = 0x80000000u;
@@ -26,7 +30,7 @@ void seed(std::uint32_t s) {
   g_state[0] = s;
   for (int i = 1; i < MT_N; i++)
     g_state[i] = 1812433253u * (g_state[i - 1] ^ (g_state[i - 1] >> 30)) + static_cast<std::uint32_t>(i);
-  rt::mt_index = MT_N;
+  mt_index = MT_N;
 }
 
 // Word i of the next state from words i, i + 1 and i + MT_M (indices modulo
@@ -52,8 +56,8 @@ void generate() {
   for (; i < MT_N - MT_M; i++) g_state[i] = twist(g_state[i], g_state[i + 1], g_state[i + MT_M]);
   for (; i < MT_N - 1; i++) g_state[i] = twist(g_state[i], g_state[i + 1], g_state[i + MT_M - MT_N]);
   g_state[MT_N - 1] = twist(g_state[MT_N - 1], g_state[0], g_state[MT_M - 1]);
-  for (int k = 0; k < MT_N; k++) rt::mt_output[k] = temper(g_state[k]);
-  rt::mt_index = 0;
+  for (int k = 0; k < MT_N; k++) mt_output[k] = temper(g_state[k]);
+  mt_index = 0;
 }
 
 }  // namespace

@@ -110,12 +110,11 @@ bool is_open_state(FileState s) { return s == FileState::INPUT_OPEN || s == File
 
 bool is_open(const TextFile& f) { return is_open_state(f.state); }
 
-// How open_file reaches the file.
-enum class Opening { PLAIN, NOFOLLOW, WHOLE };
+bool for_output(plat::Mode mode) { return mode != plat::Mode::READ && mode != plat::Mode::READ_OWN; }
 
-// `path`, when given, names the file in place of f's name.
-void open_file(TextFile& f, bool for_output, const std::u16string* path = nullptr,
-               Opening how = Opening::PLAIN) {
+// `path`, when given, names the file in place of f's name; without either,
+// f is the standard stream of its direction.
+void open_file(TextFile& f, const std::u16string* path, plat::Mode mode) {
   if (rt::pending_io_code != 0) return;
   if (f.state == FileState::UNASSIGNED) {
     fail(IO_NOT_ASSIGNED);
@@ -130,12 +129,14 @@ void open_file(TextFile& f, bool for_output, const std::u16string* path = nullpt
   f.pos = 0;
   f.end = 0;
   f.flush_each_statement = false;
+  const bool output = for_output(mode);
   plat::Handle h = plat::INVALID_HANDLE;
-  const bool nofollow = how == Opening::NOFOLLOW;
-  if (how == Opening::WHOLE && (path != nullptr || f.name_len != 0)) {
+  if (path == nullptr && f.name_len == 0) {
+    h = plat::std_handle(output ? plat::STD_OUT : plat::STD_IN);
+  } else {
     bool whole = false;
     std::uint16_t err =
-        plat::open_whole_path(path != nullptr ? *path : plat::arg_path(std::string(f.name, f.name_len)), &h, &whole);
+        plat::open(path != nullptr ? *path : plat::name_path(std::string(f.name, f.name_len)), mode, &h, &whole);
     if (err != 0) {
       fail(err);
       f.state = FileState::CLOSED;
@@ -143,32 +144,10 @@ void open_file(TextFile& f, bool for_output, const std::u16string* path = nullpt
       return;
     }
     f.whole = whole;
-  } else if (path != nullptr) {
-    std::uint16_t err = for_output ? plat::open_write_path(*path, &h)
-                        : nofollow ? plat::open_read_path_nofollow(*path, &h)
-                                   : plat::open_read_path(*path, &h);
-    if (err != 0) {
-      fail(err);
-      f.state = FileState::CLOSED;
-      f.handle = plat::INVALID_HANDLE;
-      return;
-    }
-  } else if (f.name_len == 0) {
-    h = plat::std_handle(for_output ? plat::STD_OUT : plat::STD_IN);
-  } else {
-    std::uint16_t err = for_output ? plat::open_write(f.name, &h)
-                        : nofollow ? plat::open_read_nofollow(f.name, &h)
-                                   : plat::open_read(f.name, &h);
-    if (err != 0) {
-      fail(err);
-      f.state = FileState::CLOSED;
-      f.handle = plat::INVALID_HANDLE;
-      return;
-    }
   }
   f.handle = h;
-  f.state = for_output ? FileState::OUTPUT_OPEN : FileState::INPUT_OPEN;
-  f.flush_each_statement = for_output && plat::is_std_handle(h);
+  f.state = output ? FileState::OUTPUT_OPEN : FileState::INPUT_OPEN;
+  f.flush_each_statement = output && plat::is_std_handle(h);
 }
 
 }  // namespace
@@ -191,18 +170,18 @@ void ASSIGN(TextFile& f, const std::string& name) {
   set_linebreak(f);
 }
 
-void RESET(TextFile& f) { open_file(f, false); }
+void RESET(TextFile& f) { open_file(f, nullptr, plat::Mode::READ); }
 
-void REWRITE(TextFile& f) { open_file(f, true); }
+void REWRITE(TextFile& f) { open_file(f, nullptr, plat::Mode::WRITE); }
 
 void RESETPATH(TextFile& f, const std::u16string& path) {
   ASSIGN(f, "");
-  open_file(f, false, &path);
+  open_file(f, &path, plat::Mode::READ);
 }
 
 void REWRITEPATH(TextFile& f, const std::u16string& path) {
   ASSIGN(f, "");
-  open_file(f, true, &path);
+  open_file(f, &path, plat::Mode::WRITE);
 }
 
 void REWRITEHANDLE(TextFile& f, plat::Handle h) {
@@ -211,18 +190,18 @@ void REWRITEHANDLE(TextFile& f, plat::Handle h) {
   f.state = FileState::OUTPUT_OPEN;
 }
 
-void RESETNOFOLLOW(TextFile& f) { open_file(f, false, nullptr, Opening::NOFOLLOW); }
+void RESETNOFOLLOW(TextFile& f) { open_file(f, nullptr, plat::Mode::READ_OWN); }
 
 void RESETPATHNOFOLLOW(TextFile& f, const std::u16string& path) {
   ASSIGN(f, "");
-  open_file(f, false, &path, Opening::NOFOLLOW);
+  open_file(f, &path, plat::Mode::READ_OWN);
 }
 
-void REWRITEWHOLE(TextFile& f) { open_file(f, true, nullptr, Opening::WHOLE); }
+void REWRITEWHOLE(TextFile& f) { open_file(f, nullptr, plat::Mode::WRITE_WHOLE); }
 
 void REWRITEPATHWHOLE(TextFile& f, const std::u16string& path) {
   ASSIGN(f, "");
-  open_file(f, true, &path, Opening::WHOLE);
+  open_file(f, &path, plat::Mode::WRITE_WHOLE);
 }
 
 void CLOSE(TextFile& f) {

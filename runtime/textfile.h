@@ -49,19 +49,19 @@ void RESET(TextFile& f);
 void REWRITE(TextFile& f);
 void CLOSE(TextFile& f);
 // ASSIGN and RESET / REWRITE in one, for a file named by a path of any length
-// and any characters (platform.h, open_read_path): the path is never cut.
+// and any characters (platform.h, plat::open): the path is never cut.
 void RESETPATH(TextFile& f, const std::u16string& path);
 void REWRITEPATH(TextFile& f, const std::u16string& path);
 // ASSIGN, then f open for writing on a handle that the caller opened for
-// writing (platform.h: open_result_path, create_new_path); CLOSE releases it.
+// writing (platform.h: Mode::RESULT, Mode::RESULT_NEW); CLOSE releases it.
 void REWRITEHANDLE(TextFile& f, plat::Handle h);
 // RESET and RESETPATH for a file that must be the folder's own (a
 // participant's answer): a symbolic link in place of its name, or a file of
-// a pseudo file system, fails with 5 (platform.h, open_read_nofollow).
+// a pseudo file system, fails with 5 (platform.h, Mode::READ_OWN).
 void RESETNOFOLLOW(TextFile& f);
 void RESETPATHNOFOLLOW(TextFile& f, const std::u16string& path);
 // REWRITE and REWRITEPATH for a file that is written whole or not at all
-// (platform.h, open_whole_path): a regular file, or a name that names none,
+// (platform.h, Mode::WRITE_WHOLE): a regular file, or a name that names none,
 // gets its bytes in a new file of its own in the same folder, which takes
 // the name at CLOSE, once written out, on the disk and closed. Until then
 // the earlier file stays as it was; a failed CLOSE (101, or the code of a

@@ -259,12 +259,15 @@ std::int32_t READINTS(TextFile& f, std::int32_t* out, std::int32_t n) {
   return k;
 }
 
-bool READINTSALL(TextFile& f, std::int32_t* out, std::int32_t n) {
-  if (rt::pending_io_code != 0 || f.state != FileState::INPUT_OPEN || n <= 0) return false;
-  std::uint32_t stop = 0;
-  if (plain_run(f, out, n, &stop) != n) return false;
-  f.pos = stop;
-  return true;
+std::uint32_t rt::read_digit_line(TextFile& f, std::int32_t v[4]) {
+  ReadRun r;
+  if (!open_read_run(f, &r) || r.size < 10) return 0;
+  std::uint64_t digits = 0;
+  const std::uint32_t length = digit_line_length(r.at, &digits);
+  if (length == 0) return 0;
+  for (int k = 0; k < 4; k++) v[k] = static_cast<std::int32_t>((digits >> (16 * k)) & 0xFF);
+  end_read_run(f, length);
+  return length;
 }
 
 // The result grows geometrically (std::string's own growth), so that a long

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "runtime/textfile.h"
@@ -21,10 +22,6 @@ std::int64_t READINT64(TextFile& f);
 // platform calls at the same points, with the same results. Returns how many
 // it read.
 std::int32_t READINTS(TextFile& f, std::int32_t* out, std::int32_t n);
-// The same for exactly n numbers: all of them, or none (false, nothing
-// consumed), for a caller that reads a fixed group (game's four counts) and
-// keeps a check after each READINT of its exact path.
-bool READINTSALL(TextFile& f, std::int32_t* out, std::int32_t n);
 // A line too long for memory raises run-time error 203 through the error hook.
 std::string READSTR(TextFile& f);
 void SKIPLINE(TextFile& f);
@@ -37,3 +34,70 @@ bool SEEKEOF(TextFile& f);
 // number. Anything else, a partial mark included, is left to be read. Reads
 // ahead as the first READINT would; a failed read leaves its code pending.
 void SKIPBOM(TextFile& f);
+
+namespace rt {
+
+// The unread bytes of f's buffer, for a loop that reads whole lines in a row
+// beside the general reads: at[0..size) are the bytes that the next reads
+// would look at before any refill. The caller takes a prefix and ends with
+// end_read_run; the bytes it takes must be exactly what the general reads
+// (READINT, SKIPLINE, ...) would take for the values it uses, without
+// looking past at[size), where a general read would refill.
+struct ReadRun {
+  const std::uint8_t* at;
+  std::uint32_t size;
+};
+// False (and an empty run) with a code pending or f not open for input. It
+// never refills and sets no code.
+inline bool open_read_run(TextFile& f, ReadRun* r) {
+  if (pending_code() != 0 || f.state != FileState::INPUT_OPEN) {
+    r->at = nullptr;
+    r->size = 0;
+    return false;
+  }
+  r->at = f.buf + f.pos;
+  r->size = f.end - f.pos;
+  return true;
+}
+// Takes the first `used` bytes of the run last opened on f (used <= size).
+inline void end_read_run(TextFile& f, std::uint32_t used) { f.pos += used; }
+
+// A line of the shape that casegen and most hand-made cases write, four
+// single digits each followed by a blank, the last blank optional before
+// the line break, "d d d d " CR LF, "d d d d" CR LF or "d d d d" LF, tested
+// eight bytes at a time: the line's length (10, 9 or 8), or 0 for any other
+// bytes; *digits then holds the four digits' values in bytes 0, 2, 4 and 6.
+// Ten bytes must be readable at `at`: four READINTs and a SKIPLINE would
+// take exactly the line and look at no byte past these ten (SKIPLINE looks
+// at the byte after each one it takes except an LF). On a machine that is
+// not little-endian it is always 0, and the general reads do the work.
+inline std::uint32_t digit_line_length(const std::uint8_t* at, std::uint64_t* digits) {
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+  std::uint64_t w;
+  std::memcpy(&w, at, 8);
+  // Bytes 0, 2, 4, 6 become the digits' values, bytes 1, 3, 5 zero when they
+  // are blanks; byte 7 ends the last count.
+  const std::uint64_t t = w ^ 0x0030203020302030u;
+  const std::uint64_t d = t & 0x00FF00FF00FF00FFu;
+  // A byte below 10: bit 7 clear in it and in it plus 0x76.
+  if ((t & 0x0000FF00FF00FF00u) != 0 || ((d | (d + 0x0076007600760076u)) & 0x0080008000800080u) != 0) return 0;
+  *digits = d;
+  const std::uint8_t last = static_cast<std::uint8_t>(w >> 56);
+  if (last == ' ') return at[8] == 13 && at[9] == 10 ? 10 : 0;
+  if (last == 13) return at[8] == 10 ? 9 : 0;
+  return last == 10 ? 8 : 0;
+#else
+  (void)at;
+  (void)digits;
+  return 0;
+#endif
+}
+
+// One whole line of digit_line_length's shape from f's buffer, when ten
+// bytes of it are buffered: its four digits in v and its length, f then
+// just past its line break, as four READINTs and a SKIPLINE would leave it.
+// Otherwise 0 and nothing taken (no refill, no code set; with a code pending
+// or f not open for input, 0).
+std::uint32_t read_digit_line(TextFile& f, std::int32_t v[4]);
+
+}  // namespace rt

@@ -127,6 +127,8 @@ void WRITEEND(TextFile& f) {
 
 namespace rt {
 
+void write_in_blocks(TextFile& f) { f.flush_each_statement = false; }
+
 void write_text_lines(TextFile& f, const char* text) {
   for (const char* p = text; *p;) {
     const char* end = std::strchr(p, '\n');

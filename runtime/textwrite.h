@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "runtime/textfile.h"
@@ -47,5 +48,73 @@ void write_error_line(const std::string& line);
 // DEL made visible ("\r", "\n", "\t", otherwise "\x" and two hexadecimal
 // digits), every other byte as it is.
 std::string visible(const std::string& s);
+
+// The free room of f's buffer, for a loop that writes whole lines in a row
+// beside the general writes: the caller stores bytes at at[0..room) and ends
+// with end_write_run; the bytes at at[0..used) are then written exactly as
+// the WRITECHARs, WRITEINTs and ENDLINEs that give them, none of which would
+// have written the buffer out (f writes out only when full, and not at each
+// statement while the run is open). brk is f's line break (CR LF, or LF and
+// a byte that is no part of it), brk_len its length.
+struct WriteRun {
+  std::uint8_t* at;
+  std::uint32_t room;
+  std::uint8_t brk[2];
+  std::uint8_t brk_len;
+};
+// False (and an empty run) with a code pending, f not open for output, or f
+// flushing at each statement (a standard handle: write_in_blocks turns that
+// off). It never writes out and sets no code.
+inline bool open_write_run(TextFile& f, WriteRun* w) {
+  if (pending_code() != 0 || f.state != FileState::OUTPUT_OPEN || f.flush_each_statement) {
+    *w = WriteRun{nullptr, 0, {0, 0}, 0};
+    return false;
+  }
+  *w = WriteRun{f.buf + f.pos, TEXTFILE_BUFSIZE - f.pos, {f.linebreak[0], f.linebreak[1]}, f.linebreak_len};
+  return true;
+}
+// Takes the first `used` bytes of the run last opened on f (used <= room).
+inline void end_write_run(TextFile& f, std::uint32_t used) { f.pos += used; }
+
+// A line of one letter at at[*o], *o then just past its line break: the bytes
+// of WRITECHAR(c) and ENDLINE. Three bytes must be free at at[*o] (both
+// bytes of brk are stored; after an LF the second lies past the line, where
+// the next line goes or that is never written).
+inline void put_letter_line(WriteRun& w, std::uint32_t* o, char c) {
+  std::uint8_t* p = w.at + *o;
+  p[0] = static_cast<std::uint8_t>(c);
+  p[1] = w.brk[0];
+  p[2] = w.brk[1];
+  *o += 1u + w.brk_len;
+}
+
+// A line of four digits d[0..3] (each 0..9) at at[*o], *o then just past its
+// line break: "d d d d " and the break at `last` = 8, or "d d d d" and the
+// break at `last` = 7 (the break then takes the last blank's place); the
+// bytes of WRITEINT and WRITECHAR(' ') for each digit (the last blank only
+// for 8) and ENDLINE. last + 2 bytes must be free at at[*o] (see
+// put_letter_line).
+inline void put_digit_line(WriteRun& w, std::uint32_t* o, const std::uint32_t d[4], std::uint32_t last) {
+  std::uint8_t* p = w.at + *o;
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+  // "d d d d " as one word: the digits on '0' and blank bytes.
+  const std::uint64_t word = 0x2030203020302030u + d[0] + (static_cast<std::uint64_t>(d[1]) << 16) +
+                             (static_cast<std::uint64_t>(d[2]) << 32) + (static_cast<std::uint64_t>(d[3]) << 48);
+  std::memcpy(p, &word, 8);
+#else
+  for (int k = 0; k < 4; k++) {
+    p[2 * k] = static_cast<std::uint8_t>('0' + d[k]);
+    p[2 * k + 1] = ' ';
+  }
+#endif
+  p[last] = w.brk[0];
+  p[last + 1] = w.brk[1];
+  *o += last + w.brk_len;
+}
+
+// A file on a standard handle (REWRITE of the name "") written in whole
+// blocks, as a disk file is, not at the end of every write statement: for a
+// program whose standard output holds only its file.
+void write_in_blocks(TextFile& f);
 
 }  // namespace rt

@@ -311,7 +311,7 @@ namespace {
     ASSIGN(F, "");
     REWRITE(F);
     IOCHECK();
-    F.flush_each_statement = false;
+    rt::write_in_blocks(F);
   }
   if (o.lf) rt::use_lf_line_end(F);
   WRITEINT(F, o.n);

@@ -74,7 +74,7 @@ int run_answer(const Args& args, Starter) {
     ASSIGN(ANSWERFILE, "");
     REWRITE(ANSWERFILE);
     // Whole blocks, as a file: not a write at every line.
-    ANSWERFILE.flush_each_statement = false;
+    rt::write_in_blocks(ANSWERFILE);
   } else {
     // Whole or not at all: a failure part-way leaves the earlier answer.
     REWRITEPATHWHOLE(ANSWERFILE, args[2]);

@@ -57,7 +57,7 @@ std::string text_of(const std::u16string& s) { return wide_to_utf8(s); }
 
 std::uint16_t open_result(TextFile& f, const std::u16string& path, bool fresh) {
   plat::Handle h = plat::INVALID_HANDLE;
-  const std::uint16_t code = fresh ? plat::create_new_path(path, &h) : plat::open_result_path(path, &h);
+  const std::uint16_t code = plat::open(path, fresh ? plat::Mode::RESULT_NEW : plat::Mode::RESULT, &h);
   if (code != 0) return code;
   REWRITEHANDLE(f, h);
   rt::use_platform_line_end(f);

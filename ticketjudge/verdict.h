@@ -107,7 +107,7 @@ std::string io_text(std::uint16_t code);
 std::string text_of(const std::u16string& s);
 // Opens f for writing a result at path, with the platform's line end: a new
 // file that may not exist in any form yet (`fresh`), or one created or
-// truncated (platform.h, create_new_path and open_result_path). The I/O code.
+// truncated (platform.h, Mode::RESULT_NEW and Mode::RESULT). The I/O code.
 std::uint16_t open_result(TextFile& f, const std::u16string& path, bool fresh);
 // The line of a checker failure: the FAIL outcome's prefix, "FAIL ", and
 // the reason. Every form writes a checker failure through it.

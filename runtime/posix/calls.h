@@ -107,5 +107,17 @@ int last_errno();
 // and its I/O code returned: a missing name on the way is "path not found".
 std::uint16_t open_folder_by_parts(const std::string& folder, int* dir);
 
+// Opens name in the folder dir (AT_FDCWD: the working folder) without
+// blocking, without taking a controlling terminal and closed on exec, with
+// mode 0666 when it creates; the one EINTR loop of the opens (posix/platform.cc).
+int open_retrying(int dir, const char* name, int flags);
+// Takes `lock` (LOCK_SH or LOCK_EX) on fd without waiting. A file system
+// without advisory locks (ENOLCK, EINVAL, EOPNOTSUPP) leaves it unlocked; any
+// other failure closes fd and is the code, 5 when another process holds it.
+std::uint16_t lock_or_close(int fd, int lock);
+
+// Mode::WRITE_WHOLE of plat::open (posix/whole.cc).
+std::uint16_t open_whole(const std::u16string& path, Handle* out, bool* whole);
+
 }  // namespace posix
 }  // namespace plat

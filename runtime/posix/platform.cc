@@ -52,15 +52,6 @@ struct At {
   const char* name;
 };
 
-int open_retrying(At at, int flags) {
-  int fd;
-  flags |= O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
-  do {
-    fd = at.dir == AT_FDCWD ? SYS(open)(at.name, flags, 0666) : SYS(openat)(at.dir, at.name, flags, 0666);
-  } while (fd < 0 && errno == EINTR);
-  return fd;
-}
-
 int stat_at(At at, struct stat* st, int flags) {
   if (at.dir == AT_FDCWD && flags == 0) return SYS(stat)(at.name, st);
   return SYS(fstatat)(at.dir, at.name, st, flags);
@@ -113,20 +104,6 @@ const char* pseudo_file_system(int fd) {
   return nullptr;
 }
 
-// Takes `lock` (LOCK_SH or LOCK_EX) on fd without waiting. A file system
-// without advisory locks (ENOLCK, EINVAL, EOPNOTSUPP) leaves it unlocked; any
-// other failure closes fd and is the code, 5 when another process holds it.
-std::uint16_t lock_or_close(int fd, int lock) {
-  int r;
-  do {
-    r = SYS(flock)(fd, lock | LOCK_NB);
-  } while (r != 0 && errno == EINTR);
-  if (r == 0 || errno == ENOLCK || errno == EINVAL || errno == EOPNOTSUPP) return 0;
-  const int e = errno;
-  SYS(close)(fd);
-  return e == EWOULDBLOCK ? refused("Locked by another process") : failed(e, OP_OPEN);
-}
-
 // What may be opened: `own` asks for a file of the folder's own, neither a
 // symbolic link in place of the last name (followed or dangling) nor a file
 // of a pseudo file system.
@@ -142,12 +119,13 @@ enum class Reach { ANY, OWN };
 std::uint16_t open_locked(At at, int flags, int lock, int* out, Reach reach = Reach::ANY) {
   const bool reading = (flags & O_ACCMODE) == O_RDONLY;
   if (reach == Reach::OWN) flags |= O_NOFOLLOW;
-  int fd = open_retrying(at, flags);
+  int fd = open_retrying(at.dir, at.name, flags);
   if (fd < 0) {
     int e = errno;
     struct stat st;
     if (e == ELOOP && reach == Reach::OWN && stat_at(at, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode))
       return refused("A symbolic link");
+    if (e == EEXIST && (flags & O_EXCL)) return refused("Already exists");
     if (e == ENXIO && (reading || names_a_pipe(at)))
       return refused(reading ? "Not a regular file" : "No process is reading it");
     return failed(e, OP_OPEN, at.dir == AT_FDCWD ? at.name : nullptr);
@@ -196,6 +174,26 @@ std::uint16_t truncate_opened(int fd) {
 
 }  // namespace
 
+int posix::open_retrying(int dir, const char* name, int flags) {
+  int fd;
+  flags |= O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+  do {
+    fd = dir == AT_FDCWD ? SYS(open)(name, flags, 0666) : SYS(openat)(dir, name, flags, 0666);
+  } while (fd < 0 && errno == EINTR);
+  return fd;
+}
+
+std::uint16_t posix::lock_or_close(int fd, int lock) {
+  int r;
+  do {
+    r = SYS(flock)(fd, lock | LOCK_NB);
+  } while (r != 0 && errno == EINTR);
+  if (r == 0 || errno == ENOLCK || errno == EINVAL || errno == EOPNOTSUPP) return 0;
+  const int e = errno;
+  SYS(close)(fd);
+  return e == EWOULDBLOCK ? refused("Locked by another process") : failed(e, OP_OPEN);
+}
+
 // ---- the interface ---------------------------------------------------------
 
 // A standard descriptor that is closed at start gets a placeholder that
@@ -223,30 +221,6 @@ void init() {
 Handle std_handle(StdStream which) { return g_std[which]; }
 
 bool is_std_handle(Handle h) { return h == g_std[0] || h == g_std[1] || h == g_std[2]; }
-
-std::uint16_t open_read(const char* name, Handle* out) {
-  int fd = -1;
-  std::uint16_t code = open_locked({AT_FDCWD, name}, O_RDONLY, LOCK_SH, &fd);
-  if (code == 0) *out = fd;
-  return code;
-}
-
-std::uint16_t open_read_nofollow(const char* name, Handle* out) {
-  int fd = -1;
-  std::uint16_t code = open_locked({AT_FDCWD, name}, O_RDONLY, LOCK_SH, &fd, Reach::OWN);
-  if (code == 0) *out = fd;
-  return code;
-}
-
-// The lock is taken before the file is truncated, so that an open refused
-// because another opener holds the file leaves it untouched.
-std::uint16_t open_write(const char* name, Handle* out) {
-  int fd = -1;
-  std::uint16_t code = open_locked({AT_FDCWD, name}, O_WRONLY | O_CREAT, LOCK_EX, &fd);
-  if (code == 0) code = truncate_opened(fd);
-  if (code == 0) *out = fd;
-  return code;
-}
 
 namespace {
 
@@ -280,33 +254,46 @@ std::uint16_t open_by_path(const std::u16string& path, Open open) {
 
 }  // namespace
 
-std::uint16_t open_read_path(const std::u16string& path, Handle* out) {
-  return open_by_path(path, [out](At at) {
+namespace {
+
+// How each mode opens: the flags, the lock, what may be reached, and
+// whether the file is truncated once its lock is taken (so that an open
+// refused because another opener holds the file leaves it untouched).
+// RESULT_NEW creates exclusively and never through a link (O_EXCL refuses
+// any existing name, a dangling link too: "Already exists"), and still goes
+// through the lock and the check of what was opened. WRITE_WHOLE is
+// whole.cc's; its row is WRITE's, for what it writes as it is.
+struct ModeRow {
+  int flags;
+  int lock;
+  Reach reach;
+  bool truncate;
+};
+const ModeRow MODES[] = {
+    {O_RDONLY, LOCK_SH, Reach::ANY, false},                         // READ
+    {O_RDONLY, LOCK_SH, Reach::OWN, false},                         // READ_OWN
+    {O_WRONLY | O_CREAT, LOCK_EX, Reach::ANY, true},                // WRITE
+    {O_WRONLY | O_CREAT, LOCK_EX, Reach::ANY, true},                // WRITE_WHOLE
+    {O_WRONLY | O_CREAT, LOCK_EX, Reach::ANY, true},                // RESULT
+    {O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, LOCK_EX, Reach::ANY, false},  // RESULT_NEW
+};
+
+}  // namespace
+
+std::uint16_t open(const std::u16string& path, Mode mode, Handle* out, bool* whole) {
+  if (whole != nullptr) *whole = false;
+  if (mode == Mode::WRITE_WHOLE && whole != nullptr) return open_whole(path, out, whole);
+  const ModeRow& row = MODES[static_cast<int>(mode)];
+  return open_by_path(path, [out, &row](At at) {
     int fd = -1;
-    std::uint16_t code = open_locked(at, O_RDONLY, LOCK_SH, &fd);
+    std::uint16_t code = open_locked(at, row.flags, row.lock, &fd, row.reach);
+    if (code == 0 && row.truncate) code = truncate_opened(fd);
     if (code == 0) *out = fd;
     return code;
   });
 }
 
-std::uint16_t open_read_path_nofollow(const std::u16string& path, Handle* out) {
-  return open_by_path(path, [out](At at) {
-    int fd = -1;
-    std::uint16_t code = open_locked(at, O_RDONLY, LOCK_SH, &fd, Reach::OWN);
-    if (code == 0) *out = fd;
-    return code;
-  });
-}
-
-std::uint16_t open_write_path(const std::u16string& path, Handle* out) {
-  return open_by_path(path, [out](At at) {
-    int fd = -1;
-    std::uint16_t code = open_locked(at, O_WRONLY | O_CREAT, LOCK_EX, &fd);
-    if (code == 0) code = truncate_opened(fd);
-    if (code == 0) *out = fd;
-    return code;
-  });
-}
+std::u16string name_path(const std::string& assigned) { return arg_path(assigned); }
 
 bool is_folder(const std::u16string& path) {
   std::string p;
@@ -318,22 +305,6 @@ bool is_folder(const std::u16string& path) {
   if (open_folder_by_parts(p, &dir) != 0) return false;
   if (dir != AT_FDCWD) SYS(close)(dir);
   return true;
-}
-
-std::uint16_t open_result_path(const std::u16string& path, Handle* out) { return open_write_path(path, out); }
-
-std::uint16_t create_new_path(const std::u16string& path, Handle* out) {
-  return open_by_path(path, [out](At at) -> std::uint16_t {
-    const int flags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY;
-    int fd;
-    do {
-      fd = at.dir == AT_FDCWD ? SYS(open)(at.name, flags, 0666) : SYS(openat)(at.dir, at.name, flags, 0666);
-    } while (fd < 0 && errno == EINTR);
-    if (fd < 0 && errno == EEXIST) return refused("Already exists");
-    if (fd < 0) return failed(errno, OP_OPEN, at.dir == AT_FDCWD ? at.name : nullptr);
-    *out = fd;
-    return 0;
-  });
 }
 
 std::uint16_t remove_path(const std::u16string& path) {

@@ -1,5 +1,5 @@
 // The POSIX back end of the platform layer: files written whole or not at
-// all (platform.h, open_whole_path). The new contents go to a file of their
+// all (platform.h, Mode::WRITE_WHOLE). The new contents go to a file of their
 // own in the target's folder, which takes the target's name by one rename
 // once it is complete, on the disk and closed; until then the target is as
 // it was. The unfinished files are removed at the end of the program and on
@@ -162,7 +162,8 @@ std::uint16_t find_target(std::string p, int* dir, std::string* leaf, struct sta
 }
 
 // The new file: the target's name, a dot and six characters, cut so that
-// it stays one name; created exclusively, never through a link.
+// it stays one name; created exclusively, never through a link (open
+// without blocking, which a regular file ignores).
 std::uint16_t create_beside(int dir, const std::string& leaf, std::string* name, int* out) {
   static const char LETTERS[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
   static std::uint32_t count = 0;
@@ -174,10 +175,7 @@ std::uint16_t create_beside(int dir, const std::string& leaf, std::string* name,
                       (static_cast<std::uint64_t>(SYS(getpid)()) << 40) ^ (++count * 0x9E3779B97F4A7C15ull);
     std::string candidate = prefix;
     for (int k = 0; k < 6; k++, x /= 62) candidate.push_back(LETTERS[x % 62]);
-    int fd;
-    do {
-      fd = SYS(openat)(dir, candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0666);
-    } while (fd < 0 && errno == EINTR);
+    const int fd = open_retrying(dir, candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW);
     if (fd >= 0) {
       *name = candidate;
       *out = fd;
@@ -189,31 +187,20 @@ std::uint16_t create_beside(int dir, const std::string& leaf, std::string* name,
 }
 
 // The earlier file, opened for writing without truncating it: refused as
-// open_write would refuse it (no write permission, a file another program
+// WRITE would refuse it (no write permission, a file another program
 // of the kit reads or writes: 5), and then held locked until the new file
 // has replaced it.
 std::uint16_t hold_earlier(int dir, const std::string& leaf, int* held) {
-  int fd;
-  do {
-    fd = SYS(openat)(dir, leaf.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0);
-  } while (fd < 0 && errno == EINTR);
+  const int fd = open_retrying(dir, leaf.c_str(), O_WRONLY | O_NOFOLLOW);
   if (fd < 0) return failed(errno, OP_OPEN);
-  int r;
-  do {
-    r = SYS(flock)(fd, LOCK_EX | LOCK_NB);
-  } while (r != 0 && errno == EINTR);
-  if (r != 0 && errno != ENOLCK && errno != EINVAL && errno != EOPNOTSUPP) {
-    const int e = errno;
-    SYS(close)(fd);
-    return e == EWOULDBLOCK ? refused("Locked by another process") : failed(e, OP_OPEN);
-  }
+  if (std::uint16_t code = lock_or_close(fd, LOCK_EX)) return code;
   *held = fd;
   return 0;
 }
 
 }  // namespace
 
-std::uint16_t open_whole_path(const std::u16string& path, Handle* out, bool* whole) {
+std::uint16_t posix::open_whole(const std::u16string& path, Handle* out, bool* whole) {
   *whole = false;
   const std::string p = path_bytes(path);
   if (p.empty()) return failed(ENOENT, OP_OPEN);
@@ -227,9 +214,9 @@ std::uint16_t open_whole_path(const std::u16string& path, Handle* out, bool* who
     return refused("Is a directory");
   }
   if (st.st_mode != 0 && !S_ISREG(st.st_mode)) {
-    // A device, a FIFO, a socket: written as it is, as open_write does.
+    // A device, a FIFO, a socket: written as it is, as WRITE writes it.
     SYS(close)(dir);
-    return open_write_path(path, out);
+    return plat::open(path, Mode::WRITE, out);
   }
   Unfinished* slot = nullptr;
   for (Unfinished& u : g_files)

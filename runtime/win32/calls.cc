@@ -18,7 +18,7 @@ const char* g_last_reason = nullptr;
 // The one mapping from a Win32 error number to an I/O code. A row maps the
 // numbers first..last onto code, code + 1, ...; numbers in no row stay as
 // they are. Two cases the table cannot express keep the result nonzero: a
-// failure that left no error number (CreateFileA returning 0) is an invalid
+// failure that left no error number (CreateFileW returning 0) is an invalid
 // handle, 6, and a number beyond 16 bits becomes 65535.
 std::uint16_t io_code(std::uint32_t err) {
   static const struct {

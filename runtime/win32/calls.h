@@ -16,13 +16,13 @@ namespace win32 {
 // that a test can replace one by name. `current` starts as the real call.
 // The list of calls: the table and its index are both made from it, so that
 // they cannot disagree.
-#define KIT_SYSCALLS(X)                                                                         \
-  X(GetStdHandle) X(CreateFileA) X(ReadFile) X(WriteFile) X(CloseHandle) X(GetLastError)      \
-  X(GetConsoleMode) X(GetConsoleOutputCP) X(GetCurrentDirectoryW) X(SetCurrentDirectoryW)     \
-  X(GetTickCount) X(ExitProcess) X(GetFileType) X(CreateFileW) X(GetFullPathNameW)           \
-  X(GetFileAttributesW) X(FormatMessageW) X(GetFileInformationByHandleEx)                    \
-  X(GetFileInformationByHandle) X(MoveFileExW) X(DeleteFileW) X(MultiByteToWideChar)        \
-  X(GetCurrentProcessId) X(GetFinalPathNameByHandleW) X(FlushFileBuffers) X(SetConsoleCtrlHandler)
+#define KIT_SYSCALLS(X)                                                                     \
+  X(GetStdHandle) X(ReadFile) X(WriteFile) X(CloseHandle) X(GetLastError) X(GetConsoleMode) \
+  X(GetConsoleOutputCP) X(GetCurrentDirectoryW) X(SetCurrentDirectoryW) X(GetTickCount)     \
+  X(ExitProcess) X(GetFileType) X(CreateFileW) X(GetFullPathNameW) X(GetFileAttributesW)    \
+  X(FormatMessageW) X(GetFileInformationByHandleEx) X(GetFileInformationByHandle)           \
+  X(MoveFileExW) X(DeleteFileW) X(MultiByteToWideChar) X(GetCurrentProcessId)               \
+  X(GetFinalPathNameByHandleW) X(FlushFileBuffers) X(SetConsoleCtrlHandler)
 
 #define KIT_SYSCALL_INDEX(fn) CALL_##fn,
 enum SyscallIndex { KIT_SYSCALLS(KIT_SYSCALL_INDEX) CALL_COUNT };
@@ -67,6 +67,8 @@ std::wstring long_form(const std::wstring& full);
 std::uint16_t name_for_system(const std::u16string& path, std::wstring* name);
 // True when the last name of path is a legacy device name (NUL, COM1...).
 bool names_device(const std::u16string& path);
+// Mode::WRITE_WHOLE of plat::open (win32/whole.cc).
+std::uint16_t open_whole(const std::u16string& path, Handle* out, bool* whole);
 
 }  // namespace win32
 }  // namespace plat

@@ -75,23 +75,6 @@ std::uint16_t take_handle(HANDLE h, DWORD access, Handle* out) {
   return 0;
 }
 
-// Readers share a file (FILE_SHARE_READ); a writer shares it with nobody.
-// While a long working folder is in use, a relative name is opened by its
-// full path in the \\?\ form.
-std::uint16_t open_file(const char* name, DWORD access, DWORD share, DWORD disposition, Handle* out) {
-  *out = INVALID_HANDLE;
-  HANDLE h;
-  if (g_long_cwd.empty() || !relative(widen(name))) {
-    h = SYS(CreateFileA)(name, access, share, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
-  } else {
-    std::wstring full = full_form(widen(name));
-    if (full.empty()) return failed(SYS(GetLastError)());
-    h = SYS(CreateFileW)(long_form(full).c_str(), access, share, nullptr, disposition, FILE_ATTRIBUTE_NORMAL,
-                         nullptr);
-  }
-  return take_handle(h, access, out);
-}
-
 // The form in which a path of any length reaches the file calls: as given
 // while its full form is shorter than MAX_PATH and it does not depend on a
 // long working folder; otherwise that full form in the \\?\ form, which has
@@ -105,14 +88,6 @@ std::wstring path_form(const std::wstring& p) {
   return long_form(full);
 }
 
-std::uint16_t open_path(const std::u16string& path, DWORD access, DWORD share, DWORD disposition, Handle* out,
-                        DWORD flags = FILE_ATTRIBUTE_NORMAL) {
-  *out = INVALID_HANDLE;
-  std::wstring name;
-  if (std::uint16_t code = name_for_system(path, &name)) return code;
-  return take_handle(SYS(CreateFileW)(name.c_str(), access, share, nullptr, disposition, flags, nullptr), access, out);
-}
-
 std::uint16_t not_a_disk_file() { return refused("Not a disk file"); }
 
 // A file opened for writing that turned out not to be a disk file is closed
@@ -123,16 +98,6 @@ std::uint16_t keep_disk_file(std::uint16_t code, Handle* out) {
   SYS(CloseHandle)(win(*out));
   *out = INVALID_HANDLE;
   return not_a_disk_file();
-}
-
-// The name by which a relative `name` reaches the file calls: itself, or
-// while a long working folder is in use its full path in the \\?\ form.
-// Empty when that cannot be formed.
-std::wstring call_name(const char* name) {
-  const std::wstring wide = widen(name);
-  if (g_long_cwd.empty() || !relative(wide)) return wide;
-  const std::wstring full = full_form(wide);
-  return full.empty() ? full : long_form(full);
 }
 
 std::uint16_t refuse(HANDLE h, const char* reason) {
@@ -220,52 +185,51 @@ bool plat::win32::names_device(const std::u16string& path) {
          upper[3] >= '1' && upper[3] <= '9';
 }
 
-std::uint16_t open_read(const char* name, Handle* out) {
-  return open_file(name, GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING, out);
-}
+namespace {
 
-std::uint16_t open_write(const char* name, Handle* out) {
-  return open_file(name, GENERIC_WRITE, 0, CREATE_ALWAYS, out);
-}
+// How each mode opens: readers share a file (FILE_SHARE_READ), a writer
+// shares it with nobody. CREATE_NEW fails on any existing name, and
+// FILE_FLAG_OPEN_REPARSE_POINT makes sure that a link is never followed to
+// create its target. READ_OWN and WRITE_WHOLE have bodies of their own.
+struct ModeRow {
+  DWORD access, share, disposition, flags;
+  bool disk_only;
+};
+const ModeRow MODES[] = {
+    {GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, false},  // READ
+    {GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, false},  // READ_OWN
+    {GENERIC_WRITE, 0, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, false},               // WRITE
+    {GENERIC_WRITE, 0, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, false},               // WRITE_WHOLE
+    {GENERIC_WRITE, 0, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, true},                // RESULT
+    {GENERIC_WRITE, 0, CREATE_NEW, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, true},  // RESULT_NEW
+};
 
-std::uint16_t open_read_path(const std::u16string& path, Handle* out) {
-  return open_path(path, GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING, out);
-}
+}  // namespace
 
-std::uint16_t open_read_nofollow(const char* name, Handle* out) {
-  const std::wstring w = call_name(name);
-  if (w.empty()) return failed(*name == '\0' ? ERROR_FILE_NOT_FOUND : SYS(GetLastError)());
-  return open_own(w, out);
-}
-
-std::uint16_t open_read_path_nofollow(const std::u16string& path, Handle* out) {
+std::uint16_t open(const std::u16string& path, Mode mode, Handle* out, bool* whole) {
+  if (whole != nullptr) *whole = false;
   *out = INVALID_HANDLE;
+  if (mode == Mode::WRITE_WHOLE && whole != nullptr) return open_whole(path, out, whole);
+  const ModeRow& row = MODES[static_cast<int>(mode)];
+  if (row.disk_only && names_device(path)) return not_a_disk_file();
   std::wstring name;
   if (std::uint16_t code = name_for_system(path, &name)) return code;
-  return open_own(name, out);
+  if (mode == Mode::READ_OWN) return open_own(name, out);
+  const std::uint16_t code = take_handle(
+      SYS(CreateFileW)(name.c_str(), row.access, row.share, nullptr, row.disposition, row.flags, nullptr), row.access,
+      out);
+  return row.disk_only ? keep_disk_file(code, out) : code;
 }
 
-std::uint16_t open_write_path(const std::u16string& path, Handle* out) {
-  return open_path(path, GENERIC_WRITE, 0, CREATE_ALWAYS, out);
+std::u16string name_path(const std::string& assigned) {
+  const std::wstring w = widen(assigned.c_str());
+  return std::u16string(w.begin(), w.end());
 }
 
-std::uint16_t open_result_path(const std::u16string& path, Handle* out) {
-  if (names_device(path)) return not_a_disk_file();
-  return keep_disk_file(open_path(path, GENERIC_WRITE, 0, CREATE_ALWAYS, out), out);
-}
-
-// CREATE_NEW fails on any existing name; FILE_FLAG_OPEN_REPARSE_POINT makes
-// sure that a link is never followed to create its target.
-std::uint16_t create_new_path(const std::u16string& path, Handle* out) {
-  if (names_device(path)) return not_a_disk_file();
-  return keep_disk_file(
-      open_path(path, GENERIC_WRITE, 0, CREATE_NEW, out, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT), out);
-}
-
+// Nothing to remove (no such file, an empty path) is 0.
 std::uint16_t remove_path(const std::u16string& path) {
-  if (path.find(u'\0') != std::u16string::npos) return IO_PATH_NOT_FOUND;
-  const std::wstring name = path_form(std::wstring(path.begin(), path.end()));
-  if (name.empty()) return failed(SYS(GetLastError)());
+  std::wstring name;
+  if (std::uint16_t code = name_for_system(path, &name)) return code == IO_FILE_NOT_FOUND ? 0 : code;
   if (SYS(DeleteFileW)(name.c_str())) return 0;
   const DWORD err = SYS(GetLastError)();
   if (err == ERROR_FILE_NOT_FOUND) return 0;
@@ -276,9 +240,8 @@ namespace {
 
 // The volume and index of an existing file; false when it cannot be opened.
 bool file_identity(const std::u16string& path, BY_HANDLE_FILE_INFORMATION* info) {
-  if (path.empty() || path.find(u'\0') != std::u16string::npos) return false;
-  const std::wstring name = path_form(std::wstring(path.begin(), path.end()));
-  if (name.empty()) return false;
+  std::wstring name;
+  if (name_for_system(path, &name) != 0) return false;
   HANDLE h = SYS(CreateFileW)(name.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                               OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (h == INVALID_HANDLE_VALUE) return false;
@@ -337,9 +300,8 @@ std::u16string join_path(const std::u16string& folder, const std::u16string& nam
 }
 
 bool is_folder(const std::u16string& path) {
-  if (path.empty() || path.find(u'\0') != std::u16string::npos) return false;
-  const std::wstring name = path_form(std::wstring(path.begin(), path.end()));
-  if (name.empty()) return false;
+  std::wstring name;
+  if (name_for_system(path, &name) != 0) return false;
   DWORD attributes = SYS(GetFileAttributesW)(name.c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }

@@ -1,5 +1,5 @@
 // The Win32 back end of the platform layer: files written whole or not at
-// all (platform.h, open_whole_path). The new contents go to a file of their
+// all (platform.h, Mode::WRITE_WHOLE). The new contents go to a file of their
 // own in the target's folder, which MoveFileExW puts in the target's place
 // once it is complete, flushed and closed; until then the target is as it
 // was. The unfinished files are removed at the end of the program and when
@@ -60,10 +60,10 @@ std::wstring final_path(HANDLE h, const std::wstring& name) {
 
 }  // namespace
 
-std::uint16_t open_whole_path(const std::u16string& path, Handle* out, bool* whole) {
+std::uint16_t win32::open_whole(const std::u16string& path, Handle* out, bool* whole) {
   *whole = false;
   *out = INVALID_HANDLE;
-  if (names_device(path)) return open_write_path(path, out);
+  if (names_device(path)) return plat::open(path, Mode::WRITE, out);
   std::wstring name;
   if (std::uint16_t code = name_for_system(path, &name)) return code;
   const DWORD attributes = SYS(GetFileAttributesW)(name.c_str());
@@ -76,13 +76,13 @@ std::uint16_t open_whole_path(const std::u16string& path, Handle* out, bool* who
     // Read-only: not written, as CreateFileW for writing refuses it (and
     // as MoveFileExW would refuse to replace it).
     if (attributes & FILE_ATTRIBUTE_READONLY) return failed(ERROR_ACCESS_DENIED);
-    // Refused as REWRITE would refuse it: read-only, or open elsewhere.
+    // Refused as WRITE would refuse it: read-only, or open elsewhere.
     HANDLE probe = SYS(CreateFileW)(name.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
                                     nullptr);
     if (probe == INVALID_HANDLE_VALUE || probe == nullptr) return failed(SYS(GetLastError)());
     if (SYS(GetFileType)(probe) != FILE_TYPE_DISK) {
       SYS(CloseHandle)(probe);
-      return open_write_path(path, out);
+      return plat::open(path, Mode::WRITE, out);
     }
     if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) name = final_path(probe, name);
     SYS(CloseHandle)(probe);

@@ -24,6 +24,7 @@
 #include "runtime/textread.h"
 #include "tests/fuzz/reader_model.h"
 #include "tests/support/files.h"
+#include "tests/support/bulk_read.h"
 #include "tests/support/syscall.h"
 
 namespace {

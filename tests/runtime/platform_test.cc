@@ -3,6 +3,7 @@
 // table, the working folder and the clock.
 #include <dirent.h>
 #include <errno.h>
+#include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -95,6 +96,82 @@ TEST_F(Platform, RefusedOpens) {
       {"a character device, writing", "/dev/null", true, 0},
   };
   for (const auto& c : cases) EXPECT_EQ(open_code(c.name, c.for_output), c.code) << c.what;
+}
+
+// Every mode of the one open against every kind of name. The file each
+// row meets is made afresh in a folder of its own; "held" is a regular file
+// that another writer holds. A refused open leaves the file as it was.
+TEST_F(Platform, EachModeAgainstEachKindOfName) {
+  using plat::Mode;
+  enum { MISSING, REGULAR, LINK, DANGLING, FOLDER, FIFO, HELD, KINDS };
+  const char* const kinds[KINDS] = {"missing", "regular", "link", "dangling link", "folder", "FIFO", "held"};
+  const struct {
+    Mode mode;
+    const char* what;
+    std::uint16_t code[KINDS];
+  } rows[] = {
+      {Mode::READ, "READ", {2, 0, 0, 2, 5, 5, 5}},
+      {Mode::READ_OWN, "READ_OWN", {2, 0, 5, 5, 5, 5, 5}},
+      {Mode::WRITE, "WRITE", {0, 0, 0, 0, 5, 5, 5}},
+      {Mode::WRITE_WHOLE, "WRITE_WHOLE", {0, 0, 0, 0, 5, 5, 5}},
+      {Mode::RESULT, "RESULT", {0, 0, 0, 0, 5, 5, 5}},
+      {Mode::RESULT_NEW, "RESULT_NEW", {0, 5, 5, 5, 5, 5, 5}},
+  };
+  int n = 0;
+  for (const auto& row : rows)
+    for (int kind = 0; kind < KINDS; kind++) {
+      SCOPED_TRACE(std::string(row.what) + ", " + kinds[kind]);
+      const std::string folder = "case" + std::to_string(n++);
+      dir_.mkdir(folder);
+      const std::string name = dir_.sub(folder + "/f");
+      if (kind == REGULAR || kind == HELD) dir_.write(folder + "/f", "old");
+      if (kind == LINK) dir_.write(folder + "/to", "old");
+      if (kind == LINK || kind == DANGLING) {
+        ASSERT_EQ(symlink("to", name.c_str()), 0);
+      }
+      if (kind == FOLDER) dir_.mkdir(folder + "/f");
+      if (kind == FIFO) {
+        ASSERT_EQ(mkfifo(name.c_str(), 0644), 0);
+      }
+      plat::Handle holder = plat::INVALID_HANDLE;
+      if (kind == HELD) {
+        ASSERT_EQ(plat::open(plat::arg_path(name), Mode::WRITE, &holder), 0);
+      }
+      plat::Handle h = plat::INVALID_HANDLE;
+      bool whole = false;
+      EXPECT_EQ(plat::open(plat::arg_path(name), row.mode, &h, &whole), row.code[kind]);
+      EXPECT_EQ(whole, row.mode == Mode::WRITE_WHOLE && row.code[kind] == 0);
+      if (row.code[kind] != 0) {
+        EXPECT_EQ(h, plat::INVALID_HANDLE);
+        if (kind == REGULAR || kind == LINK) {
+          EXPECT_EQ(dir_.read(folder + (kind == LINK ? "/to" : "/f")), "old");
+        }
+      } else if (whole) {
+        plat::abandon_whole(h);
+      } else {
+        plat::close(h);
+      }
+      if (kind == HELD) plat::close(holder);
+    }
+}
+
+// The reasons of the refusals of our own, and the lock that a file made new
+// takes like any other writer's.
+TEST_F(Platform, ANewResultFileIsHeldAndAnExistingNameIsRefused) {
+  dir_.write("there", "old");
+  ASSERT_EQ(symlink("nowhere", dir_.sub("dangling").c_str()), 0);
+  plat::Handle h = plat::INVALID_HANDLE;
+  for (const char* name : {"there", "dangling"}) {
+    EXPECT_EQ(plat::open(plat::arg_path(dir_.sub(name)), plat::Mode::RESULT_NEW, &h), 5) << name;
+    EXPECT_EQ(plat::last_error_text(), "Already exists") << name;
+  }
+  EXPECT_FALSE(dir_.exists("nowhere"));
+  EXPECT_EQ(plat::open(plat::arg_path(dir_.sub("dangling")), plat::Mode::READ_OWN, &h), 5);
+  EXPECT_EQ(plat::last_error_text(), "A symbolic link");
+  ASSERT_EQ(plat::open(plat::arg_path(dir_.sub("new")), plat::Mode::RESULT_NEW, &h), 0);
+  EXPECT_EQ(open_code(dir_.sub("new"), false), 5);
+  plat::close(h);
+  EXPECT_EQ(open_code(dir_.sub("new"), false), 0);
 }
 
 // A file written whole: its bytes go to a file of its own beside the
@@ -411,6 +488,54 @@ TEST_F(Platform, InjectedFailuresGiveTheirCodes) {
   }
 }
 
+// Each open of a file (not of a folder on the way) is interrupted once
+// before it is let through.
+bool g_just_interrupted = false;
+bool interrupted(int flags) {
+  if ((flags & O_DIRECTORY) != 0) return false;
+  g_just_interrupted = !g_just_interrupted;
+  if (g_just_interrupted) errno = EINTR;
+  return g_just_interrupted;
+}
+int open_interrupted(const char* name, int flags, mode_t mode) {
+  return interrupted(flags) ? -1 : ::open(name, flags, mode);
+}
+int openat_interrupted(int dir, const char* name, int flags, mode_t mode) {
+  return interrupted(flags) ? -1 : ::openat(dir, name, flags, mode);
+}
+
+// Every mode retries an interrupted open: a new name and an existing file
+// give what they give without the interruption.
+TEST_F(Platform, EachModeRetriesAnInterruptedOpen) {
+  using plat::Mode;
+  const struct {
+    Mode mode;
+    const char* what;
+    std::uint16_t missing, existing;
+  } rows[] = {
+      {Mode::READ, "READ", 2, 0},     {Mode::READ_OWN, "READ_OWN", 2, 0}, {Mode::WRITE, "WRITE", 0, 0},
+      {Mode::WRITE_WHOLE, "WRITE_WHOLE", 0, 0}, {Mode::RESULT, "RESULT", 0, 0}, {Mode::RESULT_NEW, "RESULT_NEW", 0, 5},
+  };
+  int n = 0;
+  for (const auto& row : rows)
+    for (bool exists : {false, true}) {
+      SCOPED_TRACE(std::string(row.what) + (exists ? ", an existing file" : ", a new name"));
+      const std::string name = "f" + std::to_string(n++);
+      if (exists) dir_.write(name, "old");
+      g_just_interrupted = false;
+      kittest::ScopedSyscall open_call("open", &open_interrupted);
+      kittest::ScopedSyscall openat_call("openat", &openat_interrupted);
+      plat::Handle h = plat::INVALID_HANDLE;
+      bool whole = false;
+      EXPECT_EQ(plat::open(plat::arg_path(dir_.sub(name)), row.mode, &h, &whole), exists ? row.existing : row.missing);
+      if (whole) {
+        plat::abandon_whole(h);
+      } else if (h != plat::INVALID_HANDLE) {
+        plat::close(h);
+      }
+    }
+}
+
 TEST(SyscallTable, ByName) {
   plat::SyscallPtr real = plat::get_syscall("read");
   ASSERT_NE(real, nullptr);
@@ -454,7 +579,7 @@ TEST(SyscallTable, StartUpAndTemporaryNamesUseTheTable) {
   {
     kittest::ScopedSyscall s("getpid", &counted_getpid);
     ASSERT_TRUE(s.set());
-    ASSERT_EQ(plat::open_whole_path(plat::arg_path(dir.sub("t")), &h, &whole), 0);
+    ASSERT_EQ(plat::open(plat::arg_path(dir.sub("t")), plat::Mode::WRITE_WHOLE, &h, &whole), 0);
   }
   EXPECT_TRUE(whole);
   plat::abandon_whole(h);

@@ -10,6 +10,7 @@
 #include "runtime/iocode.h"  // the pending code, set directly
 #include "runtime/platform.h"
 #include "runtime/textfile.h"
+#include "tests/support/bulk_read.h"
 #include "tests/support/syscall.h"
 #include "tests/support/textsizes.h"
 #include "tests/support/files.h"
@@ -488,6 +489,56 @@ TEST_F(BulkReads, AGroupIsReadWholeOrLeftWhole) {
     CLOSE(f);
     EXPECT_EQ(IORESULT(), 0);
   }
+}
+
+// read_digit_line takes a whole line of four digits or nothing: the bytes
+// that four READINTs and a SKIPLINE would take, the general reads' values.
+TEST_F(BulkReads, ADigitLineIsTakenWholeOrLeftWhole) {
+  const struct {
+    const char* what;
+    std::string input;
+    std::uint32_t length;  // 0: left for the general reads
+  } cases[] = {
+      {"a trailing blank and CR LF", "1 2 3 4 \r\n5 6 7 8 \r\n", 10},
+      {"CR LF", "0 9 0 9\r\n5 6 7 8 \r\n", 9},
+      {"LF", "9 0 9 0\n5 6 7 8 \r\n", 8},
+      {"a trailing blank and LF", "1 2 3 4 \n5 6 7 8 \r\n", 0},
+      {"a bare CR", "1 2 3 4\r5 6 7 8 \r\n", 0},
+      {"'/' below '0'", "1 2 / 4\r\n5 6 7 8 \r\n", 0},
+      {"':' above '9'", "1 2 : 4\r\n5 6 7 8 \r\n", 0},
+      {"a tab for a blank", "1\t2 3 4\r\n5 6 7 8 \r\n", 0},
+      {"a two-digit count", "1 2 3 45\r\n5 6 7 8 \r\n", 0},
+      {"a sign", "1 2 3 -4\r\n5 6 7 8 \r\n", 0},
+      {"fewer than ten bytes buffered", "1 2 3 4\n", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TextFile f;
+    open_input(f, c.input);
+    SKIPBOM(f);  // fills the buffer, as the first read of a program does
+    std::int32_t v[4] = {-1, -1, -1, -1};
+    const std::uint32_t length = rt::read_digit_line(f, v);
+    EXPECT_EQ(length, c.length);
+    if (length == 0) {
+      EXPECT_EQ(READINT(f), c.input[0] - '0');  // nothing taken: the line is still whole
+    } else {
+      for (int k = 0; k < 4; k++) EXPECT_EQ(v[k], c.input[2 * k] - '0');
+      EXPECT_EQ(READINT(f), 5);  // the next line, where SKIPLINE would leave f
+    }
+    CLOSE(f);
+    EXPECT_EQ(IORESULT(), 0);
+  }
+  // With a code pending, or f not open for input, nothing is taken.
+  TextFile f;
+  open_input(f, "1 2 3 4 \r\n");
+  SKIPBOM(f);
+  std::int32_t v[4];
+  rt::pending_io_code = 100;
+  EXPECT_EQ(rt::read_digit_line(f, v), 0u);
+  rt::pending_io_code = 0;
+  CLOSE(f);
+  EXPECT_EQ(rt::read_digit_line(f, v), 0u);
+  EXPECT_EQ(IORESULT(), 0);
 }
 
 // ---- the state table ---------------------------------------------------------

@@ -259,13 +259,13 @@ WCASE(MissingFileIsError2AndMissingFolderError3) {
     WCHECK(h == INVALID_HANDLE_VALUE);
     WCHECK_EQ(GetLastError(), row.err);
     plat::Handle ph = 0;
-    WCHECK_EQ(plat::open_read(row.name, &ph), row.err);
+    WCHECK_EQ(plat::open(plat::name_path(row.name), plat::Mode::READ, &ph), row.err);
     WCHECK_EQ(ph, plat::INVALID_HANDLE);
   }
   plat::Handle ph = 0;
-  WCHECK_EQ(plat::open_write("nowhere\\x.txt", &ph), 3);
+  WCHECK_EQ(plat::open(u"nowhere\\x.txt", plat::Mode::WRITE, &ph), 3);
   // A folder cannot be opened as a file: access denied.
-  WCHECK_EQ(plat::open_read("there", &ph), 5);
+  WCHECK_EQ(plat::open(u"there", plat::Mode::READ, &ph), 5);
   wchar_t tmp[MAX_PATH + 1];
   GetTempPathW(MAX_PATH + 1, tmp);
   SetCurrentDirectoryW(tmp);
@@ -445,8 +445,8 @@ WCASE(DevicesAreSharedByTheirWriters) {
   for (const char* name : {"NUL", "Z:\\dev\\null"}) {
     WTRACE(name);
     plat::Handle first = plat::INVALID_HANDLE, second = plat::INVALID_HANDLE;
-    WCHECK_EQ(plat::open_write(name, &first), 0);
-    WCHECK_EQ(plat::open_write(name, &second), 0);
+    WCHECK_EQ(plat::open(plat::name_path(name), plat::Mode::WRITE, &first), 0);
+    WCHECK_EQ(plat::open(plat::name_path(name), plat::Mode::WRITE, &second), 0);
     if (first != plat::INVALID_HANDLE) plat::close(first);
     if (second != plat::INVALID_HANDLE) plat::close(second);
   }

@@ -27,7 +27,6 @@ struct Fake {
   DWORD last_error = 0;
   HANDLE open_result = INVALID_HANDLE_VALUE;
   DWORD access = 0, share = 0xFFFF, disposition = 0, attributes = 0;
-  std::string opened;
 
   BOOL read_ok = TRUE;
   std::string read_bytes;
@@ -64,19 +63,13 @@ Fake g;
 
 DWORD WINAPI fake_GetLastError() { return g.last_error; }
 
-// Both stand-ins for CreateFile keep the modes they were given.
+// The stand-in for CreateFileW keeps the modes it was given.
 HANDLE opened_with(DWORD access, DWORD share, DWORD disposition, DWORD attributes) {
   g.access = access;
   g.share = share;
   g.disposition = disposition;
   g.attributes = attributes;
   return g.open_result;
-}
-
-HANDLE WINAPI fake_CreateFileA(LPCSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES, DWORD disposition,
-                               DWORD attributes, HANDLE) {
-  g.opened = name;
-  return opened_with(access, share, disposition, attributes);
 }
 
 BOOL WINAPI fake_ReadFile(HANDLE, LPVOID buf, DWORD n, LPDWORD got, LPOVERLAPPED) {
@@ -178,7 +171,6 @@ struct Fakes {
   Fakes() {
     g = Fake();
     plat::set_syscall("GetLastError", as_syscall(&fake_GetLastError));
-    plat::set_syscall("CreateFileA", as_syscall(&fake_CreateFileA));
     plat::set_syscall("ReadFile", as_syscall(&fake_ReadFile));
     plat::set_syscall("WriteFile", as_syscall(&fake_WriteFile));
     plat::set_syscall("CloseHandle", as_syscall(&fake_CloseHandle));
@@ -219,10 +211,10 @@ WCASE(OpenMapsEveryErrorNumberOnceAndLeavesTheHandleInvalid) {
     WTRACE("error " + std::to_string(row.err));
     g.last_error = row.err;
     plat::Handle h = 77;
-    WCHECK_EQ(plat::open_read("LOTTERY.INP", &h), row.code);
+    WCHECK_EQ(plat::open(u"LOTTERY.INP", plat::Mode::READ, &h), row.code);
     WCHECK_EQ(h, plat::INVALID_HANDLE);
     h = 77;
-    WCHECK_EQ(plat::open_write("game.out", &h), row.code);
+    WCHECK_EQ(plat::open(u"game.out", plat::Mode::WRITE, &h), row.code);
     WCHECK_EQ(h, plat::INVALID_HANDLE);
   }
 }
@@ -269,23 +261,48 @@ WCASE(BrokenPipeEndsTheInputOfATextFile) {
 
 // ---- opening ---------------------------------------------------------------
 
-// Readers share a file with other readers; a writer with nobody.
-WCASE(OpensWithTheModesOfResetAndRewrite) {
-  Fakes fakes;
-  g.open_result = fake_handle();
-  plat::Handle h = plat::INVALID_HANDLE;
-  WCHECK_EQ(plat::open_read("LOTTERY.INP", &h), 0);
-  WCHECK_EQ(h, reinterpret_cast<plat::Handle>(fake_handle()));
-  WCHECK_EQ(g.opened, std::string("LOTTERY.INP"));
-  WCHECK_EQ(g.access, static_cast<DWORD>(GENERIC_READ));
-  WCHECK_EQ(g.share, static_cast<DWORD>(FILE_SHARE_READ));
-  WCHECK_EQ(g.disposition, static_cast<DWORD>(OPEN_EXISTING));
-  WCHECK_EQ(g.attributes, static_cast<DWORD>(FILE_ATTRIBUTE_NORMAL));
-  WCHECK_EQ(plat::open_write("game.out", &h), 0);
-  WCHECK_EQ(g.access, static_cast<DWORD>(GENERIC_WRITE));
-  WCHECK_EQ(g.share, 0u);
-  WCHECK_EQ(g.disposition, static_cast<DWORD>(CREATE_ALWAYS));
-  WCHECK_EQ(g.attributes, static_cast<DWORD>(FILE_ATTRIBUTE_NORMAL));
+// Readers share a file with other readers; a writer with nobody. A result
+// file is a disk file only: a device name is never opened, and a handle of
+// another type is closed again. A file made new never follows a link.
+WCASE(EachModeOpensWithItsFlagsAndKeepsWhatItMayKeep) {
+  const struct {
+    plat::Mode mode;
+    const char* what;
+    DWORD access, share, disposition, attributes;
+    bool disk_only;
+  } rows[] = {
+      {plat::Mode::READ, "READ", GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, false},
+      {plat::Mode::WRITE, "WRITE", GENERIC_WRITE, 0, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, false},
+      {plat::Mode::RESULT, "RESULT", GENERIC_WRITE, 0, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, true},
+      {plat::Mode::RESULT_NEW, "RESULT_NEW", GENERIC_WRITE, 0, CREATE_NEW,
+       FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, true},
+  };
+  for (const auto& row : rows) {
+    WTRACE(row.what);
+    Fakes fakes;
+    g.open_result = fake_handle();
+    plat::Handle h = plat::INVALID_HANDLE;
+    WCHECK_EQ(plat::open(u"LOTTERY.INP", row.mode, &h), 0);
+    WCHECK_EQ(h, reinterpret_cast<plat::Handle>(fake_handle()));
+    WCHECK(g.opened_wide == L"LOTTERY.INP");
+    WCHECK_EQ(g.access, row.access);
+    WCHECK_EQ(g.share, row.share);
+    WCHECK_EQ(g.disposition, row.disposition);
+    WCHECK_EQ(g.attributes, row.attributes);
+    // A legacy device name, and a handle that is no disk file.
+    g.opened_wide.clear();
+    h = 77;
+    const std::uint16_t by_name = plat::open(u"C:\\out\\nul.txt", row.mode, &h);
+    WCHECK_EQ(by_name, row.disk_only ? 5 : 0);
+    WCHECK_EQ(g.opened_wide.empty(), row.disk_only);
+    if (row.mode == plat::Mode::READ) continue;  // a reader's own rule: OnlyADiskFileIsOpenedForReading
+    g.file_type = FILE_TYPE_CHAR;
+    g.closes = 0;
+    h = 77;
+    WCHECK_EQ(plat::open(u"printer", row.mode, &h), row.disk_only ? 5 : 0);
+    WCHECK_EQ(g.closes, row.disk_only ? 1 : 0);
+    if (row.disk_only) WCHECK_EQ(plat::last_error_text(), std::string("Not a disk file"));
+  }
 }
 
 // Only a disk file is read; anything may be written.
@@ -297,11 +314,11 @@ WCASE(OnlyADiskFileIsOpenedForReading) {
     g.file_type = type;
     plat::Handle h = 77;
     const bool disk = type == FILE_TYPE_DISK;
-    WCHECK_EQ(plat::open_read("LOTTERY.OUT", &h), disk ? 0 : 5);
+    WCHECK_EQ(plat::open(u"LOTTERY.OUT", plat::Mode::READ, &h), disk ? 0 : 5);
     WCHECK_EQ(h, disk ? reinterpret_cast<plat::Handle>(fake_handle()) : plat::INVALID_HANDLE);
     WCHECK_EQ(g.closes, disk ? 0 : 1);
     if (!disk) WCHECK_EQ(plat::last_error_text(), std::string("Not a regular file"));
-    WCHECK_EQ(plat::open_write("game.out", &h), 0);
+    WCHECK_EQ(plat::open(u"game.out", plat::Mode::WRITE, &h), 0);
   }
 }
 
@@ -334,8 +351,8 @@ WCASE(OwnFileRefusesANameSurrogateButReadsOtherReparsePoints) {
       g.reparse_tag = row.tag;
       g.same_file_again = row.same;
       plat::Handle h = 77;
-      const std::uint16_t code = by_path ? plat::open_read_path_nofollow(u"C:\\p\\LOTTERY.OUT", &h)
-                                         : plat::open_read_nofollow("LOTTERY.OUT", &h);
+      const std::uint16_t code = by_path ? plat::open(u"C:\\p\\LOTTERY.OUT", plat::Mode::READ_OWN, &h)
+                                         : plat::open(u"LOTTERY.OUT", plat::Mode::READ_OWN, &h);
       WCHECK_EQ(code, row.code);
       WCHECK_EQ(g.wide_opens, row.opens);
       WCHECK_EQ(g.closes, row.closes);
@@ -351,16 +368,16 @@ WCASE(OwnFileRefusesANameSurrogateButReadsOtherReparsePoints) {
   }
 }
 
-// CreateFileA returning 0 is a failure like the invalid handle.
+// CreateFileW returning 0 is a failure like the invalid handle.
 WCASE(ANullHandleFromCreateFileIsAFailedOpen) {
   Fakes fakes;
   g.open_result = nullptr;
   g.last_error = ERROR_ACCESS_DENIED;
   plat::Handle h = 77;
-  WCHECK_EQ(plat::open_read("LOTTERY.INP", &h), 5);
+  WCHECK_EQ(plat::open(u"LOTTERY.INP", plat::Mode::READ, &h), 5);
   WCHECK_EQ(h, plat::INVALID_HANDLE);
   g.last_error = 0;
-  WCHECK(plat::open_write("game.out", &h) != 0);
+  WCHECK(plat::open(u"game.out", plat::Mode::WRITE, &h) != 0);
   TextFile f;
   ASSIGN(f, "LOTTERY.INP");
   RESET(f);
@@ -494,7 +511,7 @@ WCASE(AFolderTooLongToEnterIsUsedByItsFullPath) {
   WCHECK(plat::get_cwd(&got));
   WCHECK(got == std::u16string(base.begin(), base.end()));
   plat::Handle h = plat::INVALID_HANDLE;
-  WCHECK_EQ(plat::open_read("LOTTERY.INP", &h), 0);
+  WCHECK_EQ(plat::open(u"LOTTERY.INP", plat::Mode::READ, &h), 0);
   WCHECK(g.opened_wide == L"\\\\?\\" + base + L"\\LOTTERY.INP");
   WCHECK_EQ(g.share, static_cast<DWORD>(FILE_SHARE_READ));
   WCHECK(plat::set_cwd(u"part\\..\\part"));
@@ -508,9 +525,9 @@ WCASE(AFolderTooLongToEnterIsUsedByItsFullPath) {
 
   WCHECK(plat::set_cwd(u"C:\\short"));
   WCHECK(g.entered == L"C:\\short");
-  g.opened.clear();
-  WCHECK_EQ(plat::open_read("LOTTERY.INP", &h), 0);
-  WCHECK_EQ(g.opened, std::string("LOTTERY.INP"));
+  g.opened_wide.clear();
+  WCHECK_EQ(plat::open(u"LOTTERY.INP", plat::Mode::READ, &h), 0);
+  WCHECK(g.opened_wide == L"LOTTERY.INP");
   WCHECK(!plat::set_cwd(u"C:\\" + std::u16string(300, u'z')));
 }
 
@@ -555,7 +572,7 @@ WCASE(OpensAPathOfAnyLengthWhole) {
     g_full_prefix = row.prefix;
     plat::set_syscall("GetFullPathNameW", row.prefix.empty() ? nullptr : as_syscall(&fake_GetFullPathNameW));
     plat::Handle h = plat::INVALID_HANDLE;
-    WCHECK_EQ(plat::open_read_path(row.path, &h), 0);
+    WCHECK_EQ(plat::open(row.path, plat::Mode::READ, &h), 0);
     WCHECK(g.opened_wide == row.opened);
     WCHECK_EQ(g.access, static_cast<DWORD>(GENERIC_READ));
     WCHECK_EQ(g.disposition, static_cast<DWORD>(OPEN_EXISTING));
@@ -563,18 +580,18 @@ WCASE(OpensAPathOfAnyLengthWhole) {
   }
   plat::set_syscall("GetFullPathNameW", nullptr);
   plat::Handle h = plat::INVALID_HANDLE;
-  WCHECK_EQ(plat::open_write_path(u"report.xml", &h), 0);
+  WCHECK_EQ(plat::open(u"report.xml", plat::Mode::WRITE, &h), 0);
   WCHECK(g.opened_wide == L"report.xml");
   WCHECK_EQ(g.access, static_cast<DWORD>(GENERIC_WRITE));
   WCHECK_EQ(g.disposition, static_cast<DWORD>(CREATE_ALWAYS));
   WCHECK_EQ(g.share, 0u);
   // Only a disk file is read.
   g.file_type = FILE_TYPE_PIPE;
-  WCHECK_EQ(plat::open_read_path(u"case\\in", &h), 5);
+  WCHECK_EQ(plat::open(u"case\\in", plat::Mode::READ, &h), 5);
   g.file_type = FILE_TYPE_DISK;
   // A zero character would cut the path short: no file is opened.
   g.opened_wide.clear();
-  WCHECK_EQ(plat::open_read_path(std::u16string(u"in\0.txt", 7), &h), 3);
+  WCHECK_EQ(plat::open(std::u16string(u"in\0.txt", 7), plat::Mode::READ, &h), 3);
   WCHECK(g.opened_wide.empty());
 
   // The Kattis form's feedback folder, at any length too.
@@ -636,7 +653,7 @@ WCASE(AWholeFileIsMovedOverItsTargetOnlyWhenFlushedAndClosed) {
     g.open_result = fake_handle();
     plat::Handle h = plat::INVALID_HANDLE;
     bool whole = false;
-    WCHECK_EQ(plat::open_whole_path(u"t.in", &h, &whole), 0);
+    WCHECK_EQ(plat::open(u"t.in", plat::Mode::WRITE_WHOLE, &h, &whole), 0);
     WCHECK(whole);
     // The new file: created anew, shared with nobody, hidden as the earlier one.
     const std::wstring temp = g.opened_wide;
