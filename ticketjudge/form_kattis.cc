@@ -4,7 +4,6 @@
 #include <cstdint>
 
 #include "runtime/platform.h"
-#include "ticketjudge/checker.h"
 #include "ticketjudge/forms.h"
 #include "ticketjudge/verdict.h"
 
@@ -69,7 +68,7 @@ int run_kattis(const Args& args, Starter) {
   // On acceptance the commentary already ends in "Correct". A checker
   // failure is the jury's to see, and the team hears nothing of it.
   if (v.outcome == Outcome::FAIL) {
-    feedback_line("FAIL " + v.reason);
+    feedback_line(fail_text(v.reason));
   } else if (v.outcome != Outcome::ACCEPTED) {
     feedback_line(v.reason);
   }

@@ -5,7 +5,6 @@
 #include "runtime/cli.h"
 #include "runtime/rterror.h"
 #include "runtime/textwrite.h"
-#include "ticketjudge/checker.h"
 #include "ticketjudge/failures.h"
 #include "ticketjudge/tools.h"
 #include "ticketjudge/verdict.h"
@@ -16,12 +15,17 @@ int run_help(const Args& args, Starter starter);
 int run_version(const Args& args, Starter starter);
 
 bool testlib_selected(const Args& args, Starter starter) {
-  return starter == Starter::TICKETJUDGE && !kattis_selected(args, starter);
+  return starter == Starter::TICKETJUDGE && !args.empty() && !kattis_selected(args, starter);
 }
 bool cms_selected(const Args&, Starter starter) { return starter == Starter::CMS; }
 
-// In the order of --help. The rows that name files select disjoint starts.
+// In the order of --help. The rows without an option select disjoint starts.
 const Form FORMS[] = {
+    {nullptr, written_selected, false,
+     "  ticketjudge\n"
+     "      Two lines on standard input, the folder of LOTTERY.INP and the folder of LOTTERY.OUT;\n"
+     "      commentary and the verdict 1.0 or 0.0 on standard output, exit status 0.\n",
+     run_written, true},
     {nullptr, testlib_selected, false,
      "  ticketjudge INPUT OUTPUT ANSWER [REPORT [-appes]]\n"
      "      testlib-style judges (Polygon, Codeforces, ejudge, DMOJ, Yandex.Contest): exit status\n"
@@ -63,10 +67,7 @@ const Form FORMS[] = {
 
 const char HELP_HEAD[] =
     "ticketjudge: the checker of the task LOTTERY. Started as the grading system starts it:\n"
-    "\n"
-    "  ticketjudge\n"
-    "      Two lines on standard input, the folder of LOTTERY.INP and the folder of LOTTERY.OUT;\n"
-    "      commentary and the verdict 1.0 or 0.0 on standard output, exit status 0.\n";
+    "\n";
 const char HELP_OPTIONS[] = "\nThe jury's answer must pass the check itself, or the run is a checker failure.\n";
 
 // The start without arguments, the forms that name files, then the options.
@@ -92,14 +93,23 @@ bool names_option(const std::u16string& arg, const char* option) {
   return arg == std::u16string(option, option + std::strlen(option));
 }
 
-int run_form(const Args& args, Starter starter) {
+// The row that the arguments select, or nullptr.
+const Form* selected_form(const Args& args, Starter starter) {
   for (const Form& form : FORMS) {
     if (form.option == nullptr || (starter == Starter::CMS && !form.cms)) continue;
-    if (!args.empty() && names_option(args[0], form.option)) return form.run(args, starter);
+    if (!args.empty() && names_option(args[0], form.option)) return &form;
   }
   for (const Form& form : FORMS)
-    if (form.option == nullptr && form.selects(args, starter)) return form.run(args, starter);
-  return STATUS_FAIL;
+    if (form.option == nullptr && form.selects(args, starter)) return &form;
+  return nullptr;
+}
+
+int run_form(const Args& args, Starter starter) {
+  const Form* form = selected_form(args, starter);
+  if (form == nullptr) return STATUS_FAIL;
+  // No written rule fixes what the other forms write: the host's line end.
+  if (!form->written_rules) rt::use_platform_line_end(OUTPUT);
+  return form->run(args, starter);
 }
 
 }  // namespace
@@ -113,17 +123,15 @@ void refuse_options(const Args& args, std::size_t count) {
     if (is_option(args[k])) throw UsageError{"unknown option " + rt::visible(text_of(args[k]))};
 }
 
-void ticketjudge_with_arguments(const Args& args, Starter starter) {
+void ticketjudge_program(const Args& args, Starter starter) {
   install_failure_layer();
-  // No written rule fixes what these forms write: the host's line end.
-  rt::use_platform_line_end(OUTPUT);
   int status = STATUS_FAIL;
   try {
     try {
       status = run_form(args, starter);
     } catch (const UsageError& e) {
       // A usage error is a checker failure: its "FAIL" line and status.
-      cli::usage_error("FAIL " + e.problem + " (" + program_name(starter) + " --help shows the forms)", nullptr,
+      cli::usage_error(fail_text(e.problem + " (" + program_name(starter) + " --help shows the forms)"), nullptr,
                        STATUS_FAIL);
     }
   } catch (...) {

@@ -1,7 +1,8 @@
-// The checker started with arguments: the command lines by which the other
-// families of grading systems start a checker, each a form with its own way
-// of reporting the verdict (verdict.h), and the options. One table holds
-// them all; a new form or option is one more row.
+// The checker's starts: the start without arguments of the written rules,
+// the command lines by which the other families of grading systems start a
+// checker, each a form with its own way of reporting the verdict
+// (verdict.h), and the options. One table holds them all; a new form or
+// option is one more row.
 #pragma once
 
 #include <string>
@@ -28,9 +29,16 @@ struct Form {
   bool cms;              // offered by the CMS checker too
   const char* usage;     // the form's lines in --help, each ended by "\n"
   int (*run)(const Args& args, Starter starter);
+  // The start of the written rules, whose output keeps their CR LF line
+  // ends; every other form writes the host's line end.
+  bool written_rules = false;
 };
 
-// The forms, each in its own file.
+// The forms, each in its own file. The start without arguments
+// (form_written.cc) is ticketjudge's alone, never the CMS checker's, and
+// ends with status 0 whatever the verdict.
+bool written_selected(const Args& args, Starter starter);
+int run_written(const Args& args, Starter starter);
 int run_testlib(const Args& args, Starter starter);
 int run_kattis(const Args& args, Starter starter);
 bool kattis_selected(const Args& args, Starter starter);
@@ -46,9 +54,10 @@ bool is_option(const std::u16string& a);
 // A usage error when one of the first `count` arguments is an option.
 void refuse_options(const Args& args, std::size_t count);
 
-// Runs the form that the arguments (the program's name left out) select and
-// ends the process with its status. Must follow rt::start().
-[[noreturn]] void ticketjudge_with_arguments(const Args& args, Starter starter);
+// The whole program after start-up: the failure layer, the form that the
+// arguments (the program's name left out) select, and the end through the
+// exit sequence with its status. Must follow rt::start().
+[[noreturn]] void ticketjudge_program(const Args& args, Starter starter);
 
 // The message of an XML report: "&", "<", ">" and '"' as character
 // references, "'" as it is, each byte 0..31 as ".", each valid UTF-8

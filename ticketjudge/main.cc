@@ -1,13 +1,13 @@
 // The program of both executables: `ticketjudge`, and, built with
 // KIT_CMS_CHECKER, the CMS checker, which takes only the CMS order of files
-// and no start without arguments. The entry that calls it is the platform
-// back end's (runtime/args.h).
+// and no start without arguments; the table of forms (forms.cc) says which
+// form each start is. The entry that calls it is the platform back end's
+// (runtime/args.h).
 #include <string>
 #include <vector>
 
 #include "runtime/args.h"
 #include "runtime/start.h"
-#include "ticketjudge/checker.h"
 #include "ticketjudge/forms.h"
 
 namespace {
@@ -22,6 +22,5 @@ const Starter STARTER = Starter::TICKETJUDGE;
 
 int kit_main(const std::vector<std::u16string>& args) {
   rt::start();
-  if (args.empty() && STARTER == Starter::TICKETJUDGE) ticketjudge_main();
-  ticketjudge_with_arguments(args, STARTER);
+  ticketjudge_program(args, STARTER);
 }

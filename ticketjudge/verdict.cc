@@ -1,5 +1,7 @@
 #include "ticketjudge/verdict.h"
 
+#include <algorithm>
+
 #include "runtime/textread.h"
 #include "runtime/textwrite.h"
 #include "ticketjudge/failures.h"
@@ -16,6 +18,10 @@ const OutcomeRow OUTCOMES[] = {
 };
 
 TextFile FJ;  // the jury's answer
+
+std::string PAIR(const char* S, std::int64_t P, std::int32_t Q) {
+  return S + std::to_string(P) + " " + std::to_string(Q);
+}
 
 std::string where(const CheckFiles& s, const std::u16string& path) {
   return s.name_paths ? " " + text_of(path) : std::string();
@@ -58,10 +64,61 @@ std::uint16_t open_result(TextFile& f, const std::u16string& path, bool fresh) {
   return 0;
 }
 
+std::string fail_text(const std::string& reason) { return outcome_row(Outcome::FAIL).prefix + reason; }
+
 int fail_line(const std::string& reason) {
-  rt::write_error_line("FAIL " + reason);
+  rt::write_error_line(fail_text(reason));
   return STATUS_FAIL;
 }
+
+namespace lottery {
+
+TextFile FO;
+
+void CHECKANSWER(TextFile& F, Commentary NOTE) {
+  const std::int64_t HSPROFIT = READINT64(F);
+  IOCHECK();
+  const std::int32_t HSM = READINT(F);
+  IOCHECK();
+  SKIPLINE(F);
+  IOCHECK();
+
+  if (NOTE != nullptr) {
+    NOTE("Checking the first line: ");
+    NOTE(PAIR("  . Answer: ", PROFIT, M));
+    NOTE(PAIR("  . Output: ", HSPROFIT, HSM));
+  }
+  if (PROFIT != HSPROFIT || M != HSM) GENERR("Sai ket qua");
+
+  if (NOTE != nullptr) NOTE("Checking lucky clients...");
+  mark_clients();
+  const std::int32_t count = M;
+  // The plain client numbers that the buffer holds are read in one go and
+  // checked in order before anything else is read; every other number goes
+  // through READINT.
+  std::int32_t RUN[TEXTFILE_BUFSIZE / 2];
+  for (std::int32_t I = 1; I <= count;) {
+    std::int32_t K = READINTS(F, RUN, std::min<std::int32_t>(count - I + 1, TEXTFILE_BUFSIZE / 2));
+    if (K == 0) {
+      RUN[0] = READINT(F);
+      IOCHECK();
+      READEND(F);
+      IOCHECK();
+      K = 1;
+    }
+    for (std::int32_t R = 0; R < K; R++) {
+      const std::int32_t J = RUN[R];
+      if (J < 1 || J > N) GENERR("Invalid client number :%d", {J});
+      if (client_marked(J)) GENERR("Duplicated client number: %d", {J});
+      if (!client_lucky(J)) GENERR("Client %d does not have lucky number", {J});
+      mark_client(J);
+    }
+    I += K;
+  }
+  if (NOTE != nullptr) NOTE("Correct");
+}
+
+}  // namespace lottery
 
 Verdict check(const CheckFiles& s) {
   Failure f;

@@ -1,6 +1,7 @@
-// The judgement of one start with arguments: the case, the jury's answer and
-// the participant's answer checked in that order, and the outcome that every
-// form reports in its own way.
+// The checker's judgement: the check of one answer against the case
+// (CHECKANSWER, which every form runs), the start with files named, which
+// reads the case, the jury's answer and the participant's answer in that
+// order, and the outcome that every form reports in its own way.
 #pragma once
 
 #include <cstdint>
@@ -8,8 +9,26 @@
 #include <string>
 
 #include "runtime/textfile.h"
-#include "ticketjudge/checker.h"
 #include "ticketjudge/failures.h"
+#include "ticketjudge/lottery.h"
+
+// Takes one line of commentary.
+typedef void (*Commentary)(const std::string& line);
+
+namespace lottery {
+
+// The participant's answer, bound to "LOTTERY.OUT" in the start without
+// arguments. FO is a name of the written rules, which give it two meanings:
+// a text file here, a file name in game and casegen.
+extern TextFile FO;
+
+// The judgement of one answer read from F against the reference answer (N,
+// A, M, PROFIT, LUCKYNUMBER): the first line, then every named client, each
+// marked in A as it passes. The commentary lines, up to "Correct" on
+// acceptance, go to NOTE when it is given. A rejection raises its failure.
+void CHECKANSWER(TextFile& F, Commentary NOTE);
+
+}  // namespace lottery
 
 enum class Outcome { ACCEPTED, WRONG, FORMAT, FAIL };
 
@@ -90,5 +109,8 @@ std::string text_of(const std::u16string& s);
 // file that may not exist in any form yet (`fresh`), or one created or
 // truncated (platform.h, Mode::RESULT_NEW and Mode::RESULT). The I/O code.
 std::uint16_t open_result(TextFile& f, const std::u16string& path, bool fresh);
-// "FAIL " and the reason, as one line on standard error; returns STATUS_FAIL.
+// The line of a checker failure: the FAIL outcome's prefix, "FAIL ", and
+// the reason. Every form writes a checker failure through it.
+std::string fail_text(const std::string& reason);
+// fail_text(reason) as one line on standard error; returns STATUS_FAIL.
 int fail_line(const std::string& reason);

@@ -23,8 +23,8 @@
 #include "casegen/casegen.h"
 #define MAIN_BODY casegen_main
 #else
-#include "ticketjudge/checker.h"
-#define MAIN_BODY ticketjudge_main
+#include "ticketjudge/forms.h"
+#define MAIN_BODY() ticketjudge_program(Args(), Starter::TICKETJUDGE)
 #endif
 
 namespace {

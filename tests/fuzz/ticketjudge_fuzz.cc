@@ -16,7 +16,7 @@
 #include "tests/fuzz/reader_model.h"
 #include "tests/support/files.h"
 #include "tests/support/fixtures.h"
-#include "ticketjudge/checker.h"
+#include "ticketjudge/forms.h"
 
 namespace {
 
@@ -129,7 +129,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string answer(reinterpret_cast<const char*>(data + 1), size - 1);
   work().write("participant/LOTTERY.OUT", answer);
   kittest::RunResult r =
-      fuzzchild::run_covered(work().path(), work().sub("in" + std::to_string(k)), []() -> int { ticketjudge_main(); });
+      fuzzchild::run_covered(work().path(), work().sub("in" + std::to_string(k)), []() -> int { ticketjudge_program(Args(), Starter::TICKETJUDGE); });
   std::string want = expected_output(cases()[k], answer);
   if (r.status != 0 || r.out != want) {
     std::fprintf(stderr, "ticketjudge, case %zu: status %d signal %d%s\nexpected:\n%s\ngot:\n%s\n", k, r.status,

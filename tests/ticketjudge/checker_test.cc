@@ -16,7 +16,7 @@
 #include "tests/support/files.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/process.h"
-#include "ticketjudge/checker.h"
+#include "ticketjudge/forms.h"
 
 namespace {
 
@@ -68,7 +68,7 @@ kittest::RunResult run_in_child(const kittest::TempDir& dir, const std::string& 
   opts.cwd = dir.path();
   opts.in_child = setup;
   return kittest::run_child(opts, [] {
-    ticketjudge_main();
+    ticketjudge_program(Args(), Starter::TICKETJUDGE);
     return 0;
   });
 }
@@ -122,19 +122,20 @@ TEST(MainBody, OpenFailureWithoutTextOfItsOwnIsReplacedByFileNotOpen) {
 // The starting folder is held, not named: a folder whose name cannot be
 // read is returned to all the same, and the participant's own answer is the
 // one judged, not a decoy inside the case folder.
-void diagnostic_to_stdout(const std::string& line) {
-  const std::string marked = "[judge] " + line + "\n";
-  if (::write(1, marked.data(), marked.size()) < 0) _exit(125);
+// Standard error joined to standard output in the child, so that the order
+// of the diagnostics and the verdict shows.
+void stderr_into_stdout() {
+  if (::dup2(1, 2) < 0) _exit(125);
 }
 
-// A protocol may send the diagnostics elsewhere; they come before the
-// verdict and change nothing in it.
-TEST(MainBody, DiagnosticsGoToTheSinkBeforeTheVerdict) {
+// The diagnostics go to standard error, before the verdict, and change
+// nothing in it.
+TEST(MainBody, DiagnosticsGoToStandardErrorBeforeTheVerdict) {
   kittest::TempDir dir;
   dir.write("c/LOTTERY.INP", kCase);
-  kittest::RunResult r = run_in_child(dir, "c\nmissing\n", [] { set_diagnostic_sink(diagnostic_to_stdout); });
+  kittest::RunResult r = run_in_child(dir, "c\nmissing\n", stderr_into_stdout);
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.out, "[judge] ticketjudge: cannot enter " + dir.sub("missing") +
+  EXPECT_EQ(r.out, "ticketjudge: cannot enter " + dir.sub("missing") +
                        ": No such file or directory\nFile not open\r\n0.0\r\n");
 }
 
@@ -220,12 +221,12 @@ TEST(MainBody, AnswerOnAPseudoFileSystemIsRefused) {
     dir.write("c/LOTTERY.INP", kCase);
     dir.write("p/LOTTERY.OUT", kAnswer);
     kittest::RunResult r = run_in_child(dir, "c\np\n", [] {
-      set_diagnostic_sink(diagnostic_to_stdout);
+      stderr_into_stdout();
       plat::set_syscall("fstatfs", reinterpret_cast<plat::SyscallPtr>(&fstatfs_reporting));
     });
     EXPECT_EQ(r.status, 0);
     const std::string diagnostic =
-        c.err.empty() ? "" : "[judge] ticketjudge: cannot open " + dir.sub("p/LOTTERY.OUT") + ": " + c.err + "\n";
+        c.err.empty() ? "" : "ticketjudge: cannot open " + dir.sub("p/LOTTERY.OUT") + ": " + c.err + "\n";
     EXPECT_EQ(r.out, diagnostic + c.out);
   }
 }

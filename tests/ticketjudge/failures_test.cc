@@ -8,7 +8,6 @@
 #include "runtime/iocode.h"  // the pending code, set directly
 #include "runtime/rterror.h"
 #include "runtime/textfile.h"
-#include "ticketjudge/checker.h"
 #include "ticketjudge/forms.h"
 
 namespace {

@@ -1,20 +1,22 @@
-#include "ticketjudge/checker.h"
-
-#include <algorithm>
+// The start without arguments, the written rules' own: two folder lines on
+// standard input, the case and the participant's answer found in them, the
+// commentary and the verdict 1.0 or 0.0 on standard output with CR LF line
+// ends, and exit status 0 whatever the verdict. One row of the table of forms
+// (forms.cc).
 #include <cstring>
 #include <new>
 
 #include "runtime/platform.h"
 #include "runtime/rterror.h"
-#include "ticketjudge/failures.h"
-#include "ticketjudge/lottery.h"
-#include "ticketjudge/utf8.h"
 #include "runtime/textread.h"
 #include "runtime/textwrite.h"
+#include "ticketjudge/failures.h"
+#include "ticketjudge/forms.h"
+#include "ticketjudge/lottery.h"
+#include "ticketjudge/utf8.h"
+#include "ticketjudge/verdict.h"
 
 namespace lottery {
-
-TextFile FO;
 
 // The routines of the start without arguments, its folders and its
 // diagnostics are the checker's own: file-local.
@@ -38,12 +40,9 @@ void READDIRS() {
   DIRC = utf8_to_wide(S);
 }
 
-void write_to_stderr(const std::string& line) { rt::write_error_line(line); }
-
-DiagnosticSink g_diagnostic_sink = write_to_stderr;
-
-// A line for the organiser, prefixed with the program's name, to the sink.
-void DIAGNOSE(const std::string& text) { g_diagnostic_sink("ticketjudge: " + text); }
+// A line for the organiser on standard error, prefixed with the program's
+// name. It never changes the checker's output or verdict.
+void DIAGNOSE(const std::string& text) { rt::write_error_line("ticketjudge: " + text); }
 
 std::u16string ascii(const char* s) { return std::u16string(s, s + std::strlen(s)); }
 
@@ -72,16 +71,6 @@ void OPENFILE(TextFile& F, const char* NAME, bool NOFOLLOW = false) {
   if (rt::pending_code() != 0) DIAGNOSE("cannot open " + plat::full_path(ascii(NAME)) + ": " + plat::last_error_text());
   IOCHECK();
 }
-
-}  // namespace
-}  // namespace lottery
-
-void set_diagnostic_sink(DiagnosticSink sink) {
-  lottery::g_diagnostic_sink = sink != nullptr ? sink : lottery::write_to_stderr;
-}
-
-namespace lottery {
-namespace {
 
 // An empty folder line leaves the working folder as it was; a non-empty one
 // that cannot be entered fails the check (ENTERDIR). The starting folder is held, not named, so that
@@ -115,10 +104,6 @@ void COMMENTLINE(const std::string& S) {
   IOCHECK();
 }
 
-std::string PAIR(const char* S, std::int64_t P, std::int32_t Q) {
-  return S + std::to_string(P) + " " + std::to_string(Q);
-}
-
 // A byte-order mark is passed over in the case file only, never in the
 // participant's answer, whose verdict must not depend on the kit's version.
 void DOCHECK() {
@@ -133,53 +118,6 @@ void DOCHECK() {
   ENDLINE(OUTPUT);
   IOCHECK();
 }
-
-}  // namespace
-
-void CHECKANSWER(TextFile& F, Commentary NOTE) {
-  const std::int64_t HSPROFIT = READINT64(F);
-  IOCHECK();
-  const std::int32_t HSM = READINT(F);
-  IOCHECK();
-  SKIPLINE(F);
-  IOCHECK();
-
-  if (NOTE != nullptr) {
-    NOTE("Checking the first line: ");
-    NOTE(PAIR("  . Answer: ", PROFIT, M));
-    NOTE(PAIR("  . Output: ", HSPROFIT, HSM));
-  }
-  if (PROFIT != HSPROFIT || M != HSM) GENERR("Sai ket qua");
-
-  if (NOTE != nullptr) NOTE("Checking lucky clients...");
-  mark_clients();
-  const std::int32_t count = M;
-  // The plain client numbers that the buffer holds are read in one go and
-  // checked in order before anything else is read; every other number goes
-  // through READINT.
-  std::int32_t RUN[TEXTFILE_BUFSIZE / 2];
-  for (std::int32_t I = 1; I <= count;) {
-    std::int32_t K = READINTS(F, RUN, std::min<std::int32_t>(count - I + 1, TEXTFILE_BUFSIZE / 2));
-    if (K == 0) {
-      RUN[0] = READINT(F);
-      IOCHECK();
-      READEND(F);
-      IOCHECK();
-      K = 1;
-    }
-    for (std::int32_t R = 0; R < K; R++) {
-      const std::int32_t J = RUN[R];
-      if (J < 1 || J > N) GENERR("Invalid client number :%d", {J});
-      if (client_marked(J)) GENERR("Duplicated client number: %d", {J});
-      if (!client_lucky(J)) GENERR("Client %d does not have lucky number", {J});
-      mark_client(J);
-    }
-    I += K;
-  }
-  if (NOTE != nullptr) NOTE("Correct");
-}
-
-namespace {
 
 void CLOSEFILES() {
   CLOSE(FI);
@@ -246,8 +184,11 @@ void main_body() {
 }  // namespace
 }  // namespace lottery
 
-void ticketjudge_main() {
-  install_failure_layer();
+bool written_selected(const Args& args, Starter starter) {
+  return args.empty() && starter == Starter::TICKETJUDGE;
+}
+
+int run_written(const Args&, Starter) {
   try {
     lottery::main_body();
   } catch (Exception* e) {
@@ -257,5 +198,5 @@ void ticketjudge_main() {
   } catch (...) {
     unhandled_failure(nullptr);  // nothing of ours: no report, the status still says it
   }
-  HALT(0);
+  return 0;
 }
