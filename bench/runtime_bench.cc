@@ -1,5 +1,5 @@
 // Reading and writing a 10 MB file of numbers through TextFile (READINT, and
-// READINTS as the checker uses it), against a plain read()/write() loop
+// read_ints as the checker uses it), against a plain read()/write() loop
 // moving the same bytes in 256-byte blocks, on a file in the page cache.
 // Times are processor time (user and system) of this process; the bodies
 // take turns in rounds, each figure is the median of its rounds and each
@@ -165,7 +165,7 @@ int main() {
     check_io();
   };
 
-  // The bulk reader as the checker uses it: READINTS while the buffer holds
+  // The bulk reader as the checker uses it: read_ints while the buffer holds
   // plain numbers, READINT wherever it stops.
   auto read_bulk_body = [&] {
     TextFile f;
@@ -176,13 +176,13 @@ int main() {
     const std::size_t count = numbers.values.size();
     for (std::size_t i = 0; i < count;) {
       const std::int32_t want = static_cast<std::int32_t>(std::min<std::size_t>(count - i, 64));
-      std::int32_t k = READINTS(f, run, want);
+      std::int32_t k = read_ints(f, run, want);
       if (k == 0) {
         run[0] = READINT(f);
         k = 1;
       }
       for (std::int32_t j = 0; j < k; j++)
-        if (run[j] != numbers.values[i + static_cast<std::size_t>(j)]) fail("READINTS read a wrong value");
+        if (run[j] != numbers.values[i + static_cast<std::size_t>(j)]) fail("read_ints read a wrong value");
       i += static_cast<std::size_t>(k);
     }
     check_io();

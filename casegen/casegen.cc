@@ -208,7 +208,7 @@ void casegen_run(const CasegenOptions& o) {
     // line promises games that never follow, and the earlier one, if any,
     // untouched.
     ASSIGN(F, FO);
-    REWRITEWHOLE(F);
+    rewrite_whole(F);
     IOCHECK();
   } else {
     ASSIGN(F, FO);

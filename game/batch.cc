@@ -53,13 +53,13 @@ const int WHOLE_LINE = 5;
 
 // The start of a game line from F's buffer: WHOLE_LINE when the line has the
 // plain shape of four digits and the rest of the line was taken with them;
-// otherwise how many of its counts READINTS took (0..4, their values in v, F
+// otherwise how many of its counts read_ints took (0..4, their values in v, F
 // just past the last of them, where the next READINT starts). The counts
 // taken are exactly what their READINT calls would give, with no refill and
 // no failure; the general path reads the rest.
 int read_plain(TextFile& f, std::int32_t* v) {
   if (rt::read_digit_line(f, v) != 0) return WHOLE_LINE;
-  return READINTS(f, v, 4);
+  return read_ints(f, v, 4);
 }
 
 // The answer letter of a position of four digits, as WINNING gives it: from
@@ -143,7 +143,7 @@ void game_main() {
   IOCHECK();
   open_batch_output(G, FO);
   IOCHECK();
-  SKIPBOM(F);
+  skip_bom(F);
   IOCHECK();
   N = READINT(F);
   IOCHECK();

@@ -15,7 +15,7 @@ void open_batch_input(TextFile& f, const char* name) {
     ASSIGN(f, "");
     RESET(f);
   } else {
-    RESETPATH(f, game::BATCHSTREAMS.input);
+    reset_path(f, game::BATCHSTREAMS.input);
   }
 }
 
@@ -26,7 +26,7 @@ void open_batch_output(TextFile& f, const char* name) {
   if (!game::BATCHSTREAMS.output_given) {
     ASSIGN(f, name);
     if (game::BATCHSTREAMS.input_given)
-      REWRITEWHOLE(f);
+      rewrite_whole(f);
     else
       REWRITE(f);
   } else if (game::BATCHSTREAMS.output == u"-") {
@@ -36,7 +36,7 @@ void open_batch_output(TextFile& f, const char* name) {
     // standard error, so that the answers stand alone here).
     rt::write_in_blocks(f);
   } else {
-    REWRITEPATHWHOLE(f, game::BATCHSTREAMS.output);
+    rewrite_path_whole(f, game::BATCHSTREAMS.output);
   }
   if (game::BATCHSTREAMS.lf) rt::use_lf_line_end(f);
 }

@@ -13,20 +13,20 @@ bool is_digit(int b) { return b >= '0' && b <= '9'; }
 
 }  // namespace
 
-int PEEKBYTE(TextFile& f) {
+int peek_byte(TextFile& f) {
   if (!usable(f, FileState::INPUT_OPEN, IO_NOT_INPUT)) return -1;
   if (f.pos >= f.end) refill(f);
   if (f.pos >= f.end) return -1;
   return f.buf[f.pos];
 }
 
-int READBYTE(TextFile& f) {
-  int b = PEEKBYTE(f);
+int read_byte(TextFile& f) {
+  int b = peek_byte(f);
   if (b >= 0) f.pos++;
   return b;
 }
 
-int CaseScanner::peek_slow() { return failed() ? -1 : PEEKBYTE(f_); }
+int CaseScanner::peek_slow() { return failed() ? -1 : peek_byte(f_); }
 
 bool CaseScanner::fail_at(long line, long column, const std::string& message) {
   if (!failed())
@@ -35,21 +35,21 @@ bool CaseScanner::fail_at(long line, long column, const std::string& message) {
 }
 
 std::string CaseScanner::found() {
-  int b = PEEKBYTE(f_);
+  int b = peek_byte(f_);
   if (b < 0) return "the end of the file";
   if (b == ' ') return "a blank";
   if (b == '\t') return "a TAB";
   if (b == '\n') return "a line end (LF)";
   if (b == '\r') {
     take();
-    return PEEKBYTE(f_) == '\n' ? "a line end (CR LF)" : "a lone CR";
+    return peek_byte(f_) == '\n' ? "a line end (CR LF)" : "a lone CR";
   }
   if (b == 26) return "byte 26 (Ctrl-Z)";
   if (b == 0xEF && start_) {
     take();
-    if (PEEKBYTE(f_) == 0xBB) {
+    if (peek_byte(f_) == 0xBB) {
       take();
-      if (PEEKBYTE(f_) == 0xBF) return "a byte-order mark";
+      if (peek_byte(f_) == 0xBF) return "a byte-order mark";
     }
     return "byte 239 (0xEF)";
   }
@@ -59,7 +59,7 @@ std::string CaseScanner::found() {
   std::string shown;
   std::size_t n = 0;
   static const char HEX[] = "0123456789ABCDEF";
-  while ((b = PEEKBYTE(f_)) > 32 && b != 127) {
+  while ((b = peek_byte(f_)) > 32 && b != 127) {
     if (n++ == SHOWN) {
       shown += "...";
       break;
@@ -181,7 +181,7 @@ CaseScan scan_case(const std::u16string* input, bool lf_only, const std::functio
     ASSIGN(CASEFILE, "");
     RESET(CASEFILE);
   } else {
-    RESETPATH(CASEFILE, *input);
+    reset_path(CASEFILE, *input);
   }
   CaseScan result;
   result.io_code = IORESULT();

@@ -146,6 +146,6 @@ CaseScan scan_case(const std::u16string* input, bool lf_only, const std::functio
 
 // The next byte of f as it stands, without the Ctrl-Z rule: 0..255, or -1
 // at the end of the file or when f cannot be read (its code then pending).
-// PEEKBYTE leaves the byte to be read again.
-int PEEKBYTE(TextFile& f);
-int READBYTE(TextFile& f);
+// peek_byte leaves the byte to be read again.
+int peek_byte(TextFile& f);
+int read_byte(TextFile& f);

@@ -174,32 +174,32 @@ void RESET(TextFile& f) { open_file(f, nullptr, plat::Mode::READ); }
 
 void REWRITE(TextFile& f) { open_file(f, nullptr, plat::Mode::WRITE); }
 
-void RESETPATH(TextFile& f, const std::u16string& path) {
+void reset_path(TextFile& f, const std::u16string& path) {
   ASSIGN(f, "");
   open_file(f, &path, plat::Mode::READ);
 }
 
-void REWRITEPATH(TextFile& f, const std::u16string& path) {
+void rewrite_path(TextFile& f, const std::u16string& path) {
   ASSIGN(f, "");
   open_file(f, &path, plat::Mode::WRITE);
 }
 
-void REWRITEHANDLE(TextFile& f, plat::Handle h) {
+void rewrite_handle(TextFile& f, plat::Handle h) {
   ASSIGN(f, "");
   f.handle = h;
   f.state = FileState::OUTPUT_OPEN;
 }
 
-void RESETNOFOLLOW(TextFile& f) { open_file(f, nullptr, plat::Mode::READ_OWN); }
+void reset_nofollow(TextFile& f) { open_file(f, nullptr, plat::Mode::READ_OWN); }
 
-void RESETPATHNOFOLLOW(TextFile& f, const std::u16string& path) {
+void reset_path_nofollow(TextFile& f, const std::u16string& path) {
   ASSIGN(f, "");
   open_file(f, &path, plat::Mode::READ_OWN);
 }
 
-void REWRITEWHOLE(TextFile& f) { open_file(f, nullptr, plat::Mode::WRITE_WHOLE); }
+void rewrite_whole(TextFile& f) { open_file(f, nullptr, plat::Mode::WRITE_WHOLE); }
 
-void REWRITEPATHWHOLE(TextFile& f, const std::u16string& path) {
+void rewrite_path_whole(TextFile& f, const std::u16string& path) {
   ASSIGN(f, "");
   open_file(f, &path, plat::Mode::WRITE_WHOLE);
 }

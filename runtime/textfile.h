@@ -31,7 +31,7 @@ struct TextFile {
   std::uint8_t linebreak[2] = {13, 10};
   std::uint8_t linebreak_len = 2;
   bool flush_each_statement = false;  // only on the process's standard handles
-  bool whole = false;  // written whole or not at all (REWRITEWHOLE): CLOSE puts it in place
+  bool whole = false;  // written whole or not at all (rewrite_whole): CLOSE puts it in place
   std::uint8_t buf[TEXTFILE_BUFSIZE] = {};
 };
 
@@ -50,17 +50,17 @@ void REWRITE(TextFile& f);
 void CLOSE(TextFile& f);
 // ASSIGN and RESET / REWRITE in one, for a file named by a path of any length
 // and any characters (platform.h, plat::open): the path is never cut.
-void RESETPATH(TextFile& f, const std::u16string& path);
-void REWRITEPATH(TextFile& f, const std::u16string& path);
+void reset_path(TextFile& f, const std::u16string& path);
+void rewrite_path(TextFile& f, const std::u16string& path);
 // ASSIGN, then f open for writing on a handle that the caller opened for
 // writing (platform.h: Mode::RESULT, Mode::RESULT_NEW); CLOSE releases it.
-void REWRITEHANDLE(TextFile& f, plat::Handle h);
-// RESET and RESETPATH for a file that must be the folder's own (a
+void rewrite_handle(TextFile& f, plat::Handle h);
+// RESET and reset_path for a file that must be the folder's own (a
 // participant's answer): a symbolic link in place of its name, or a file of
 // a pseudo file system, fails with 5 (platform.h, Mode::READ_OWN).
-void RESETNOFOLLOW(TextFile& f);
-void RESETPATHNOFOLLOW(TextFile& f, const std::u16string& path);
-// REWRITE and REWRITEPATH for a file that is written whole or not at all
+void reset_nofollow(TextFile& f);
+void reset_path_nofollow(TextFile& f, const std::u16string& path);
+// REWRITE and rewrite_path for a file that is written whole or not at all
 // (platform.h, Mode::WRITE_WHOLE): a regular file, or a name that names none,
 // gets its bytes in a new file of its own in the same folder, which takes
 // the name at CLOSE, once written out, on the disk and closed. Until then
@@ -68,8 +68,8 @@ void RESETPATHNOFOLLOW(TextFile& f, const std::u16string& path);
 // refused rename), a stop, the end of the program before CLOSE, and on POSIX
 // SIGINT, SIGTERM and SIGHUP remove the new file and leave the earlier one
 // untouched. A device or a FIFO is written as REWRITE writes it.
-void REWRITEWHOLE(TextFile& f);
-void REWRITEPATHWHOLE(TextFile& f, const std::u16string& path);
+void rewrite_whole(TextFile& f);
+void rewrite_path_whole(TextFile& f, const std::u16string& path);
 
 // If a code is pending: clear it and raise a run-time error with that code at
 // the location just after the check. The test is made inline; only a pending

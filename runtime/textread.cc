@@ -251,7 +251,7 @@ __attribute__((always_inline)) inline std::int32_t plain_run(const TextFile& f, 
 
 }  // namespace
 
-std::int32_t READINTS(TextFile& f, std::int32_t* out, std::int32_t n) {
+std::int32_t read_ints(TextFile& f, std::int32_t* out, std::int32_t n) {
   if (rt::pending_io_code != 0 || f.state != FileState::INPUT_OPEN || n <= 0) return 0;
   std::uint32_t stop = 0;
   const std::int32_t k = plain_run(f, out, n, &stop);
@@ -321,14 +321,14 @@ void SKIPLINE(TextFile& f) {
 
 void READEND(TextFile&) {}
 
-bool SEEKEOF(TextFile& f) {
+bool seek_eof(TextFile& f) {
   if (!can_read(f)) return true;
   return skip_blanks(f).next != NEXT_BYTE;
 }
 
 // Reads the first bytes as READINT would, one more platform read while they
 // are a proper start of the mark, so a mark split over short reads is seen.
-void SKIPBOM(TextFile& f) {
+void skip_bom(TextFile& f) {
   static const std::uint8_t MARK[3] = {0xEF, 0xBB, 0xBF};
   if (!can_read(f) || f.pos != 0 || f.end != 0) return;
   refill(f);

@@ -21,19 +21,19 @@ std::int64_t READINT64(TextFile& f);
 // reads nothing), so a READINT loop that lets it go first makes the same
 // platform calls at the same points, with the same results. Returns how many
 // it read.
-std::int32_t READINTS(TextFile& f, std::int32_t* out, std::int32_t n);
+std::int32_t read_ints(TextFile& f, std::int32_t* out, std::int32_t n);
 // A line too long for memory raises run-time error 203 through the error hook.
 std::string READSTR(TextFile& f);
 void SKIPLINE(TextFile& f);
 void READEND(TextFile& f);
 // Skips blanks (bytes 0..32); true when the input then ends (end of file or
 // byte 26), or when f cannot be read (the code is then pending).
-bool SEEKEOF(TextFile& f);
+bool seek_eof(TextFile& f);
 // Right after RESET: passes over a UTF-8 byte-order mark (EF BB BF) at the
 // very start of f, which some editors write and which can never begin a
 // number. Anything else, a partial mark included, is left to be read. Reads
 // ahead as the first READINT would; a failed read leaves its code pending.
-void SKIPBOM(TextFile& f);
+void skip_bom(TextFile& f);
 
 namespace rt {
 

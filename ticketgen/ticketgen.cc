@@ -216,7 +216,7 @@ namespace {
   const std::vector<std::int32_t> tickets = draw_tickets(o);
   if (o.has_output && o.output != u"-") {
     // Whole or not at all: a failure part-way leaves the earlier file.
-    REWRITEPATHWHOLE(F, o.output);
+    rewrite_path_whole(F, o.output);
     IOCHECK();
   } else {
     // Standard output as a file of its own: whole 256-byte blocks.

@@ -24,12 +24,12 @@ void read_case(const std::u16string& path) {
     ASSIGN(lottery::FI, "");
     RESET(lottery::FI);
   } else {
-    RESETPATH(lottery::FI, path);
+    reset_path(lottery::FI, path);
   }
   IOCHECK();
-  SKIPBOM(lottery::FI);
+  skip_bom(lottery::FI);
   IOCHECK();
-  lottery::ENTERWHOLE();
+  lottery::enter_whole();
 }
 
 // "PROFIT M", then the winners in ascending order, one blank between them.
@@ -77,7 +77,7 @@ int run_answer(const Args& args, Starter) {
     rt::write_in_blocks(ANSWERFILE);
   } else {
     // Whole or not at all: a failure part-way leaves the earlier answer.
-    REWRITEPATHWHOLE(ANSWERFILE, args[2]);
+    rewrite_path_whole(ANSWERFILE, args[2]);
   }
   rt::use_lf_line_end(ANSWERFILE);
   std::uint16_t code = IORESULT();

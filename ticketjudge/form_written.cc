@@ -42,7 +42,7 @@ void READDIRS() {
 
 // A line for the organiser on standard error, prefixed with the program's
 // name. It never changes the checker's output or verdict.
-void DIAGNOSE(const std::string& text) { rt::write_error_line("ticketjudge: " + text); }
+void diagnose(const std::string& text) { rt::write_error_line("ticketjudge: " + text); }
 
 std::u16string ascii(const char* s) { return std::u16string(s, s + std::strlen(s)); }
 
@@ -54,7 +54,7 @@ std::u16string ascii(const char* s) { return std::u16string(s, s + std::strlen(s
 bool ENTERDIR(const std::u16string& DIR) {
   if (DIR.empty()) return false;
   if (plat::set_cwd(DIR)) return true;
-  DIAGNOSE("cannot enter " + plat::full_path(DIR) + ": " + plat::last_error_text());
+  diagnose("cannot enter " + plat::full_path(DIR) + ": " + plat::last_error_text());
   GENERR("File not open");
 }
 
@@ -62,13 +62,13 @@ bool ENTERDIR(const std::u16string& DIR) {
 // turns it into the failure. The participant's answer must be a file of the
 // folder's own (NOFOLLOW): a link to another participant's answer, to the
 // case, or into /proc is refused.
-void OPENFILE(TextFile& F, const char* NAME, bool NOFOLLOW = false) {
+void open_named(TextFile& F, const char* NAME, bool NOFOLLOW = false) {
   ASSIGN(F, NAME);
   if (NOFOLLOW)
-    RESETNOFOLLOW(F);
+    reset_nofollow(F);
   else
     RESET(F);
-  if (rt::pending_code() != 0) DIAGNOSE("cannot open " + plat::full_path(ascii(NAME)) + ": " + plat::last_error_text());
+  if (rt::pending_code() != 0) diagnose("cannot open " + plat::full_path(ascii(NAME)) + ": " + plat::last_error_text());
   IOCHECK();
 }
 
@@ -86,13 +86,13 @@ void OPENFILES() {
   std::string LOST;  // why the starting folder cannot be returned to
   if (!plat::hold_cwd(&CURRENTDIR.folder)) LOST = plat::last_error_text();
   const bool MOVED = ENTERDIR(DIRT);
-  OPENFILE(FI, INPUTFILE);
+  open_named(FI, INPUTFILE);
   if (MOVED && LOST.empty() && !plat::return_to(CURRENTDIR.folder)) LOST = plat::last_error_text();
   const bool BACK = !MOVED || LOST.empty();
-  if (!BACK) DIAGNOSE("cannot return to the starting folder: " + LOST);
+  if (!BACK) diagnose("cannot return to the starting folder: " + LOST);
   ENTERDIR(DIRC);
   if (!BACK && !plat::is_absolute(DIRC)) GENERR("File not open");
-  OPENFILE(FO, OUTPUTFILE, true);
+  open_named(FO, OUTPUTFILE, true);
 }
 
 // The commentary of the protocol without arguments: each line to standard
@@ -107,12 +107,12 @@ void COMMENTLINE(const std::string& S) {
 // A byte-order mark is passed over in the case file only, never in the
 // participant's answer, whose verdict must not depend on the kit's version.
 void DOCHECK() {
-  SKIPBOM(FI);
+  skip_bom(FI);
   IOCHECK();
   ENTER();
   QUICKSORT(1, N);
   SOLVE();
-  CHECKANSWER(FO, COMMENTLINE);
+  check_answer(FO, COMMENTLINE);
   WRITESTR(OUTPUT, "1.0");
   IOCHECK();
   ENDLINE(OUTPUT);

@@ -36,11 +36,11 @@ void enter_case(bool whole) {
   const std::int32_t count = N;
   for (std::int32_t I = 1; I <= count; I++) {
     // The plain tickets that the buffer holds, in one go; they are read as
-    // the lines below would read them, and SEEKEOF would find each.
-    I += READINTS(FI, A + I, count - I + 1);
+    // the lines below would read them, and seek_eof would find each.
+    I += read_ints(FI, A + I, count - I + 1);
     if (I > count) break;
     if (whole) {
-      const bool ended = SEEKEOF(FI);
+      const bool ended = seek_eof(FI);
       IOCHECK();
       if (ended) GENERR("the file ends after %d of its %d tickets", {I - 1, N});
     }
@@ -60,7 +60,7 @@ void enter_case(bool whole) {
 
 void ENTER() { enter_case(false); }
 
-void ENTERWHOLE() { enter_case(true); }
+void enter_whole() { enter_case(true); }
 
 namespace {
 

@@ -31,7 +31,7 @@ void ENTER();
 // ENTER, and the case refused when no answer could be judged against it:
 // N <= 0, a file that ends before its N tickets, or a negative ticket (the
 // first one is named).
-void ENTERWHOLE();
+void enter_whole();
 // SORTED[L..H] becomes A[L..H] in ascending order, in linear time whatever
 // the tickets; A is left as it is. QUICKSORT is the written name; what runs
 // under it is a least-significant-digit radix sort (lottery.cc).

@@ -19,7 +19,7 @@ const OutcomeRow OUTCOMES[] = {
 
 TextFile FJ;  // the jury's answer
 
-std::string PAIR(const char* S, std::int64_t P, std::int32_t Q) {
+std::string pair_line(const char* S, std::int64_t P, std::int32_t Q) {
   return S + std::to_string(P) + " " + std::to_string(Q);
 }
 
@@ -59,7 +59,7 @@ std::uint16_t open_result(TextFile& f, const std::u16string& path, bool fresh) {
   plat::Handle h = plat::INVALID_HANDLE;
   const std::uint16_t code = plat::open(path, fresh ? plat::Mode::RESULT_NEW : plat::Mode::RESULT, &h);
   if (code != 0) return code;
-  REWRITEHANDLE(f, h);
+  rewrite_handle(f, h);
   rt::use_platform_line_end(f);
   return 0;
 }
@@ -75,7 +75,7 @@ namespace lottery {
 
 TextFile FO;
 
-void CHECKANSWER(TextFile& F, Commentary NOTE) {
+void check_answer(TextFile& F, Commentary NOTE) {
   const std::int64_t HSPROFIT = READINT64(F);
   IOCHECK();
   const std::int32_t HSM = READINT(F);
@@ -85,8 +85,8 @@ void CHECKANSWER(TextFile& F, Commentary NOTE) {
 
   if (NOTE != nullptr) {
     NOTE("Checking the first line: ");
-    NOTE(PAIR("  . Answer: ", PROFIT, M));
-    NOTE(PAIR("  . Output: ", HSPROFIT, HSM));
+    NOTE(pair_line("  . Answer: ", PROFIT, M));
+    NOTE(pair_line("  . Output: ", HSPROFIT, HSM));
   }
   if (PROFIT != HSPROFIT || M != HSM) GENERR("Sai ket qua");
 
@@ -98,7 +98,7 @@ void CHECKANSWER(TextFile& F, Commentary NOTE) {
   // through READINT.
   std::int32_t RUN[TEXTFILE_BUFSIZE / 2];
   for (std::int32_t I = 1; I <= count;) {
-    std::int32_t K = READINTS(F, RUN, std::min<std::int32_t>(count - I + 1, TEXTFILE_BUFSIZE / 2));
+    std::int32_t K = read_ints(F, RUN, std::min<std::int32_t>(count - I + 1, TEXTFILE_BUFSIZE / 2));
     if (K == 0) {
       RUN[0] = READINT(F);
       IOCHECK();
@@ -124,12 +124,12 @@ Verdict check(const CheckFiles& s) {
   Failure f;
   const bool case_read = attempt(
       [&] {
-        RESETPATH(lottery::FI, *s.input);
+        reset_path(lottery::FI, *s.input);
         IOCHECK();
         // As in the start without arguments: the case file only.
-        SKIPBOM(lottery::FI);
+        skip_bom(lottery::FI);
         IOCHECK();
-        lottery::ENTERWHOLE();
+        lottery::enter_whole();
       },
       &f);
   close_file(lottery::FI);
@@ -137,13 +137,13 @@ Verdict check(const CheckFiles& s) {
   lottery::QUICKSORT(1, lottery::N);
   lottery::SOLVE();
 
-  // Each check marks the clients it names afresh (CHECKANSWER), so the
+  // Each check marks the clients it names afresh (check_answer), so the
   // participant's starts from the case as the jury's did.
   const bool jury_passed = attempt(
       [&] {
-        RESETPATH(FJ, *s.answer);
+        reset_path(FJ, *s.answer);
         IOCHECK();
-        lottery::CHECKANSWER(FJ, nullptr);
+        lottery::check_answer(FJ, nullptr);
       },
       &f);
   close_file(FJ);
@@ -152,12 +152,12 @@ Verdict check(const CheckFiles& s) {
   const bool accepted = attempt(
       [&] {
         if (s.output == nullptr) {
-          lottery::CHECKANSWER(INPUT, s.note);
+          lottery::check_answer(INPUT, s.note);
           return;
         }
-        RESETPATHNOFOLLOW(lottery::FO, *s.output);
+        reset_path_nofollow(lottery::FO, *s.output);
         IOCHECK();
-        lottery::CHECKANSWER(lottery::FO, s.note);
+        lottery::check_answer(lottery::FO, s.note);
       },
       &f);
   if (s.output != nullptr) close_file(lottery::FO);

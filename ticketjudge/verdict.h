@@ -1,5 +1,5 @@
 // The checker's judgement: the check of one answer against the case
-// (CHECKANSWER, which every form runs), the start with files named, which
+// (check_answer, which every form runs), the start with files named, which
 // reads the case, the jury's answer and the participant's answer in that
 // order, and the outcome that every form reports in its own way.
 #pragma once
@@ -26,7 +26,7 @@ extern TextFile FO;
 // A, M, PROFIT, LUCKYNUMBER): the first line, then every named client, each
 // marked in A as it passes. The commentary lines, up to "Correct" on
 // acceptance, go to NOTE when it is given. A rejection raises its failure.
-void CHECKANSWER(TextFile& F, Commentary NOTE);
+void check_answer(TextFile& F, Commentary NOTE);
 
 }  // namespace lottery
 

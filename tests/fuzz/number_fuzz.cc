@@ -3,12 +3,12 @@
 // agree, value, text and pending code, with the slow model of reader_model.h.
 // The model works on the whole input as one string, with no buffer, so every
 // refill of the real reader's buffer is a boundary the model does not have.
-// The bulk reads (READINTS, READINTSALL) must give what as many READINTs of
+// The bulk reads (read_ints, read_ints_all) must give what as many READINTs of
 // the model give, each without a code, and make no platform read.
 //
 // Input layout: byte 0 holds the op count (low 6 bits) and, in its top bit,
 // "Ctrl-Z rule off"; then one byte per op; the rest is the file's content.
-// An op byte's low 3 bits pick the operation: 5 READINTS, 6 READINTSALL, any
+// An op byte's low 3 bits pick the operation: 5 read_ints, 6 read_ints_all, any
 // other modulo 5 one of the model's; bits 3..6 give a bulk read's count less
 // one. Its top bit leaves the op's code pending for the next op instead of
 // taking it with IORESULT.
@@ -71,8 +71,8 @@ bool bulk_agrees(TextFile& f, model::Model& ref, bool all, std::int32_t count, s
   std::int32_t out[16] = {};
   const long reads = platform_reads;
   const std::uint16_t pending = rt::pending_code();
-  std::int32_t k = all ? (READINTSALL(f, out, count) ? count : 0) : READINTS(f, out, count);
-  const char* name = all ? "READINTSALL" : "READINTS";
+  std::int32_t k = all ? (read_ints_all(f, out, count) ? count : 0) : read_ints(f, out, count);
+  const char* name = all ? "read_ints_all" : "read_ints";
   if (platform_reads != reads || rt::pending_code() != pending || k < 0 || k > count) {
     std::fprintf(stderr, "op %zu %s: %d read, a platform read or a code\n", at, name, k);
     return false;

@@ -196,7 +196,7 @@ TEST_F(Platform, AWholeFileTakesItsPlaceOnlyWhenClosed) {
   ASSERT_EQ(chmod(dir_.sub("game.inp").c_str(), 0640), 0);
   TextFile f;
   ASSIGN(f, dir_.sub("game.inp"));
-  REWRITEWHOLE(f);
+  rewrite_whole(f);
   ASSERT_EQ(IORESULT(), 0);
   WRITESTR(f, std::string(1000, 'x'));
   ASSERT_EQ(IORESULT(), 0);
@@ -229,7 +229,7 @@ TEST_F(Platform, AWholeFileTakesItsPlaceOnlyWhenClosed) {
   };
   for (const auto& fault : faults) {
     SCOPED_TRACE(fault.call);
-    REWRITEPATHWHOLE(f, plat::arg_path(dir_.sub("game.inp")));
+    rewrite_path_whole(f, plat::arg_path(dir_.sub("game.inp")));
     ASSERT_EQ(IORESULT(), 0);
     WRITESTR(f, "new");
     g_fail_errno = fault.err;
@@ -244,7 +244,7 @@ TEST_F(Platform, AWholeFileTakesItsPlaceOnlyWhenClosed) {
   }
 
   // A device is written as REWRITE writes it: nothing made beside it.
-  REWRITEPATHWHOLE(f, u"/dev/null");
+  rewrite_path_whole(f, u"/dev/null");
   ASSERT_EQ(IORESULT(), 0);
   EXPECT_FALSE(f.whole);
   CLOSE(f);
@@ -262,7 +262,7 @@ TEST_F(Platform, WhatAWholeFileReplaces) {
   ASSERT_EQ(link(dir_.sub("real/t.in").c_str(), dir_.sub("other").c_str()), 0);
   for (const char* name : {"link", "dangling"}) {
     TextFile f;
-    REWRITEPATHWHOLE(f, plat::arg_path(dir_.sub(name)));
+    rewrite_path_whole(f, plat::arg_path(dir_.sub(name)));
     ASSERT_EQ(IORESULT(), 0) << name;
     WRITESTR(f, name);
     CLOSE(f);
@@ -277,10 +277,10 @@ TEST_F(Platform, WhatAWholeFileReplaces) {
   EXPECT_EQ(dir_.list("real"), (std::vector<std::string>{"new.in", "t.in"}));
 
   TextFile reader;
-  RESETPATH(reader, plat::arg_path(dir_.sub("other")));
+  reset_path(reader, plat::arg_path(dir_.sub("other")));
   ASSERT_EQ(IORESULT(), 0);
   TextFile f;
-  REWRITEPATHWHOLE(f, plat::arg_path(dir_.sub("other")));
+  rewrite_path_whole(f, plat::arg_path(dir_.sub("other")));
   EXPECT_EQ(IORESULT(), 5);
   CLOSE(reader);
   IORESULT();
@@ -301,7 +301,7 @@ TEST_F(Platform, WhatAWholeFileReplaces) {
     int bad = 0;
     for (const char* name : {"/ro/writable", "/mine/readonly"}) {
       static TextFile t;
-      REWRITEPATHWHOLE(t, plat::arg_path(base + name));
+      rewrite_path_whole(t, plat::arg_path(base + name));
       if (IORESULT() != 5) bad++;
     }
     return bad;

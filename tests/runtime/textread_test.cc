@@ -35,7 +35,7 @@ class Reading : public ::testing::Test {
 
   // Runs a script of reads on `input` and describes what each gave:
   // I READINT, L READINT64 (the value), S READSTR ([text]), K SKIPLINE (k),
-  // E READEND (e), B SKIPBOM (b); a code left by the read follows as !code.
+  // E READEND (e), B skip_bom (b); a code left by the read follows as !code.
   std::string run(const std::string& input, const std::string& ops) {
     TextFile f;
     open_input(f, input);
@@ -48,7 +48,7 @@ class Reading : public ::testing::Test {
         case 'S': trace += "[" + READSTR(f) + "]"; break;
         case 'K': SKIPLINE(f); trace += "k"; break;
         case 'E': READEND(f); trace += "e"; break;
-        case 'B': SKIPBOM(f); trace += "b"; break;
+        case 'B': skip_bom(f); trace += "b"; break;
       }
       if (std::uint16_t code = IORESULT()) trace += "!" + std::to_string(code);
     }
@@ -241,7 +241,7 @@ TEST_F(Scripts, EndOfFileAndByte26) {
   });
 }
 
-// Only the three bytes EF BB BF, only at the very start, and only for SKIPBOM.
+// Only the three bytes EF BB BF, only at the very start, and only for skip_bom.
 TEST_F(Scripts, ByteOrderMark) {
   const std::string mark = "\xEF\xBB\xBF";
   check({
@@ -253,7 +253,7 @@ TEST_F(Scripts, ByteOrderMark) {
       {"part of a mark stays", "\xEF\xBB" "7 8", "BII", "b 0!106 8"},
       {"a mark behind a blank stays", " " + mark + "7 8", "BII", "b 0!106 8"},
       {"a line after the mark", mark + "abc\r\n5", "BSKI", "b [abc] k 5"},
-      {"without SKIPBOM the mark is part of the token", mark + "12 13", "II", "0!106 13"},
+      {"without skip_bom the mark is part of the token", mark + "12 13", "II", "0!106 13"},
   });
 }
 
@@ -365,7 +365,7 @@ int ReadLog::at_ = 0;
 
 class BulkReads : public Reading {
  protected:
-  // Reads `count` numbers from `input` as the checker does: READINTS first,
+  // Reads `count` numbers from `input` as the checker does: read_ints first,
   // one READINT with its READEND wherever it stops (bulk), or READINT alone;
   // then what the line still holds, after a READSTR and a SKIPLINE. The
   // values, codes and that rest, then every platform read.
@@ -377,7 +377,7 @@ class BulkReads : public Reading {
     std::int32_t run[64];
     for (int i = 0; i < count;) {
       ReadLog::at(i);
-      const int k = bulk ? READINTS(f, run, std::min(count - i, 64)) : 0;
+      const int k = bulk ? read_ints(f, run, std::min(count - i, 64)) : 0;
       EXPECT_EQ(rt::pending_code(), 0);
       for (int j = 0; j < k; j++) trace += std::to_string(run[j]) + " ";
       i += k;
@@ -460,7 +460,7 @@ TEST_F(BulkReads, SameNumbersCodesAndPlatformReadsAsReadint) {
   rt::ctrl_z_is_eof = true;
 }
 
-// READINTSALL reads a fixed group whole or not at all.
+// read_ints_all reads a fixed group whole or not at all.
 TEST_F(BulkReads, AGroupIsReadWholeOrLeftWhole) {
   const struct {
     const char* what;
@@ -479,9 +479,9 @@ TEST_F(BulkReads, AGroupIsReadWholeOrLeftWhole) {
     SCOPED_TRACE(c.what);
     TextFile f;
     open_input(f, c.input);
-    SKIPBOM(f);  // fills the buffer, as the first read of a program does
+    skip_bom(f);  // fills the buffer, as the first read of a program does
     std::int32_t v[4] = {0, 0, 0, 0};
-    EXPECT_EQ(READINTSALL(f, v, 4), c.whole);
+    EXPECT_EQ(read_ints_all(f, v, 4), c.whole);
     if (c.whole) {
       EXPECT_EQ(v[0] * 1000 + v[1] * 100 + v[2] * 10 + v[3], 1234);
     }
@@ -515,7 +515,7 @@ TEST_F(BulkReads, ADigitLineIsTakenWholeOrLeftWhole) {
     SCOPED_TRACE(c.what);
     TextFile f;
     open_input(f, c.input);
-    SKIPBOM(f);  // fills the buffer, as the first read of a program does
+    skip_bom(f);  // fills the buffer, as the first read of a program does
     std::int32_t v[4] = {-1, -1, -1, -1};
     const std::uint32_t length = rt::read_digit_line(f, v);
     EXPECT_EQ(length, c.length);
@@ -531,7 +531,7 @@ TEST_F(BulkReads, ADigitLineIsTakenWholeOrLeftWhole) {
   // With a code pending, or f not open for input, nothing is taken.
   TextFile f;
   open_input(f, "1 2 3 4 \r\n");
-  SKIPBOM(f);
+  skip_bom(f);
   std::int32_t v[4];
   rt::pending_io_code = 100;
   EXPECT_EQ(rt::read_digit_line(f, v), 0u);
@@ -573,13 +573,13 @@ class States : public Reading {
     if (op == "CLOSE") CLOSE(f);
     if (op == "READINT") last_number = READINT(f);
     if (op == "READINT64") last_number = READINT64(f);
-    if (op == "READINTS") {
+    if (op == "read_ints") {
       std::int32_t v = 0;
-      last_number = READINTS(f, &v, 1) + v;
+      last_number = read_ints(f, &v, 1) + v;
     }
-    if (op == "READINTSALL") {
+    if (op == "read_ints_all") {
       std::int32_t v = 0;
-      last_number = READINTSALL(f, &v, 1) + v;
+      last_number = read_ints_all(f, &v, 1) + v;
     }
     if (op == "READSTR") last_text = READSTR(f);
     if (op == "SKIPLINE") SKIPLINE(f);
@@ -601,7 +601,7 @@ TEST_F(States, CodesOfEveryOperationInEveryState) {
       {"WRITEINT64", 103, 103, 105, 0}, {"WRITECHAR", 103, 103, 105, 0}, {"ENDLINE", 103, 103, 105, 0},
       {"READEND", 0, 0, 0, 0},       {"WRITEEND", 0, 0, 0, 0},
       // The bulk reads leave every refusal to the READINT after them.
-      {"READINTS", 0, 0, 0, 0},      {"READINTSALL", 0, 0, 0, 0},
+      {"read_ints", 0, 0, 0, 0},      {"read_ints_all", 0, 0, 0, 0},
   };
   const Start starts[] = {Start::UNASSIGNED, Start::CLOSED, Start::INPUT_OPEN, Start::OUTPUT_OPEN};
   for (const StateCase& c : cases) {
@@ -623,7 +623,7 @@ TEST_F(States, CodesOfEveryOperationInEveryState) {
 }
 
 TEST_F(States, APendingCodeStopsEverythingButAssignReadendAndWriteend) {
-  const char* ops[] = {"RESET", "REWRITE", "CLOSE", "READINT", "READINT64", "READINTS", "READINTSALL", "READSTR",
+  const char* ops[] = {"RESET", "REWRITE", "CLOSE", "READINT", "READINT64", "read_ints", "read_ints_all", "READSTR",
                        "SKIPLINE", "WRITESTR", "WRITEINT", "WRITECHAR", "ENDLINE", "READEND", "WRITEEND"};
   for (Start s : {Start::INPUT_OPEN, Start::OUTPUT_OPEN}) {
     for (const char* op : ops) {
