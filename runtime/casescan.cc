@@ -1,5 +1,8 @@
 #include "runtime/casescan.h"
 
+#include <algorithm>
+
+#include "runtime/platform.h"
 #include "runtime/textfile_internal.h"
 
 using namespace rt::detail;
@@ -26,30 +29,54 @@ int read_byte(TextFile& f) {
   return b;
 }
 
-int CaseScanner::peek_slow() { return failed() ? -1 : peek_byte(f_); }
+CaseScanner::CaseScanner(TextFile& f) : f_(f) {
+  if (f.state == FileState::INPUT_OPEN && f.pos < f.end) {
+    end_ = f.end - f.pos;
+    std::copy(f.buf + f.pos, f.buf + f.end, buf_);
+    f.pos = f.end;
+  }
+}
+
+// The buffer is exhausted: one platform read of the next block (as with a
+// text file's buffer, each call on an exhausted buffer is one read).
+int CaseScanner::peek_slow() {
+  if (failed_ || !usable(f_, FileState::INPUT_OPEN, IO_NOT_INPUT)) return -1;
+  base_ += end_;
+  pos_ = end_ = 0;
+  std::uint32_t got = 0;
+  const std::uint16_t err = plat::read(f_.handle, buf_, BLOCK, &got);
+  if (err != 0) {
+    fail(err);
+    return -1;
+  }
+  end_ = got > BLOCK ? static_cast<std::uint32_t>(BLOCK) : got;
+  return end_ > 0 ? buf_[0] : -1;
+}
 
 bool CaseScanner::fail_at(long line, long column, const std::string& message) {
-  if (!failed())
+  if (!failed_) {
+    failed_ = true;
     message_ = "line " + std::to_string(line) + ", column " + std::to_string(column) + ": " + message;
+  }
   return false;
 }
 
 std::string CaseScanner::found() {
-  int b = peek_byte(f_);
+  int b = peek();
   if (b < 0) return "the end of the file";
   if (b == ' ') return "a blank";
   if (b == '\t') return "a TAB";
   if (b == '\n') return "a line end (LF)";
   if (b == '\r') {
     take();
-    return peek_byte(f_) == '\n' ? "a line end (CR LF)" : "a lone CR";
+    return peek() == '\n' ? "a line end (CR LF)" : "a lone CR";
   }
   if (b == 26) return "byte 26 (Ctrl-Z)";
-  if (b == 0xEF && start_) {
+  if (b == 0xEF && offset() == 0) {
     take();
-    if (peek_byte(f_) == 0xBB) {
+    if (peek() == 0xBB) {
       take();
-      if (peek_byte(f_) == 0xBF) return "a byte-order mark";
+      if (peek() == 0xBF) return "a byte-order mark";
     }
     return "byte 239 (0xEF)";
   }
@@ -59,7 +86,7 @@ std::string CaseScanner::found() {
   std::string shown;
   std::size_t n = 0;
   static const char HEX[] = "0123456789ABCDEF";
-  while ((b = peek_byte(f_)) > 32 && b != 127) {
+  while ((b = peek()) > 32 && b != 127) {
     if (n++ == SHOWN) {
       shown += "...";
       break;
@@ -78,15 +105,14 @@ std::string CaseScanner::found() {
 
 bool CaseScanner::expected(const std::string& what) {
   if (failed()) return false;
-  const long line = line_, column = column_;
+  const long line = line_, column = this->column();
   return fail_at(line, column, "expected " + what + ", found " + found());
 }
 
 bool CaseScanner::read_number(std::int64_t lo, std::int64_t hi, std::int64_t* out) {
   if (failed()) return false;
   token_line_ = line_;
-  token_column_ = column_;
-  digits_.clear();
+  token_column_ = column();
   digit_count_ = 0;
   int b = peek();
   negative_ = b == '-';
@@ -97,12 +123,18 @@ bool CaseScanner::read_number(std::int64_t lo, std::int64_t hi, std::int64_t* ou
     b = peek();
   }
   // The value is built as the digits come; beyond 18 digits only counted.
+  // The digits of the buffer are taken in one loop; a number that runs
+  // across the end of the buffer continues after the next read.
   std::int64_t v = 0;
   while (is_digit(b)) {
-    if (digit_count_ < 20) digits_ += static_cast<char>(b);
-    if (digit_count_ < 18) v = v * 10 + (b - '0');
-    digit_count_++;
-    take();
+    std::uint32_t p = pos_;
+    do {
+      if (digit_count_ < 20) digits_[digit_count_] = static_cast<char>(b);
+      if (digit_count_ < 18) v = v * 10 + (b - '0');
+      digit_count_++;
+      p++;
+    } while (p < end_ && is_digit(b = buf_[p]));
+    pos_ = p;
     b = peek();
   }
   if (b > 32 && b != 127 && (digit_count_ > 0 || negative_)) return (refusal_ = NOT_DECIMAL, false);
@@ -120,7 +152,8 @@ bool CaseScanner::refuse_number(std::int64_t lo, std::int64_t hi, const std::str
   if (failed()) return false;
   static const char* const REASON[] = {"", "no '+' sign", "not negative", "", "not a plain decimal number",
                                        "a leading zero", "-0", "out of range"};
-  const std::string token = (negative_ ? "-" : "") + digits_ + (digit_count_ > 20 ? "..." : "");
+  const std::string token = (negative_ ? "-" : "") + std::string(digits_, digit_count_ < 20 ? digit_count_ : 20) +
+                            (digit_count_ > 20 ? "..." : "");
   std::string shown;
   if (refusal_ == NOT_DECIMAL) {
     shown = "'" + token + found().substr(1);  // the rest of the token, quoted
@@ -138,18 +171,20 @@ bool CaseScanner::refuse_number(std::int64_t lo, std::int64_t hi, const std::str
 bool CaseScanner::read_line_end() {
   if (failed()) return false;
   token_line_ = line_;
-  token_column_ = column_;
+  token_column_ = column();
   int b = peek();
   int style = 0;
   if (b == '\n') {
     style = 1;
     take();
+    next_line();
   } else if (b == '\r') {
     // Left in place, so that the message shows a CR LF or a lone CR.
     if (lf_only_) return (line_refusal_ = CR_REFUSED, false);
     take();
     if (peek() != '\n') return (line_refusal_ = LONE_CR, false);
     take();
+    next_line();
     style = 2;
   } else {
     return (line_refusal_ = NOT_LINE_END, false);

@@ -33,7 +33,9 @@ class CaseScanner {
  public:
   // f must be open for reading; a failed read leaves its code pending and
   // reads as the end of the input.
-  explicit CaseScanner(TextFile& f) : f_(f) {}
+  // The scanner reads f's handle itself, in large blocks, after the bytes
+  // that f's buffer holds.
+  explicit CaseScanner(TextFile& f);
 
   // LF line ends only: a CR, also the one of a CR LF, is refused where a
   // line end is expected (and, as everywhere, anywhere else).
@@ -75,33 +77,38 @@ class CaseScanner {
   // What comes next without taking it: a byte 0..255, or -1 at the end (or
   // once a deviation is recorded).
   int peek() {
-    if (!message_.empty()) return -1;
-    if (f_.pos < f_.end) return f_.buf[f_.pos];
+    if (failed_) return -1;
+    if (pos_ < end_) return buf_[pos_];
     return peek_slow();
   }
   // Records a deviation at (line, column) unless one is recorded already;
   // always false.
   bool fail_at(long line, long column, const std::string& message);
 
-  bool failed() const { return !message_.empty(); }
+  bool failed() const { return failed_; }
   // "line 2, column 7: expected ..., found ...", or empty.
   const std::string& message() const { return message_; }
+  // The place of the next byte. Only line ends count lines (read_line_end
+  // is the one place that takes an LF); the column is the distance from the
+  // start of the line, worked out when asked for.
   long line() const { return line_; }
-  long column() const { return column_; }
+  long column() const { return static_cast<long>(offset() - line_start_) + 1; }
 
  private:
+  // Bytes are read in blocks of this size from the case's handle.
+  enum { BLOCK = 1 << 16 };
   int peek_slow();
+  // The bytes taken so far.
+  std::uint64_t offset() const { return base_ + pos_; }
   // Takes the byte that peek() gave; true.
   bool take() {
-    const std::uint8_t b = f_.buf[f_.pos++];
-    start_ = false;
-    if (b == '\n') {
-      line_++;
-      column_ = 1;
-    } else {
-      column_++;
-    }
+    pos_++;
     return true;
+  }
+  // An LF was taken: the next byte starts a line.
+  void next_line() {
+    line_++;
+    line_start_ = offset();
   }
   bool read_number(std::int64_t lo, std::int64_t hi, std::int64_t* out);
   bool refuse_number(std::int64_t lo, std::int64_t hi, const std::string& what);
@@ -114,11 +121,13 @@ class CaseScanner {
   bool expected(const std::string& what);
 
   TextFile& f_;
+  std::uint32_t pos_ = 0, end_ = 0;  // the next byte of buf_, and its valid bytes
+  std::uint64_t base_ = 0;           // the bytes of the case before buf_
   long line_ = 1;
-  long column_ = 1;
-  bool start_ = true;  // nothing taken yet: a byte-order mark would stand here
-  int style_ = 0;      // 0 no line end seen yet, 1 LF, 2 CR LF
+  std::uint64_t line_start_ = 0;  // offset() of the first byte of the line
+  int style_ = 0;                 // 0 no line end seen yet, 1 LF, 2 CR LF
   bool lf_only_ = false;
+  bool failed_ = false;
   std::string message_;
 
   // The number read_number refused: where it starts, its first digits, and why.
@@ -126,12 +135,13 @@ class CaseScanner {
   Refusal refusal_ = NONE;
   long token_line_ = 0, token_column_ = 0;
   bool negative_ = false;
-  std::string digits_;
+  char digits_[20] = {};  // the first digits of the number, for the message
   std::size_t digit_count_ = 0;
   // The line end read_line_end refused: its place and what stood there.
   enum LineEnd { NOT_LINE_END, LONE_CR, OTHER_STYLE, CR_REFUSED };
   LineEnd line_refusal_ = NOT_LINE_END;
   int found_style_ = 0;
+  std::uint8_t buf_[BLOCK];
 };
 
 // A validator's run: the case from `input` (standard input when it is null

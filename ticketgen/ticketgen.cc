@@ -1,7 +1,7 @@
 #include "ticketgen/ticketgen.h"
 
 #include <algorithm>
-#include <unordered_set>
+#include <cstring>
 
 #include "runtime/cli.h"
 #include "runtime/random.h"
@@ -73,14 +73,26 @@ std::string impossible(const TicketgenOptions& o) {
 }
 
 // Draws `count` different numbers from 0..v-1 (count <= v), each drawn
-// again until it differs from those drawn before it.
+// again until it differs from those drawn before it. The numbers seen are
+// kept in an open-addressing table of at least twice `count` slots (a power
+// of two, so at most half full), -1 marking a free slot: no number drawn is
+// negative.
 std::vector<std::int32_t> draw_distinct(std::int32_t count, std::int32_t v) {
   std::vector<std::int32_t> out;
-  std::unordered_set<std::int32_t> seen;
-  seen.reserve(static_cast<std::size_t>(count) * 2);
+  out.reserve(static_cast<std::size_t>(count));
+  int bits = 4;
+  while ((std::int64_t{1} << bits) < 2 * std::int64_t{count}) bits++;
+  std::vector<std::int32_t> slot(std::size_t{1} << bits, -1);
+  const std::uint32_t mask = (std::uint32_t{1} << bits) - 1;
   while (static_cast<std::int32_t>(out.size()) < count) {
     const std::int32_t x = RANDOM(v);
-    if (seen.insert(x).second) out.push_back(x);
+    // Fibonacci hashing: the top bits of the product pick the first slot.
+    std::uint32_t i = (static_cast<std::uint32_t>(x) * 2654435769u) >> (32 - bits);
+    while (slot[i] != -1 && slot[i] != x) i = (i + 1) & mask;
+    if (slot[i] == -1) {
+      slot[i] = x;
+      out.push_back(x);
+    }
   }
   return out;
 }
@@ -127,6 +139,56 @@ std::vector<std::int32_t> draw_unique_min(std::int32_t n, std::int32_t v) {
 }
 
 TextFile F;
+
+// The decimal digits of v (0..4294967295) at the end of p[0..10): returns
+// where they start. Digits go in pairs from a table.
+const char* decimal(std::uint32_t v, char* p) {
+  static const char PAIRS[] =
+      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+      "8081828384858687888990919293949596979899";
+  char* at = p + 10;
+  while (v >= 100) {
+    const std::uint32_t pair = v % 100;
+    v /= 100;
+    at -= 2;
+    std::memcpy(at, PAIRS + 2 * pair, 2);
+  }
+  if (v >= 10) {
+    at -= 2;
+    std::memcpy(at, PAIRS + 2 * v, 2);
+  } else {
+    *--at = static_cast<char>('0' + v);
+  }
+  return at;
+}
+
+// The ticket lines from tickets[k] on, stored straight into F's buffer as
+// WRITEINT and ENDLINE would give them, as many as it has room for (a line
+// is at most 10 digits and a line break; 12 bytes are asked for, since both
+// bytes of the break are stored). Returns how many (0 when the next line
+// needs the general path, which writes the full buffer out).
+std::size_t put_tickets(const std::vector<std::int32_t>& tickets, std::size_t k) {
+  rt::WriteRun w;
+  if (!rt::open_write_run(F, &w)) return 0;
+  std::uint32_t o = 0;
+  std::size_t done = 0;
+  char digits[10];
+  while (k + done < tickets.size() && w.room >= o + 12) {
+    const std::int32_t t = tickets[k + done];
+    if (t < 0) break;  // no shape draws one; the general path writes the sign
+    const char* from = decimal(static_cast<std::uint32_t>(t), digits);
+    const std::uint32_t len = static_cast<std::uint32_t>(digits + 10 - from);
+    std::memcpy(w.at + o, from, len);
+    o += len;
+    w.at[o] = w.brk[0];
+    w.at[o + 1] = w.brk[1];
+    o += w.brk_len;
+    done++;
+  }
+  rt::end_write_run(F, o);
+  return done;
+}
 
 }  // namespace
 
@@ -238,11 +300,17 @@ namespace {
   IOCHECK();
   ENDLINE(F);
   IOCHECK();
-  for (std::int32_t t : tickets) {
-    WRITEINT(F, t);
+  for (std::size_t k = 0; k < tickets.size();) {
+    const std::size_t put = put_tickets(tickets, k);
+    if (put > 0) {
+      k += put;
+      continue;
+    }
+    WRITEINT(F, tickets[k]);
     IOCHECK();
     ENDLINE(F);
     IOCHECK();
+    k++;
   }
   CLOSE(F);
   IOCHECK();

@@ -322,6 +322,41 @@ TEST(Validate, AFileNamedInTheMessageAndOneThatCannotBeRead) {
   EXPECT_EQ(r.status, 3);
 }
 
+// A fault where the validator's reads meet (it reads 64 KB at a time): a
+// ticket with a letter, or a lone CR, on the bytes around 65536 and 131072,
+// named at its line and column (a token's at its first byte), the whole
+// token shown. Every line is 11 bytes, so the byte at offset p is byte
+// p % 11 of line p / 11 + 1.
+TEST(Validate, AFaultWhereTheReadsMeetIsNamedAtItsPlace) {
+  const int n = 100000;
+  std::string text = std::to_string(n) + " 1 1\n";
+  for (int k = 0; k < n; k++) text += "1000000000\n";
+  kittest::TempDir dir;
+  for (const long p : {65535L, 65536L, 65537L, 131071L, 131072L, 131073L, 65536L + 9, 65536L + 10}) {
+    std::string bad = text;
+    const long line = p / 11 + 1, column = p % 11 + 1, ticket = line - 1;
+    const std::string what = "ticket " + std::to_string(ticket) + " of " + std::to_string(n);
+    std::string message;
+    if (column == 11) {
+      bad[p] = '\r';
+      message = "expected a line end after " + what + ", found a lone CR";
+    } else {
+      bad[p] = 'x';
+      const std::string token = bad.substr(p - (column - 1), 10);
+      message = "expected " + what + " (0..2147483647), found '" + token + "'" +
+                (column > 1 ? " (not a plain decimal number)" : "");
+    }
+    const std::string where = "line " + std::to_string(line) + ", column " + std::to_string(column == 11 ? 11 : 1);
+    SCOPED_TRACE(where);
+    dir.write("case.in", bad);
+    kittest::RunResult r = run_to_end("ticketjudge", {"--validate", dir.sub("case.in")});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, dir.sub("case.in") + ": " + where + ": " + message + kittest::eol());
+    r = run_to_end("ticketjudge", {"--validate"}, bad);
+    EXPECT_EQ(r.err, "standard input: " + where + ": " + message + kittest::eol());
+  }
+}
+
 // The form of a valid case as regular expressions over its lines, worked
 // out apart from the validator: the validator must agree with it on every
 // case, here small valid cases changed in one byte.
