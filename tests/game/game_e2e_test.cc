@@ -241,8 +241,50 @@ TEST(GameFiles, MissingNamedInputLeavesNamedOutputUntouched) {
   kittest::RunResult r = kittest::run(opts);
   EXPECT_EQ(r.status, 2);
   EXPECT_EQ(r.out, "");
-  EXPECT_TRUE(kittest::is_stop_report(r.err, 2)) << r.err;
+  const std::string named = "game: cannot open " + dir.sub("none.txt") + ": No such file" + kittest::eol();
+  EXPECT_EQ(r.err.substr(0, named.size()), named);
+  EXPECT_TRUE(kittest::is_stop_report(r.err.substr(std::min(named.size(), r.err.size())), 2)) << r.err;
   EXPECT_EQ(dir.read("out.txt"), "keep\r\n");
+}
+
+// With options a file that does not open is named, with the reason, on the
+// line before the stop's report (whose code stays the exit status); the
+// validator names it the same way and stops with the code alone.
+TEST(GameFiles, AFileThatDoesNotOpenIsNamedWithTheReason) {
+  kittest::TempDir dir;
+  dir.write("game.inp", "1\r\n1 0 0 1\r\n");
+  dir.mkdir("folder");
+  const std::string missing = dir.sub("missing.inp"), folder = dir.sub("folder"), astray = dir.sub("no/x");
+  const struct {
+    std::vector<std::string> args;
+    int status;
+    std::string line;
+    bool stop_report;
+  } rows[] = {
+      {{"--input", missing}, 2, "game: cannot open " + missing + ": No such file", true},
+      {{"--input", folder}, 5, "game: cannot open " + folder + ": Is a folder", true},
+      {{"--input", astray}, 3, "game: cannot open " + astray + ": No such folder", true},
+      {{"--output", folder}, 5, "game: cannot open " + folder + ": Is a folder", true},
+      {{"--input", dir.sub("game.inp"), "--output", astray}, 3, "game: cannot open " + astray + ": No such folder", true},
+      {{"--validate", missing}, 2, "game: cannot open " + missing + ": No such file", false},
+      {{"--validate", folder}, 5, "game: cannot open " + folder + ": Is a folder", false},
+      {{"--validate", astray}, 3, "game: cannot open " + astray + ": No such folder", false},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(::testing::PrintToString(row.args));
+    kittest::RunOptions opts;
+    opts.program = "game";
+    opts.args = row.args;
+    opts.cwd = dir.path();
+    kittest::RunResult r = kittest::run(opts);
+    EXPECT_EQ(r.status, row.status);
+    EXPECT_EQ(r.out, "");
+    const std::string line = row.line + kittest::eol();
+    if (row.stop_report)
+      EXPECT_TRUE(kittest::starts_with_stop(r.err, row.status, line)) << r.err;
+    else
+      EXPECT_EQ(r.err, line);
+  }
 }
 
 // ---- the validator --------------------------------------------------------------
@@ -368,7 +410,7 @@ TEST(GameValidate, KattisFormReadsTheFileNamedBeforeKattis) {
       {{"--validate", "--max-games", "5", dir.sub("three.in"), "--kattis", "--max-games", "2"}, broken, 43, too_many},
       {{"--validate", "--kattis", dir.sub("three.in")}, "0\n", 42, ""},
       {{"--validate", dir.sub("missing.in"), "--kattis"}, "0\n", 2,
-       "game: cannot read " + dir.sub("missing.in") + " (I/O error 2)" + kittest::eol()},
+       "game: cannot open " + dir.sub("missing.in") + ": No such file" + kittest::eol()},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(::testing::PrintToString(row.args));
@@ -451,7 +493,7 @@ TEST(GameValidate, BadOptionsAndAnUnreadableCase) {
   opts.args = {"--validate", dir.sub("missing.in")};
   kittest::RunResult r = kittest::run(opts);
   EXPECT_EQ(r.status, 2);
-  EXPECT_EQ(r.err, "game: cannot read " + dir.sub("missing.in") + " (I/O error 2)" + kittest::eol());
+  EXPECT_EQ(r.err, "game: cannot open " + dir.sub("missing.in") + ": No such file" + kittest::eol());
 }
 
 // A write that fails (a full disk): 101 at CLOSE.

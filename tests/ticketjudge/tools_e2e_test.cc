@@ -267,7 +267,7 @@ TEST(Validate, KattisFormReadsTheFileNamedBeforeKattis) {
       {{"--validate", "-", "--kattis"}, "1 1 1\n5\n", 42, ""},
       {{"--validate", "--kattis", dir.sub("invalid.in")}, "1 1 1\n5\n", 42, ""},
       {{"--validate", dir.sub("missing.in"), "--kattis"}, "", 3,
-       "FAIL case " + dir.sub("missing.in") + ": File not found" + kittest::eol()},
+       "FAIL case " + dir.sub("missing.in") + ": No such file" + kittest::eol()},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(::testing::PrintToString(row.args));
@@ -317,7 +317,15 @@ TEST(Validate, AFileNamedInTheMessageAndOneThatCannotBeRead) {
   EXPECT_EQ(r.err, dir.sub("case.in") + ": line 2, column 2: expected a line end after the last ticket, found the end of the file" + kittest::eol());
   r = run_to_end("ticketjudge", {"--validate", dir.sub("missing.in")});
   EXPECT_EQ(r.status, 3);
-  EXPECT_EQ(r.err, "FAIL case " + dir.sub("missing.in") + ": File not found" + kittest::eol());
+  EXPECT_EQ(r.err, "FAIL case " + dir.sub("missing.in") + ": No such file" + kittest::eol());
+  // The reasons in game's wording, a missing file's as above.
+  dir.mkdir("folder");
+  for (const auto& row : std::vector<std::pair<std::string, std::string>>{{dir.sub("folder"), "Is a folder"},
+                                                                         {dir.sub("no/case.in"), "No such folder"}}) {
+    r = run_to_end("ticketjudge", {"--validate", row.first});
+    EXPECT_EQ(r.status, 3);
+    EXPECT_EQ(r.err, "FAIL case " + row.first + ": " + row.second + kittest::eol());
+  }
   r = run_to_end("ticketjudge", {"--validate", dir.sub("case.in"), dir.sub("case.in")});
   EXPECT_EQ(r.status, 3);
 }
