@@ -132,6 +132,35 @@ TEST(Answer, BrokenCasesFailAndWriteNothing) {
   }
 }
 
+// An answer on standard output that cannot be written: a reader that stopped
+// (a pipe into head) and a full disk are told apart; the status is 3 for both.
+TEST(Answer, ClosedPipeIsNoFullDisk) {
+  if (kittest::under_runner()) GTEST_SKIP() << "needs a POSIX pipe and /dev/full";
+  kittest::TempDir dir;
+  std::string big = "100000 0 5\n";
+  for (int i = 0; i < 100000; i++) big += "3\n";
+  dir.write("in", big);
+  const struct {
+    bool reader_gone;
+    std::string line;
+  } rows[] = {{true, "FAIL answer standard output: the pipe was closed by its reader"},
+              {false, "FAIL answer standard output: Disk Full"}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.line);
+    kittest::RunOptions opts;
+    opts.program = "ticketjudge";
+    opts.args = {"--answer", dir.sub("in")};
+    if (row.reader_gone)
+      opts.stdout_reader_gone = true;
+    else
+      opts.stdout_path = "/dev/full";
+    kittest::RunResult r = kittest::run(opts);
+    EXPECT_EQ(r.signal, 0);
+    EXPECT_EQ(r.status, 3);
+    EXPECT_EQ(r.err, row.line + kittest::eol());
+  }
+}
+
 TEST(Answer, UsageAndUnwritableAnswer) {
   kittest::TempDir dir;
   dir.write("in", kittest::example_case());
