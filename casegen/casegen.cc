@@ -1,6 +1,7 @@
 // The case generator's main body and its options.
 #include "casegen/casegen.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -164,6 +165,14 @@ CasegenAction parse_options(int argc, const char* const* argv, CasegenOptions* o
   for (int i = 1; i < argc; i++) args.push_back(plat::arg_path(argv[i]));
   cli::Parsed p;
   *error = cli::parse(args, ROWS, ROW_COUNT, 0, &p);
+  // A bare number is most likely the count, as the prompt would take it
+  // (unless --count is there already).
+  const bool count_named = std::any_of(args.begin(), args.end(), [](const std::u16string& a) {
+    return a.compare(0, 7, u"--count") == 0;
+  });
+  if (p.unknown && !count_named && !p.unknown->empty() &&
+      std::all_of(p.unknown->begin(), p.unknown->end(), [](char16_t c) { return c >= u'0' && c <= u'9'; }))
+    *error += " (for that many games: --count " + std::string(p.unknown->begin(), p.unknown->end()) + ")";
   if (!error->empty()) return CasegenAction::USAGE_ERROR;
   if (p.action != nullptr) return p.action == &ROWS[HELP] ? CasegenAction::HELP : CasegenAction::VERSION;
   const std::vector<cli::Value>& v = p.values;

@@ -1,5 +1,6 @@
 #include "game/game.h"
 
+#include "runtime/cli.h"
 #include "runtime/textwrite.h"
 #include "runtime/utf8.h"
 
@@ -7,15 +8,29 @@ namespace game {
 BatchStreams BATCHSTREAMS;
 }  // namespace game
 
+namespace {
+
+// With the kit's options a file that does not open is named, with the
+// reason, on standard error before the stop's report; without them the stop
+// report is all that is written, as the written rules have it.
+void name_failed_open(const std::u16string& path) {
+  const BatchStreams& b = game::BATCHSTREAMS;
+  if ((b.input_given || b.output_given) && rt::pending_code() != 0) cli::cannot_open("game", path, rt::pending_code());
+}
+
+}  // namespace
+
 void open_batch_input(TextFile& f, const char* name) {
   if (!game::BATCHSTREAMS.input_given) {
     ASSIGN(f, name);
     RESET(f);
+    name_failed_open(rt::utf8_to_utf16_exact(name));
   } else if (game::BATCHSTREAMS.input == u"-") {
     ASSIGN(f, "");
     RESET(f);
   } else {
     reset_path(f, game::BATCHSTREAMS.input);
+    name_failed_open(game::BATCHSTREAMS.input);
   }
 }
 
@@ -29,6 +44,7 @@ void open_batch_output(TextFile& f, const char* name) {
       rewrite_whole(f);
     else
       REWRITE(f);
+    name_failed_open(rt::utf8_to_utf16_exact(name));
   } else if (game::BATCHSTREAMS.output == u"-") {
     ASSIGN(f, "");
     REWRITE(f);
@@ -37,6 +53,7 @@ void open_batch_output(TextFile& f, const char* name) {
     rt::write_in_blocks(f);
   } else {
     rewrite_path_whole(f, game::BATCHSTREAMS.output);
+    name_failed_open(game::BATCHSTREAMS.output);
   }
   if (game::BATCHSTREAMS.lf) rt::use_lf_line_end(f);
 }

@@ -12,6 +12,7 @@
 #include "game/key.h"
 #include "runtime/casescan.h"
 #include "runtime/cli.h"
+#include "runtime/platform.h"
 #include "runtime/rterror.h"
 #include "runtime/textfile.h"
 #include "runtime/textwrite.h"
@@ -91,7 +92,10 @@ void game_validate(const std::vector<std::u16string>& args) {
   });
   if (scan.io_code != 0) {
     // Neither valid nor invalid: the I/O code is the exit status, as for a stop.
-    rt::write_error_line("game: cannot read " + name + " (I/O error " + std::to_string(scan.io_code) + ")");
+    if (from_stdin)
+      rt::write_error_line("game: cannot read standard input: " + plat::last_error_text());
+    else
+      cli::cannot_open("game", *input, scan.io_code);
     HALT(scan.io_code);
   }
   if (!scan.message.empty()) {

@@ -150,7 +150,7 @@ bool CaseScanner::read_number(std::int64_t lo, std::int64_t hi, std::int64_t* ou
 
 bool CaseScanner::refuse_number(std::int64_t lo, std::int64_t hi, const std::string& what) {
   if (failed()) return false;
-  static const char* const REASON[] = {"", "no '+' sign", "not negative", "", "not a plain decimal number",
+  static const char* const REASON[] = {"", "no '+' sign", "", "", "not a plain decimal number",
                                        "a leading zero", "-0", "out of range"};
   const std::string token = (negative_ ? "-" : "") + std::string(digits_, digit_count_ < 20 ? digit_count_ : 20) +
                             (digit_count_ > 20 ? "..." : "");
@@ -164,7 +164,7 @@ bool CaseScanner::refuse_number(std::int64_t lo, std::int64_t hi, const std::str
   }
   const std::string reason = REASON[refusal_];
   return fail_at(token_line_, token_column_,
-                 "expected " + what + " (" + std::to_string(lo) + ".." + std::to_string(hi) + "), found " + shown +
+                 "expected " + what + ", a number from " + std::to_string(lo) + " to " + std::to_string(hi) + ", found " + shown +
                      (reason.empty() ? "" : " (" + reason + ")"));
 }
 

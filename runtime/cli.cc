@@ -204,3 +204,23 @@ void run_action(const Option& action, const std::string& help, const char* progr
 }
 
 }  // namespace cli
+
+namespace cli {
+
+std::string file_reason(const std::u16string& path, std::uint16_t code) {
+  // The system's text first: the look-ups below make calls of their own.
+  const std::string system_text = plat::last_error_text();
+  if (plat::is_folder(path)) return "Is a folder";
+  if (code == IO_PATH_NOT_FOUND) {
+    const std::size_t cut = path.find_last_of(plat::ends_in_separator(u"\\") ? u"/\\" : u"/");
+    if (cut != std::u16string::npos && cut != 0 && !plat::is_folder(path.substr(0, cut))) return "No such folder";
+  }
+  if (code == IO_FILE_NOT_FOUND) return "No such file";
+  return system_text;
+}
+
+void cannot_open(const char* program, const std::u16string& path, std::uint16_t code) {
+  rt::write_error_line(std::string(program) + ": cannot open " + arg_shown(path) + ": " + file_reason(path, code));
+}
+
+}  // namespace cli

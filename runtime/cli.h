@@ -29,6 +29,15 @@ void put_version(const char* program);
 [[noreturn]] void usage_error(const std::string& line, const char* second_line = nullptr,
                               std::uint32_t status = USAGE_STATUS);
 
+// Why the file at `path` could not be opened or read, after a failure with
+// I/O code `code`, in the one wording of every program: "Is a folder",
+// "No such folder" (a folder on the way is missing), "No such file", else
+// the system's own reason for the last failure.
+std::string file_reason(const std::u16string& path, std::uint16_t code);
+
+// "PROGRAM: cannot open NAME: REASON" on standard error (file_reason).
+void cannot_open(const char* program, const std::u16string& path, std::uint16_t code);
+
 // One file that a command reads or writes: `role` names it in messages
 // ("INPUT", "--output"); an empty path is the standard stream (standard
 // input for an input, standard output for an output).

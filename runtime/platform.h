@@ -157,6 +157,9 @@ bool is_absolute(const std::u16string& path);
 std::string full_path(const std::u16string& name);
 // The system's text for the reason of the last failure of this layer.
 std::string last_error_text();
+// True when the last failure of this layer was a write to a pipe (or
+// socket) that its reader had closed.
+bool last_failure_was_closed_pipe();
 
 // End the process with the given status. Never returns.
 [[noreturn]] void exit_process(std::uint32_t status);

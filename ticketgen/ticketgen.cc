@@ -279,6 +279,7 @@ namespace {
   if (o.has_output && o.output != u"-") {
     // Whole or not at all: a failure part-way leaves the earlier file.
     rewrite_path_whole(F, o.output);
+    if (rt::pending_code() != 0) cli::cannot_open("ticketgen", o.output, rt::pending_code());
     IOCHECK();
   } else {
     // Standard output as a file of its own: whole 256-byte blocks.

@@ -6,6 +6,7 @@
 #include <new>
 
 #include "runtime/cli.h"
+#include "runtime/codes.h"
 #include "runtime/textfile.h"
 #include "runtime/textread.h"
 #include "runtime/textwrite.h"
@@ -86,6 +87,10 @@ int run_answer(const Args& args, Starter) {
     CLOSE(ANSWERFILE);
     code = IORESULT();
   }
+  // A reader that stopped early (a pipe into head) is no full disk; the
+  // status stays that of any failed write.
+  if (code == IO_DISK_FULL && plat::last_failure_was_closed_pipe())
+    return fail_line("answer " + answer_name + ": the pipe was closed by its reader");
   if (code != 0) return fail_line("answer " + answer_name + ": " + io_text(code));
   return 0;
 }

@@ -63,7 +63,7 @@ int run_validate(const Args& args, Starter) {
   const std::string name = from_stdin ? "standard input" : text_of(*input);
   const CaseScan scan = scan_case(input, lf_only, check_lottery);
   if (scan.io_code != 0) {
-    return fail_line("case " + name + ": " + io_text(scan.io_code));
+    return fail_line("case " + name + ": " + (from_stdin ? io_text(scan.io_code) : cli::file_reason(*input, scan.io_code)));
   }
   if (!scan.message.empty()) {
     rt::write_error_line(name + ": " + scan.message);

@@ -108,6 +108,8 @@ std::string last_error_text() {
   return std::strerror(g_last_errno);
 }
 
+bool last_failure_was_closed_pipe() { return g_last_reason == nullptr && g_last_errno == EPIPE; }
+
 Syscall* syscall_table(std::size_t* count) {
   *count = CALL_COUNT;
   return g_syscalls;

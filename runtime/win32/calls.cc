@@ -69,6 +69,10 @@ std::string last_error_text() {
   return wide_text(text);
 }
 
+bool last_failure_was_closed_pipe() {
+  return g_last_reason == nullptr && (g_last_error == ERROR_BROKEN_PIPE || g_last_error == ERROR_NO_DATA);
+}
+
 Syscall* syscall_table(std::size_t* count) {
   *count = CALL_COUNT;
   return g_syscalls;

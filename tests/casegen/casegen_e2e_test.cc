@@ -389,6 +389,23 @@ TEST(CasegenOptions, UsageErrorsTouchNoFile) {
   EXPECT_EQ(run_with(quoted, {"--seed", "1232848\r", "--count", "1"}).status, 64);
   const std::string line = "casegen: --seed takes a number from 0 to 4294967295, not '1232848\\r'" + kittest::eol();
   EXPECT_EQ(quoted.read("stderr.txt").substr(0, line.size()), line);
+  // A bare number hints at --count, unless --count is given already.
+  const struct {
+    std::vector<std::string> args;
+    std::string line;
+  } hints[] = {
+      {{"5"}, "casegen: unknown option 5 (for that many games: --count 5)"},
+      {{"--seed", "1", "12"}, "casegen: unknown option 12 (for that many games: --count 12)"},
+      {{"--count", "5", "7"}, "casegen: unknown option 7"},
+      {{"-5"}, "casegen: unknown option -5"},
+  };
+  for (const auto& row : hints) {
+    SCOPED_TRACE(::testing::PrintToString(row.args));
+    kittest::TempDir dir;
+    EXPECT_EQ(run_with(dir, row.args).status, 64);
+    const std::string want = row.line + kittest::eol();
+    EXPECT_EQ(dir.read("stderr.txt").substr(0, want.size()), want);
+  }
   kittest::TempDir empty;
   EXPECT_EQ(run_with(empty, {"--count", "x"}).status, 64);
   EXPECT_FALSE(empty.exists("game.inp"));

@@ -241,8 +241,50 @@ TEST(GameFiles, MissingNamedInputLeavesNamedOutputUntouched) {
   kittest::RunResult r = kittest::run(opts);
   EXPECT_EQ(r.status, 2);
   EXPECT_EQ(r.out, "");
-  EXPECT_TRUE(kittest::is_stop_report(r.err, 2)) << r.err;
+  const std::string named = "game: cannot open " + dir.sub("none.txt") + ": No such file" + kittest::eol();
+  EXPECT_EQ(r.err.substr(0, named.size()), named);
+  EXPECT_TRUE(kittest::is_stop_report(r.err.substr(std::min(named.size(), r.err.size())), 2)) << r.err;
   EXPECT_EQ(dir.read("out.txt"), "keep\r\n");
+}
+
+// With options a file that does not open is named, with the reason, on the
+// line before the stop's report (whose code stays the exit status); the
+// validator names it the same way and stops with the code alone.
+TEST(GameFiles, AFileThatDoesNotOpenIsNamedWithTheReason) {
+  kittest::TempDir dir;
+  dir.write("game.inp", "1\r\n1 0 0 1\r\n");
+  dir.mkdir("folder");
+  const std::string missing = dir.sub("missing.inp"), folder = dir.sub("folder"), astray = dir.sub("no/x");
+  const struct {
+    std::vector<std::string> args;
+    int status;
+    std::string line;
+    bool stop_report;
+  } rows[] = {
+      {{"--input", missing}, 2, "game: cannot open " + missing + ": No such file", true},
+      {{"--input", folder}, 5, "game: cannot open " + folder + ": Is a folder", true},
+      {{"--input", astray}, 3, "game: cannot open " + astray + ": No such folder", true},
+      {{"--output", folder}, 5, "game: cannot open " + folder + ": Is a folder", true},
+      {{"--input", dir.sub("game.inp"), "--output", astray}, 3, "game: cannot open " + astray + ": No such folder", true},
+      {{"--validate", missing}, 2, "game: cannot open " + missing + ": No such file", false},
+      {{"--validate", folder}, 5, "game: cannot open " + folder + ": Is a folder", false},
+      {{"--validate", astray}, 3, "game: cannot open " + astray + ": No such folder", false},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(::testing::PrintToString(row.args));
+    kittest::RunOptions opts;
+    opts.program = "game";
+    opts.args = row.args;
+    opts.cwd = dir.path();
+    kittest::RunResult r = kittest::run(opts);
+    EXPECT_EQ(r.status, row.status);
+    EXPECT_EQ(r.out, "");
+    const std::string line = row.line + kittest::eol();
+    if (row.stop_report)
+      EXPECT_TRUE(kittest::starts_with_stop(r.err, row.status, line)) << r.err;
+    else
+      EXPECT_EQ(r.err, line);
+  }
 }
 
 // ---- the validator --------------------------------------------------------------
@@ -255,33 +297,33 @@ TEST(GameValidate, InvalidCasesNameTheirLineAndColumn) {
     std::string message;  // after "standard input: "
   };
   const std::vector<Row> rows = {
-      {"empty file", {}, "", "line 1, column 1: expected the number of games (0..1000000), found the end of the file"},
+      {"empty file", {}, "", "line 1, column 1: expected the number of games, a number from 0 to 1000000, found the end of the file"},
       {"byte-order mark", {}, "\xEF\xBB\xBF" "0\r\n",
-       "line 1, column 1: expected the number of games (0..1000000), found a byte-order mark"},
+       "line 1, column 1: expected the number of games, a number from 0 to 1000000, found a byte-order mark"},
       {"too many games", {}, "1000001\n",
-       "line 1, column 1: expected the number of games (0..1000000), found '1000001' (out of range)"},
+       "line 1, column 1: expected the number of games, a number from 0 to 1000000, found '1000001' (out of range)"},
       {"above the bound given", {"--max-games", "2"}, "3\n1 1 1 1\n1 1 1 1\n1 1 1 1\n",
-       "line 1, column 1: expected the number of games (0..2), found '3' (out of range)"},
+       "line 1, column 1: expected the number of games, a number from 0 to 2, found '3' (out of range)"},
       {"above the bound given with leading zeros", {"--max-games", "00000000002"}, "3\n1 1 1 1\n1 1 1 1\n1 1 1 1\n",
-       "line 1, column 1: expected the number of games (0..2), found '3' (out of range)"},
-      {"a negative count of games", {}, "-1\n", "line 1, column 1: expected the number of games (0..1000000), found '-1' (not negative)"},
+       "line 1, column 1: expected the number of games, a number from 0 to 2, found '3' (out of range)"},
+      {"a negative count of games", {}, "-1\n", "line 1, column 1: expected the number of games, a number from 0 to 1000000, found '-1'"},
       {"more on the first line", {}, "1 game\n1 0 0 1\n",
        "line 1, column 2: expected a line end after the number of games, found a blank"},
       {"a count above 9", {}, "1\n10 0 0 0\n",
-       "line 2, column 1: expected the count A of game 1 (0..9), found '10' (out of range)"},
+       "line 2, column 1: expected the count A of game 1, a number from 0 to 9, found '10' (out of range)"},
       {"a leading zero", {}, "1\n1 0 00 1\n",
-       "line 2, column 5: expected the count C of game 1 (0..9), found '00' (a leading zero)"},
-      {"a plus sign", {}, "1\n1 +0 0 1\n", "line 2, column 3: expected the count B of game 1 (0..9), found '+0' (no '+' sign)"},
+       "line 2, column 5: expected the count C of game 1, a number from 0 to 9, found '00' (a leading zero)"},
+      {"a plus sign", {}, "1\n1 +0 0 1\n", "line 2, column 3: expected the count B of game 1, a number from 0 to 9, found '+0' (no '+' sign)"},
       {"a key above 9000", {}, "2\n1 0 0 1\n9 0 0 1\n",
        "line 3, column 1: game 2 has the key A*1000+B*100+C*10+D = 9001, above 9000"},
-      {"two blanks between counts", {}, "1\n1  0 0 1\n", "line 2, column 3: expected the count B of game 1 (0..9), found a blank"},
+      {"two blanks between counts", {}, "1\n1  0 0 1\n", "line 2, column 3: expected the count B of game 1, a number from 0 to 9, found a blank"},
       {"two blanks after the counts", {}, "1\n1 0 0 1  \n", "line 2, column 9: expected a line end after game 1, found a blank"},
       {"three counts", {}, "1\n1 0 0\n", "line 2, column 6: expected one blank after the count C of game 1, found a line end (LF)"},
       {"five counts", {}, "1\n1 0 0 1 2\n", "line 2, column 9: expected a line end after game 1, found '2'"},
       {"a game over two lines", {}, "1\n1 0\n0 1\n",
        "line 2, column 4: expected one blank after the count B of game 1, found a line end (LF)"},
       {"too few games", {}, "2\r\n1 0 0 1 \r\n",
-       "line 3, column 1: expected the count A of game 2 (0..9), found the end of the file"},
+       "line 3, column 1: expected the count A of game 2, a number from 0 to 9, found the end of the file"},
       {"too many games", {}, "1\n1 0 0 1\n1 0 0 1\n",
        "line 3, column 1: expected the end of the file after the last line end, found '1'"},
       {"mixed line ends", {}, "1\r\n1 0 0 1\n",
@@ -354,7 +396,7 @@ TEST(GameValidate, KattisFormReadsTheFileNamedBeforeKattis) {
   dir.write("three.in", "3\n1 0 0 1\n1 0 0 1\n1 0 0 1\n");
   const std::string broken = "x\n";  // on standard input, where nothing should read it
   const std::string too_many = dir.sub("three.in") +
-                               ": line 1, column 1: expected the number of games (0..2), found '3' (out of range)" +
+                               ": line 1, column 1: expected the number of games, a number from 0 to 2, found '3' (out of range)" +
                                kittest::eol();
   const struct {
     std::vector<std::string> args;
@@ -368,7 +410,7 @@ TEST(GameValidate, KattisFormReadsTheFileNamedBeforeKattis) {
       {{"--validate", "--max-games", "5", dir.sub("three.in"), "--kattis", "--max-games", "2"}, broken, 43, too_many},
       {{"--validate", "--kattis", dir.sub("three.in")}, "0\n", 42, ""},
       {{"--validate", dir.sub("missing.in"), "--kattis"}, "0\n", 2,
-       "game: cannot read " + dir.sub("missing.in") + " (I/O error 2)" + kittest::eol()},
+       "game: cannot open " + dir.sub("missing.in") + ": No such file" + kittest::eol()},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(::testing::PrintToString(row.args));
@@ -451,7 +493,7 @@ TEST(GameValidate, BadOptionsAndAnUnreadableCase) {
   opts.args = {"--validate", dir.sub("missing.in")};
   kittest::RunResult r = kittest::run(opts);
   EXPECT_EQ(r.status, 2);
-  EXPECT_EQ(r.err, "game: cannot read " + dir.sub("missing.in") + " (I/O error 2)" + kittest::eol());
+  EXPECT_EQ(r.err, "game: cannot open " + dir.sub("missing.in") + ": No such file" + kittest::eol());
 }
 
 // A write that fails (a full disk): 101 at CLOSE.

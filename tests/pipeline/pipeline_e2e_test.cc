@@ -98,7 +98,7 @@ TEST(Pipeline, CasegenCasesThatTheDefaultLimitsRefuse) {
   validate.input = made.out;
   kittest::RunResult v = kittest::run(validate);
   EXPECT_EQ(v.status, 1);
-  EXPECT_EQ(v.err, "standard input: line 1, column 1: expected the number of games (0..1000000), found '1000001' "
+  EXPECT_EQ(v.err, "standard input: line 1, column 1: expected the number of games, a number from 0 to 1000000, found '1000001' "
                    "(out of range)" + kittest::eol());
   validate.args = {"--validate", "--max-games", "1000001"};
   v = kittest::run(validate);
@@ -113,8 +113,8 @@ TEST(Pipeline, CasegenCasesThatTheDefaultLimitsRefuse) {
   validate.args = {"--validate", dir.sub("game.inp")};
   v = kittest::run(validate);
   EXPECT_EQ(v.status, 1);
-  EXPECT_EQ(v.err, dir.sub("game.inp") + ": line 1, column 1: expected the number of games (0..1000000), found '-3' "
-                   "(not negative)" + kittest::eol());
+  EXPECT_EQ(v.err, dir.sub("game.inp") + ": line 1, column 1: expected the number of games, a number from 0 to 1000000, found '-3'" +
+                       kittest::eol());
 }
 
 // Every CR LF of `text` made `to`, and with `drop_blank` the blank before

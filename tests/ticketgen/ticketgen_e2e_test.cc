@@ -237,10 +237,22 @@ TEST(TicketgenOutput, FileAndStandardOutputHoldTheSameBytes) {
 TEST(TicketgenOutput, StopReportsGoToStandardError) {
   kittest::TempDir dir;
   dir.mkdir("folder");
-  kittest::RunResult r = run_ticketgen({"--seed", "1", "--output", dir.sub("folder")});
-  EXPECT_NE(r.status, 0);
-  EXPECT_EQ(r.out, "");
-  EXPECT_TRUE(kittest::is_stop_report(r.err, r.status)) << r.err;
+  // A file that does not open is named, with the reason, before the report.
+  const struct {
+    std::string output;
+    int status;
+    std::string reason;
+  } rows[] = {{dir.sub("folder"), 5, "Is a folder"}, {dir.sub("no/case.in"), 3, "No such folder"}};
+  kittest::RunResult r;
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.output);
+    r = run_ticketgen({"--seed", "1", "--output", row.output});
+    EXPECT_EQ(r.status, row.status);
+    EXPECT_EQ(r.out, "");
+    EXPECT_TRUE(kittest::starts_with_stop(
+        r.err, row.status, "ticketgen: cannot open " + row.output + ": " + row.reason + kittest::eol()))
+        << r.err;
+  }
   if (kittest::under_runner()) return;
   for (const char* output : {"", "-"}) {
     SCOPED_TRACE(std::string("--output ") + output);

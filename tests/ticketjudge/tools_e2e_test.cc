@@ -132,6 +132,35 @@ TEST(Answer, BrokenCasesFailAndWriteNothing) {
   }
 }
 
+// An answer on standard output that cannot be written: a reader that stopped
+// (a pipe into head) and a full disk are told apart; the status is 3 for both.
+TEST(Answer, ClosedPipeIsNoFullDisk) {
+  if (kittest::under_runner()) GTEST_SKIP() << "needs a POSIX pipe and /dev/full";
+  kittest::TempDir dir;
+  std::string big = "100000 0 5\n";
+  for (int i = 0; i < 100000; i++) big += "3\n";
+  dir.write("in", big);
+  const struct {
+    bool reader_gone;
+    std::string line;
+  } rows[] = {{true, "FAIL answer standard output: the pipe was closed by its reader"},
+              {false, "FAIL answer standard output: Disk Full"}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.line);
+    kittest::RunOptions opts;
+    opts.program = "ticketjudge";
+    opts.args = {"--answer", dir.sub("in")};
+    if (row.reader_gone)
+      opts.stdout_reader_gone = true;
+    else
+      opts.stdout_path = "/dev/full";
+    kittest::RunResult r = kittest::run(opts);
+    EXPECT_EQ(r.signal, 0);
+    EXPECT_EQ(r.status, 3);
+    EXPECT_EQ(r.err, row.line + kittest::eol());
+  }
+}
+
 TEST(Answer, UsageAndUnwritableAnswer) {
   kittest::TempDir dir;
   dir.write("in", kittest::example_case());
@@ -158,40 +187,40 @@ struct Invalid {
 
 const std::vector<Invalid>& invalid_cases() {
   static const std::vector<Invalid> rows = {
-      {"empty file", "", "line 1, column 1: expected the number of clients N (1..100000), found the end of the file"},
+      {"empty file", "", "line 1, column 1: expected the number of clients N, a number from 1 to 100000, found the end of the file"},
       {"byte-order mark", "\xEF\xBB\xBF" "1 1 1\n5\n",
-       "line 1, column 1: expected the number of clients N (1..100000), found a byte-order mark"},
-      {"N of 0", "0 1 1\n", "line 1, column 1: expected the number of clients N (1..100000), found '0' (out of range)"},
+       "line 1, column 1: expected the number of clients N, a number from 1 to 100000, found a byte-order mark"},
+      {"N of 0", "0 1 1\n", "line 1, column 1: expected the number of clients N, a number from 1 to 100000, found '0' (out of range)"},
       {"N above 100000", "100001 1 1\n",
-       "line 1, column 1: expected the number of clients N (1..100000), found '100001' (out of range)"},
+       "line 1, column 1: expected the number of clients N, a number from 1 to 100000, found '100001' (out of range)"},
       {"a plus sign", "+1 1 1\n5\n",
-       "line 1, column 1: expected the number of clients N (1..100000), found '+1' (no '+' sign)"},
+       "line 1, column 1: expected the number of clients N, a number from 1 to 100000, found '+1' (no '+' sign)"},
       {"a leading zero", "01 1 1\n5\n",
-       "line 1, column 1: expected the number of clients N (1..100000), found '01' (a leading zero)"},
+       "line 1, column 1: expected the number of clients N, a number from 1 to 100000, found '01' (a leading zero)"},
       {"a base prefix", "1 0x1 1\n5\n",
-       "line 1, column 3: expected ALPHA (-2147483648..2147483647), found '0x1' (not a plain decimal number)"},
-      {"minus zero", "1 -0 1\n5\n", "line 1, column 3: expected ALPHA (-2147483648..2147483647), found '-0' (-0)"},
+       "line 1, column 3: expected ALPHA, a number from -2147483648 to 2147483647, found '0x1' (not a plain decimal number)"},
+      {"minus zero", "1 -0 1\n5\n", "line 1, column 3: expected ALPHA, a number from -2147483648 to 2147483647, found '-0' (-0)"},
       {"ALPHA above 32 bits", "1 2147483648 1\n5\n",
-       "line 1, column 3: expected ALPHA (-2147483648..2147483647), found '2147483648' (out of range)"},
+       "line 1, column 3: expected ALPHA, a number from -2147483648 to 2147483647, found '2147483648' (out of range)"},
       {"BETA below 32 bits", "1 1 -2147483649\n5\n",
-       "line 1, column 5: expected BETA (-2147483648..2147483647), found '-2147483649' (out of range)"},
-      {"two blanks", "1  1 1\n5\n", "line 1, column 3: expected ALPHA (-2147483648..2147483647), found a blank"},
+       "line 1, column 5: expected BETA, a number from -2147483648 to 2147483647, found '-2147483649' (out of range)"},
+      {"two blanks", "1  1 1\n5\n", "line 1, column 3: expected ALPHA, a number from -2147483648 to 2147483647, found a blank"},
       {"a TAB", "1\t1 1\n5\n", "line 1, column 2: expected one blank after N, found a TAB"},
       {"more on the first line", "1 1 1 7\n5\n", "line 1, column 6: expected a line end after BETA, found a blank"},
       {"a lone CR", "1 1 1\r5\r", "line 1, column 6: expected a line end after BETA, found a lone CR"},
       {"mixed line ends", "2 1 1\r\n5\n6\r\n",
        "line 2, column 2: expected a line end after ticket 1 of 2 in the style of the first line (CR LF), found LF"},
       {"a negative ticket", "2 1 1\n5 -1\n",
-       "line 2, column 3: expected ticket 2 of 2 (0..2147483647), found '-1' (not negative)"},
+       "line 2, column 3: expected ticket 2 of 2, a number from 0 to 2147483647, found '-1'"},
       {"a ticket above 32 bits", "1 1 1\n2147483648\n",
-       "line 2, column 1: expected ticket 1 of 1 (0..2147483647), found '2147483648' (out of range)"},
+       "line 2, column 1: expected ticket 1 of 1, a number from 0 to 2147483647, found '2147483648' (out of range)"},
       {"a word for a ticket", "1 1 1\n5\xC3\xA9\n",
-       "line 2, column 1: expected ticket 1 of 1 (0..2147483647), found '5\\xC3\\xA9' (not a plain decimal number)"},
+       "line 2, column 1: expected ticket 1 of 1, a number from 0 to 2147483647, found '5\\xC3\\xA9' (not a plain decimal number)"},
       {"a blank before a ticket", "2 1 1\n 5\n6\n",
-       "line 2, column 1: expected ticket 1 of 2 (0..2147483647), found a blank"},
+       "line 2, column 1: expected ticket 1 of 2, a number from 0 to 2147483647, found a blank"},
       {"an empty line between tickets", "2 1 1\n5\n\n6\n",
-       "line 3, column 1: expected ticket 2 of 2 (0..2147483647), found a line end (LF)"},
-      {"too few tickets", "3 1 1\n5\n6\n", "line 4, column 1: expected ticket 3 of 3 (0..2147483647), found the end of the file"},
+       "line 3, column 1: expected ticket 2 of 2, a number from 0 to 2147483647, found a line end (LF)"},
+      {"too few tickets", "3 1 1\n5\n6\n", "line 4, column 1: expected ticket 3 of 3, a number from 0 to 2147483647, found the end of the file"},
       {"too many tickets on the last line", "2 1 1\n5 6 7\n",
        "line 2, column 4: expected a line end after the last ticket, found a blank"},
       {"too many tickets", "2 1 1\n5\n6\n7\n", "line 4, column 1: expected the end of the file after the last line end, found '7'"},
@@ -262,12 +291,12 @@ TEST(Validate, KattisFormReadsTheFileNamedBeforeKattis) {
       {{"--validate", dir.sub("valid.in"), "--kattis"}, broken, 42, ""},
       {{"--validate", dir.sub("valid.in"), "--kattis", dir.sub("invalid.in"), "--flag"}, broken, 42, ""},
       {{"--validate", "--lf-only", dir.sub("invalid.in"), "--kattis"}, broken, 43,
-       dir.sub("invalid.in") + ": line 3, column 1: expected ticket 2 of 2 (0..2147483647), found the end of the file" +
+       dir.sub("invalid.in") + ": line 3, column 1: expected ticket 2 of 2, a number from 0 to 2147483647, found the end of the file" +
            kittest::eol()},
       {{"--validate", "-", "--kattis"}, "1 1 1\n5\n", 42, ""},
       {{"--validate", "--kattis", dir.sub("invalid.in")}, "1 1 1\n5\n", 42, ""},
       {{"--validate", dir.sub("missing.in"), "--kattis"}, "", 3,
-       "FAIL case " + dir.sub("missing.in") + ": File not found" + kittest::eol()},
+       "FAIL case " + dir.sub("missing.in") + ": No such file" + kittest::eol()},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(::testing::PrintToString(row.args));
@@ -317,7 +346,15 @@ TEST(Validate, AFileNamedInTheMessageAndOneThatCannotBeRead) {
   EXPECT_EQ(r.err, dir.sub("case.in") + ": line 2, column 2: expected a line end after the last ticket, found the end of the file" + kittest::eol());
   r = run_to_end("ticketjudge", {"--validate", dir.sub("missing.in")});
   EXPECT_EQ(r.status, 3);
-  EXPECT_EQ(r.err, "FAIL case " + dir.sub("missing.in") + ": File not found" + kittest::eol());
+  EXPECT_EQ(r.err, "FAIL case " + dir.sub("missing.in") + ": No such file" + kittest::eol());
+  // The reasons in game's wording, a missing file's as above.
+  dir.mkdir("folder");
+  for (const auto& row : std::vector<std::pair<std::string, std::string>>{{dir.sub("folder"), "Is a folder"},
+                                                                         {dir.sub("no/case.in"), "No such folder"}}) {
+    r = run_to_end("ticketjudge", {"--validate", row.first});
+    EXPECT_EQ(r.status, 3);
+    EXPECT_EQ(r.err, "FAIL case " + row.first + ": " + row.second + kittest::eol());
+  }
   r = run_to_end("ticketjudge", {"--validate", dir.sub("case.in"), dir.sub("case.in")});
   EXPECT_EQ(r.status, 3);
 }

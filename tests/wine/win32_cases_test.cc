@@ -355,7 +355,17 @@ WCASE(WholeFilesNeverReplaceAHeldOrReadOnlyFile) {
         WCHECK_EQ(r.status, c.failure);
         // With options a stop reports on standard error.
         WCHECK_EQ(r.out, std::string());
-        if (c.failure == 5) WCHECK(starts_with(r.err, "Runtime error 5 at $"));
+        // game and ticketgen name the file and the reason on a line before
+        // the report; casegen, whose file is always game.inp, does not.
+        if (c.failure == 5) {
+          const std::size_t report = r.err.find("Runtime error 5 at $");
+          WCHECK(report != std::string::npos);
+          if (std::string(c.program) == "casegen")
+            WCHECK_EQ(report, 0u);
+          else
+            WCHECK(starts_with(r.err, std::string(c.program) + ": cannot open ") && report != std::string::npos &&
+                   report >= 2 && r.err.find("\r\n") == report - 2);
+        }
       }
       SetFileAttributesW(dir.sub(c.target).c_str(), FILE_ATTRIBUTE_NORMAL);
       WCHECK_EQ(dir.read(c.target), earlier);
