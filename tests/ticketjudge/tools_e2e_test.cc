@@ -380,7 +380,7 @@ TEST(Validate, AFaultWhereTheReadsMeetIsNamedAtItsPlace) {
     } else {
       bad[p] = 'x';
       const std::string token = bad.substr(p - (column - 1), 10);
-      message = "expected " + what + " (0..2147483647), found '" + token + "'" +
+      message = "expected " + what + ", a number from 0 to 2147483647, found '" + token + "'" +
                 (column > 1 ? " (not a plain decimal number)" : "");
     }
     const std::string where = "line " + std::to_string(line) + ", column " + std::to_string(column == 11 ? 11 : 1);
