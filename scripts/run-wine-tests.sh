@@ -137,7 +137,7 @@ settle_suite() {
   passed=$(sed -n 's/^\[  PASSED  \] \([0-9]*\) tests\{0,1\}\..*/\1/p' "$log")
   skipped=$(sed -n 's/^\[  SKIPPED \] \([0-9]*\) tests\{0,1\},.*/\1/p' "$log")
   # The reason of each skipped case: the line after GoogleTest's "Skipped".
-  awk '/: Skipped$/ { getline r; if (r ~ /^\[/) r = "(no reason given)"; print "skip\t" r " (under Wine)" }' \
+  awk '/: Skipped$/ { getline r; if (r ~ /^\[/) r = "(no reason given)"; print "skip\t" r }' \
     "$log" >>"${KIT_SUMMARY:-/dev/null}"
   if [ "$status" = 0 ]; then
     record counts "$label" "$((${passed:-0} + again))" 0 "${skipped:-0}"
@@ -153,17 +153,22 @@ settle_suite() {
 }
 logs=$(mktemp -d)
 # At most JOBS suites at once: each starts hundreds of Wine processes.
-pids=()
 for suite in "${suites[@]}"; do
   while [ "$(jobs -rp | wc -l)" -ge "$JOBS" ]; do wait -n || true; done
   name=$(basename "$suite")
-  run_against "$ROOT/$WB/bin" "$suite" >"$logs/$name.log" 2>&1 &
-  pids+=($!)
+  { status=0; run_against "$ROOT/$WB/bin" "$suite" >"$logs/$name.log" 2>&1 || status=$?; echo "$status" >"$logs/$name.status"; } &
 done
+# Each suite's status comes from its file: "wait PID" fails ("not a child of
+# this shell") once a later child of this shell has been given the same PID,
+# which the many short processes of a run make happen.
 for i in "${!suites[@]}"; do
   name=$(basename "${suites[$i]}")
-  status=0
-  wait "${pids[$i]}" || status=$?
+  # (A suite's job ends with status 0 once its file is written: a failed
+  # "wait -n" means no job is left.)
+  while [ ! -s "$logs/$name.status" ]; do
+    wait -n 2>/dev/null || [ -s "$logs/$name.status" ] || echo 127 >"$logs/$name.status"
+  done
+  status=$(cat "$logs/$name.status")
   settle_suite "$name" "$logs/$name.log" "$ROOT/$WB/bin" "${suites[$i]}" "$status" || failed+=("$name")
 done
 
