@@ -81,7 +81,7 @@ set(CPACK_PACKAGE_NAME ${PROJECT_NAME})
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "contestkit")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
-    "Checker for the task LOTTERY, solver and case generator for the task GAME")
+    "Checker and case generator for the task LOTTERY, solver and case generator for the task GAME")
 set(CPACK_PACKAGE_CONTACT "contestkit maintainers <contestkit@localhost>")
 set(CPACK_RESOURCE_FILE_README ${CMAKE_SOURCE_DIR}/README.md)
 if(WIN32)
@@ -94,8 +94,9 @@ else()
   set(CPACK_DEBIAN_PACKAGE_SECTION devel)
   # The long description; the summary above is its first line.
   set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "ticketjudge judges one participant's answer to one LOTTERY case for a grading
-system; game writes the answers to a batch of GAME positions; casegen writes
-random GAME cases, reproducible from a seed.")
+system; ticketgen writes random LOTTERY cases, reproducible from a seed; game
+writes the answers to a batch of GAME positions; casegen writes random GAME
+cases, reproducible from a seed.")
   # The programs keep their debug information (about 2 MB installed), so that
   # addr2line resolves a stop report against the installed program itself.
 

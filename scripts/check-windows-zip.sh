@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # check-windows-zip.sh ZIP WORKDIR LINUX_CASEGEN
 # Unpacks the Windows ZIP into WORKDIR and checks it as a Windows user gets
-# it: stripped programs, the quick start in CR LF, the programs run under Wine
-# (WINEPREFIX prepared by run-wine-tests.sh) on the bundled examples, casegen
+# it: stripped programs, the quick start in CR LF and listing what the ZIP
+# holds, the programs run under Wine (WINEPREFIX prepared by
+# run-wine-tests.sh) on the bundled examples, casegen
 # giving for a seed the bytes that the Linux casegen gives, and a stop report
 # of game.exe resolved with its .debug file by the rule of the README.
 set -uo pipefail
@@ -30,6 +31,17 @@ lfs=$(tr -cd '\n' <"$quick" | wc -c)
 if [ "$lfs" = 0 ] || [ "$lfs" != "$(grep -c $'\r$' "$quick")" ] || [ "$lfs" != "$(tr -cd '\r' <"$quick" | wc -c)" ]; then
   fail "README-Windows.txt does not end every line with CR LF"
 fi
+
+# The quick start's list of programs is the ZIP's: its lines "  NAME.exe  ..."
+# above "and also:" against the .exe files unpacked; and each folder at the
+# top is named in it as "FOLDER\".
+listed=$(tr -d '\r' <"$quick" | sed -n '1,/^and also:/s/^  \([^ ]*\.exe\)  .*/\1/p' | tr '\\' / | sort)
+held=$(cd "$top" && find . -name '*.exe' | sed 's|^\./||' | sort)
+[ "$listed" = "$held" ] || fail "README-Windows.txt lists the programs $(echo $listed), the ZIP holds $(echo $held)"
+for d in "$top"/*/; do
+  d=$(basename "$d")
+  grep -qF "$d\\" "$quick" || fail "README-Windows.txt does not name the folder $d\\"
+done
 
 # The quick start's folder lines: the echo form writes them without a blank
 # at their end. (Wine's cmd.exe does not pass a pipe on to a program, so the

@@ -1,15 +1,16 @@
 #!/usr/bin/env bash
-# Builds the three programs and runs them on the bundled examples:
+# Builds the four programs and runs them on the bundled examples:
 #   1. ticketjudge on the LOTTERY case in examples/lottery/ (verdict 1.0);
 #   2. game on examples/game/game.inp;
-#   3. casegen for 5 games, then game on what it wrote.
+#   3. casegen for 5 games, then game on what it wrote;
+#   4. ticketgen for a LOTTERY case of 5 tickets, then ticketjudge --validate on it.
 # The programs write their files in a temporary folder, never in the tree.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT=$PWD
 JOBS=$(nproc 2>/dev/null || echo 2)
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j "$JOBS" --target ticketjudge game casegen >/dev/null
+cmake --build build -j "$JOBS" --target ticketjudge game casegen ticketgen >/dev/null
 WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT
 
@@ -37,3 +38,12 @@ status=0
 (cd "$WORK" && "$ROOT/build/bin/game") || status=$?
 paste -d ' ' <(tail -n +2 "$WORK/game.inp" | tr -d '\r') <(tr -d '\r' < "$WORK/game.out") | sed 's/^/  /'
 echo "(game exit status $status)"
+
+echo "== ticketgen (a LOTTERY case of 5 tickets, seed 7), then ticketjudge --validate on it"
+status=0
+"$ROOT/build/bin/ticketgen" --seed 7 --n 5 --output "$WORK/case.in" || status=$?
+tr -d '\r' < "$WORK/case.in" | sed 's/^/  /'
+echo "(ticketgen exit status $status)"
+status=0
+"$ROOT/build/bin/ticketjudge" --validate "$WORK/case.in" || status=$?
+echo "(ticketjudge --validate exit status $status)"

@@ -4,17 +4,25 @@
 # files, and the Windows-only tests (tests/wine/). Without the cross compiler
 # or Wine it says so in one line and exits 0.
 # KIT_WIN_BUILD and KIT_HOST_BUILD name other build folders than build-win and
-# build (relative to the source folder).
+# build (relative to the source folder). KIT_SUMMARY names a file to which
+# the run adds its counts for the summary of run-tests.sh, one record a line
+# with fields split by tabs: "counts SUITE PASSED FAILED SKIPPED", "skip
+# REASON" (one a skipped case), "junit FILE", "failed WHAT", "note TEXT" and
+# "stage-skipped REASON".
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT=$PWD
 JOBS=$(nproc 2>/dev/null || echo 2)
 WB=${KIT_WIN_BUILD:-build-win}
 HB=${KIT_HOST_BUILD:-build}
+record() {
+  if [ -n "${KIT_SUMMARY:-}" ]; then (IFS=$'\t'; printf '%s\n' "$*") >>"$KIT_SUMMARY"; fi
+}
 
 missing=$(bash scripts/install-deps.sh --check windows)
 if [ -n "$missing" ]; then
   echo "== Windows tests skipped: $missing not installed (as root: bash scripts/install-deps.sh, or apt-get install $missing)"
+  record stage-skipped "$missing not installed"
   exit 0
 fi
 
@@ -86,7 +94,9 @@ echo "== Windows-only tests ($WB/tests-wine/)"
 cmake -S tests/wine -B "$WB/tests-wine" -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-w64.cmake" \
   -DKIT_WIN_BIN_DIR="$(winepath -w "$ROOT/$WB/bin")" >/dev/null
 cmake --build "$WB/tests-wine" -j "$JOBS"
-ctest --test-dir "$WB/tests-wine" --output-on-failure -j "$JOBS" || failed+=("Windows-only tests")
+record junit "$ROOT/$WB/tests-wine/ctest-results.xml"
+ctest --test-dir "$WB/tests-wine" --output-on-failure -j "$JOBS" --output-junit "$ROOT/$WB/tests-wine/ctest-results.xml" ||
+  failed+=("Windows-only tests")
 
 echo "== end-to-end tests of $HB/ against $WB/bin/*.exe"
 cmake -S . -B "$HB" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
@@ -117,18 +127,24 @@ run_against() {
 # then reports the suite in one line, or its failed cases' output; returns
 # 1 when it failed.
 settle_suite() {
-  local label=$1 log=$2 bindir=$3 suite=$4 status=$5 filter passed skipped
+  local label=$1 log=$2 bindir=$3 suite=$4 status=$5 filter passed skipped again=0
   if [ "$status" != 0 ] && filter=$(failed_cases "$log") && [ -n "$filter" ] &&
      run_against "$bindir" "$suite" --gtest_filter="$filter" >"$log.again" 2>&1; then
     echo "$label: passed on a second run under Wine: $filter"
     status=0
+    again=$(tr ':' '\n' <<<"$filter" | grep -c .)
   fi
+  passed=$(sed -n 's/^\[  PASSED  \] \([0-9]*\) tests\{0,1\}\..*/\1/p' "$log")
+  skipped=$(sed -n 's/^\[  SKIPPED \] \([0-9]*\) tests\{0,1\},.*/\1/p' "$log")
+  # The reason of each skipped case: the line after GoogleTest's "Skipped".
+  awk '/: Skipped$/ { getline r; if (r ~ /^\[/) r = "(no reason given)"; print "skip\t" r }' \
+    "$log" >>"${KIT_SUMMARY:-/dev/null}"
   if [ "$status" = 0 ]; then
-    passed=$(sed -n 's/^\[  PASSED  \] \([0-9]*\) tests\{0,1\}\..*/\1/p' "$log")
-    skipped=$(sed -n 's/^\[  SKIPPED \] \([0-9]*\) tests\{0,1\},.*/\1/p' "$log")
+    record counts "$label" "$((${passed:-0} + again))" 0 "${skipped:-0}"
     echo "$label: ${passed:-0} passed${skipped:+, $skipped skipped under Wine}"
     return 0
   fi
+  record counts "$label" "${passed:-0}" "$(failed_cases "$log" | tr ':' '\n' | grep -c . || true)" "${skipped:-0}"
   echo "$label: FAILED"
   # The output of each failed case, and the summary.
   awk '/^\[ RUN      \]/ { buf = "" } { buf = buf $0 "\n" }
@@ -137,17 +153,22 @@ settle_suite() {
 }
 logs=$(mktemp -d)
 # At most JOBS suites at once: each starts hundreds of Wine processes.
-pids=()
 for suite in "${suites[@]}"; do
   while [ "$(jobs -rp | wc -l)" -ge "$JOBS" ]; do wait -n || true; done
   name=$(basename "$suite")
-  run_against "$ROOT/$WB/bin" "$suite" >"$logs/$name.log" 2>&1 &
-  pids+=($!)
+  { status=0; run_against "$ROOT/$WB/bin" "$suite" >"$logs/$name.log" 2>&1 || status=$?; echo "$status" >"$logs/$name.status"; } &
 done
+# Each suite's status comes from its file: "wait PID" fails ("not a child of
+# this shell") once a later child of this shell has been given the same PID,
+# which the many short processes of a run make happen.
 for i in "${!suites[@]}"; do
   name=$(basename "${suites[$i]}")
-  status=0
-  wait "${pids[$i]}" || status=$?
+  # (A suite's job ends with status 0 once its file is written: a failed
+  # "wait -n" means no job is left.)
+  while [ ! -s "$logs/$name.status" ]; do
+    wait -n 2>/dev/null || [ -s "$logs/$name.status" ] || echo 127 >"$logs/$name.status"
+  done
+  status=$(cat "$logs/$name.status")
   settle_suite "$name" "$logs/$name.log" "$ROOT/$WB/bin" "${suites[$i]}" "$status" || failed+=("$name")
 done
 
@@ -166,6 +187,7 @@ for variant in mingw64 mingw32; do
        >"$logs/single-$variant.build.log" 2>&1; then
     if grep -q '^skipped:' "$logs/single-$variant.build.log"; then
       echo "single source, $variant: $(grep '^skipped:' "$logs/single-$variant.build.log")"
+      record note "single source, $variant: $(grep '^skipped:' "$logs/single-$variant.build.log")"
       continue
     fi
     cat "$logs/single-$variant.build.log"
@@ -177,6 +199,7 @@ for variant in mingw64 mingw32; do
   if ! wine "$folder/ticketjudge.exe" --version 2>"$logs/single-$variant.start.log" | grep -q '^ticketjudge '; then
     echo "single source, $variant: built, not run: this Wine cannot start a 32-bit program (no wine32)" \
       "$(head -c 200 "$logs/single-$variant.start.log" | tr '\n' ' ')"
+    record note "single source, $variant: built, not run: this Wine cannot start a 32-bit program (no wine32)"
     continue
   fi
   mkdir -p "$folder/cms"
@@ -199,6 +222,7 @@ fi
 rm -rf "$unpacked"
 
 if [ ${#failed[@]} -gt 0 ]; then
+  for f in "${failed[@]}"; do record failed "$f"; done
   echo "== Windows tests FAILED: ${failed[*]}"
   exit 1
 fi

@@ -17,7 +17,7 @@ fail() {
   exit 1
 }
 
-# The three programs in $1/bin, the README and the examples in $1/share/doc/contestkit.
+# The four programs in $1/bin, the README and the examples in $1/share/doc/contestkit.
 check_tree() {
   local root=$1
   for p in ticketjudge game casegen ticketgen; do [ -x "$root/bin/$p" ] || fail "$root/bin/$p missing"; done
@@ -100,7 +100,7 @@ case $what in
     deb=$(ls "$tmp"/pkg/*.deb)
     [ "$(basename "$deb")" = "contestkit_${version}_$(dpkg --print-architecture).deb" ] || fail "package file $deb"
     contents=$(dpkg-deb --contents "$deb" | awk '{ print $NF }')
-    for f in ./usr/bin/ticketjudge ./usr/bin/game ./usr/bin/casegen ./usr/share/doc/contestkit/README.md \
+    for f in ./usr/bin/ticketjudge ./usr/bin/game ./usr/bin/casegen ./usr/bin/ticketgen ./usr/share/doc/contestkit/README.md \
       ./usr/share/doc/contestkit/examples/game/game.inp ./usr/share/contestkit/cms/checker \
       ./usr/share/contestkit/output_validators/ticketjudge/run ./usr/share/contestkit/output_validator/ticketjudge.cpp; do
       grep -qx -- "$f" <<<"$contents" || fail "$f not in the package"
@@ -115,7 +115,12 @@ case $what in
     else
       grep -q 'libc6 (>=' <<<"$depends" || fail "no libc6 in Depends: $depends"
     fi
-    [ -n "$(dpkg-deb --field "$deb" Description)" ] || fail "no description"
+    # The description names every program that the package installs.
+    description=$(dpkg-deb --field "$deb" Description)
+    [ -n "$description" ] || fail "no description"
+    for f in $(grep '^\./usr/bin/.' <<<"$contents"); do
+      grep -qw -- "$(basename "$f")" <<<"$description" || fail "the description does not name $(basename "$f")"
+    done
     dpkg -x "$deb" "$tmp/root"
     check_tree "$tmp/root/usr"
     run_programs "$tmp/root/usr"
