@@ -141,6 +141,50 @@ bool solve_at_once() {
   return found;
 }
 
+// The general case, in one extra array: the tickets' low 16 bits grouped by
+// their high 16 bits (of the key, so that the groups ascend in signed order),
+// then each group's holders counted, the groups in ascending order. The
+// counts saturate at 65535, which no fewest count reaches: with two numbers
+// or more, one is held by at most N / 2 clients.
+std::uint32_t GROUP_AT[(1 << 16) + 1];
+std::uint16_t LOWS[MAX];
+std::uint16_t HOLDERS[1 << 16];
+
+void solve_by_groups() {
+  const std::int32_t* const t = A + 1;
+  const std::size_t count = static_cast<std::size_t>(N);
+  for (std::uint32_t& g : GROUP_AT) g = 0;
+  for (std::size_t k = 0; k < count; k++) GROUP_AT[(key_of(t[k]) >> 16) + 1]++;
+  for (std::uint32_t g = 0; g < (1u << 16); g++) GROUP_AT[g + 1] += GROUP_AT[g];
+  // GROUP_AT[g] is where group g starts; after the scatter, where it ends.
+  for (std::size_t k = 0; k < count; k++) {
+    const std::uint32_t key = key_of(t[k]);
+    LOWS[GROUP_AT[key >> 16]++] = static_cast<std::uint16_t>(key);
+  }
+  std::uint32_t fewest = 0xFFFFFFFFu, lucky = 0;
+  std::uint32_t from = 0;
+  for (std::uint32_t g = 0; g < (1u << 16); g++) {
+    const std::uint32_t to = GROUP_AT[g];
+    if (to == from) continue;
+    for (std::uint32_t k = from; k < to; k++) {
+      std::uint16_t& h = HOLDERS[LOWS[k]];
+      h = static_cast<std::uint16_t>(h + (h != 0xFFFFu));
+    }
+    for (std::uint32_t k = from; k < to; k++) {
+      const std::uint32_t v = LOWS[k], held = HOLDERS[v];
+      const std::uint32_t key = (g << 16) | v;
+      if (held < fewest || (held == fewest && key < lucky)) {
+        fewest = held;
+        lucky = key;
+      }
+    }
+    for (std::uint32_t k = from; k < to; k++) HOLDERS[LOWS[k]] = 0;
+    from = to;
+  }
+  M = static_cast<std::int32_t>(fewest);
+  LUCKYNUMBER = static_cast<std::int32_t>(lucky ^ 0x80000000u);
+}
+
 }  // namespace
 
 void sort_tickets(std::int32_t L, std::int32_t H) {
@@ -176,15 +220,14 @@ void sort_tickets(std::int32_t L, std::int32_t H) {
     for (std::size_t k = 0; k < count; k++) sorted[k] = tickets[k];
 }
 
-// The order of the tickets is needed only when SOLVE cannot see the answer at
-// once, so QUICKSORT leaves it to SOLVE.
+// SOLVE needs no order of the tickets, so QUICKSORT has nothing to do.
 void QUICKSORT(std::int32_t, std::int32_t) {}
 
 void SOLVE() {
-  if (N <= 0 || !solve_at_once()) {
-    sort_tickets(1, N);
-    solve_from_sorted();
-  }
+  if (N <= 0)
+    M = N + 1;
+  else if (!solve_at_once())
+    solve_by_groups();
   PROFIT = static_cast<std::int64_t>(ALPHA) * N - static_cast<std::int64_t>(BETA) * M;
 }
 

@@ -35,10 +35,13 @@ void enter_whole();
 // SORTED[L..H] becomes A[L..H] in ascending order, in linear time whatever
 // the tickets (a least-significant-digit radix sort); A is left as it is.
 void sort_tickets(std::int32_t L, std::int32_t H);
-// The written name of the sort before SOLVE. It does nothing: SOLVE sorts
-// the tickets itself when the answer cannot be seen without their order.
+// The written name of the sort before SOLVE. It does nothing: SOLVE needs
+// no order of the tickets (lottery.cc).
 void QUICKSORT(std::int32_t L, std::int32_t H);
-// M, LUCKYNUMBER and PROFIT from A[1..N], as solve_by_sorting finds them:
+// M, LUCKYNUMBER and PROFIT from A[1..N], as solve_by_sorting finds them
+// but without sorting: all tickets equal, or one holder in the lowest 16-bit
+// range of tickets, give it at once; else the tickets grouped by their high
+// 16 bits in one array of 16-bit halves:
 // the fewest holders of a ticket and the smallest ticket they hold; for
 // N <= 0, M = N + 1 and LUCKYNUMBER is left as it is.
 void SOLVE();

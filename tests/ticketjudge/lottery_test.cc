@@ -100,6 +100,10 @@ TEST(Solve, SameAnswerAsSorting) {
       {7, 7, 7, 8, 8, 8, 9, 9},
       {3, 3, 3, 3, 1000000000, 1000000000, 1000000001},
   };
+  // A ticket held by more clients than a 16-bit count holds, beside a tie.
+  std::vector<std::int32_t> crowded(65537, 5);
+  crowded.insert(crowded.end(), {6, 6, 7, 7});
+  shapes.push_back(crowded);
   std::uint32_t x = 99;
   for (std::int32_t n : {2, 100, std::int32_t{MAX}}) {
     for (std::int32_t spread : {2, 3, n, 1 << 20, 0}) {
