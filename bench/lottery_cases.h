@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -11,8 +12,9 @@
 
 namespace lotterycases {
 
-// The distinct tickets of a case of n clients: 1000000 + 7 * rank.
-inline std::int32_t ticket_of_rank(int rank) { return 1000000 + 7 * rank; }
+// The distinct tickets of a case of n clients: 1000000000 + 7 * rank, ten
+// digits each, as the task allows.
+inline std::int32_t ticket_of_rank(int rank) { return 1000000000 + 7 * rank; }
 
 // Tickets against a partition sort whose pivot positions come from MT19937
 // seeded with 0 (the generator's first draws when the checker never seeds
@@ -84,7 +86,9 @@ class Crafted {
   }
 };
 
-enum class Shape { DISTINCT, EQUAL, CRAFTED };
+// TIE: every ticket held by two clients, so the fewest holders are shared by
+// n / 2 numbers and the smallest of them wins; RANDOM: tickets drawn below n.
+enum class Shape { DISTINCT, EQUAL, CRAFTED, TIE, RANDOM };
 
 // Writes LOTTERY.INP, LOTTERY.OUT (accepted) and stdin (the two folder
 // lines) into dir.
@@ -93,21 +97,34 @@ inline void make_case(const std::string& dir, int n, Shape shape) {
   std::vector<std::int32_t> tickets;
   if (shape == Shape::CRAFTED) {
     tickets = Crafted(n).tickets();
+  } else if (shape == Shape::RANDOM) {
+    for (int i = 0; i < n; i++) tickets.push_back(static_cast<std::int32_t>(gen() % static_cast<unsigned>(n)));
   } else {
-    for (int i = 0; i < n; i++) tickets.push_back(shape == Shape::DISTINCT ? ticket_of_rank(i) : 424242);
+    for (int i = 0; i < n; i++)
+      tickets.push_back(shape == Shape::DISTINCT ? ticket_of_rank(i)
+                        : shape == Shape::TIE    ? ticket_of_rank(i / 2)
+                                                 : 1424242424);
     std::shuffle(tickets.begin(), tickets.end(), gen);
   }
   std::string inp = std::to_string(n) + " 1000 999\r\n";
   for (std::int32_t t : tickets) inp += std::to_string(t) + "\r\n";
   kittest::write_file(dir + "/LOTTERY.INP", inp);
 
+  // The smallest ticket of those held by the fewest clients, and its holders
+  // in a shuffled order.
+  std::map<std::int32_t, int> holders;
+  for (std::int32_t t : tickets) holders[t]++;
+  std::int32_t lucky = 0;
+  int fewest = n + 1;
+  for (const auto& h : holders)
+    if (h.second < fewest) {
+      fewest = h.second;
+      lucky = h.first;
+    }
   std::vector<int> winners;
-  if (shape != Shape::EQUAL) {
-    winners.push_back(static_cast<int>(std::min_element(tickets.begin(), tickets.end()) - tickets.begin()) + 1);
-  } else {
-    for (int i = 1; i <= n; i++) winners.push_back(i);
-    std::shuffle(winners.begin(), winners.end(), gen);
-  }
+  for (int i = 1; i <= n; i++)
+    if (tickets[static_cast<std::size_t>(i - 1)] == lucky) winners.push_back(i);
+  std::shuffle(winners.begin(), winners.end(), gen);
   const long long m = static_cast<long long>(winners.size());
   std::string out = std::to_string(1000LL * n - 999LL * m) + " " + std::to_string(m) + "\r\n";
   for (std::size_t i = 0; i < winners.size(); i++) out += std::to_string(winners[i]) + (i % 10 == 9 ? "\r\n" : " ");

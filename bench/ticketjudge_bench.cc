@@ -1,6 +1,7 @@
-// ticketjudge on N = 100000 clients in three shapes (all tickets distinct,
-// all equal, and distinct tickets ordered against the pivot draws of the
-// partition sort of earlier versions), each timed as a whole process against
+// ticketjudge on N = 100000 clients of 10-digit tickets in five shapes (all
+// tickets distinct, all equal, distinct tickets ordered against the pivot
+// draws of the partition sort of earlier versions, every ticket held twice,
+// and random tickets below N), each timed as a whole process against
 // baselines measured in the same rounds: the floor that the 256-byte blocks
 // fix (a bare loop reading the same standard input and two files in
 // 256-byte blocks, linked as the checker is), cat of
@@ -70,9 +71,13 @@ int main() {
   const Result distinct = bench_shape(root, "distinct", Shape::DISTINCT, rounds);
   const Result equal = bench_shape(root, "equal", Shape::EQUAL, rounds);
   const Result crafted = bench_shape(root, "crafted", Shape::CRAFTED, rounds);
+  const Result tie = bench_shape(root, "tie", Shape::TIE, rounds);
+  const Result random = bench_shape(root, "random", Shape::RANDOM, rounds);
   print_shape("distinct", distinct);
   print_shape("equal", equal);
   print_shape("crafted", crafted);
+  print_shape("tie", tie);
+  print_shape("random", random);
   // The crafted case holds the same tickets as the distinct one, in another
   // order: the two, paired in rounds of their own.
   timedrun::Contender crafted_run{"crafted", {TJ_CHECKER}, root + "/crafted/stdin"};

@@ -64,14 +64,14 @@ void enter_whole() { enter_case(true); }
 
 namespace {
 
-// QUICKSORT orders the tickets themselves with a least-significant-digit
+// sort_tickets orders the tickets themselves with a least-significant-digit
 // radix sort of the 32-bit ticket numbers: three stable passes of 11 bits
 // over the number with its sign bit flipped, so that negative tickets come
 // first. Its cost is linear whatever the tickets, so no case can be built
 // against it; a pass in which every ticket has the same digit (all tickets
 // equal, or all small) is skipped. Only the ticket values are sorted, not the
-// clients: SOLVE reads nothing else, so 400 KB of keys and one spare array of
-// the same size are all the sort touches beyond A.
+// clients: the answer reads nothing else, so 400 KB of keys and one spare
+// array of the same size are all the sort touches beyond A.
 enum { DIGIT_BITS = 11, DIGIT_COUNT = 3, BUCKETS = 1 << DIGIT_BITS };
 
 std::int32_t SPARE[MAX + 1];
@@ -81,9 +81,113 @@ std::uint32_t digit_of(std::int32_t ticket, int d) {
   return ((static_cast<std::uint32_t>(ticket) ^ 0x80000000u) >> (DIGIT_BITS * d)) & (BUCKETS - 1);
 }
 
+// The fewest holders and the smallest ticket they hold, from SORTED[1..N].
+void solve_from_sorted() {
+  M = N + 1;
+  std::int32_t J = 0;
+  for (std::int32_t I = 1; I <= N; I++) {
+    if (I == N || SORTED[I + 1] != SORTED[I]) {
+      if (I - J < M) {
+        M = I - J;
+        LUCKYNUMBER = SORTED[I];
+      }
+      J = I;
+    }
+  }
+}
+
+// The holders of each ticket of the lowest 16-bit range, saturated at 2:
+// 64 KB, cleared again after each use.
+std::uint8_t HELD[1 << 16];
+
+std::uint32_t key_of(std::int32_t ticket) { return static_cast<std::uint32_t>(ticket) ^ 0x80000000u; }
+
+// The answer without sorting when it can be seen at once: all tickets equal
+// (M = N), or a ticket held by one client in the range of 65536 numbers that
+// holds the smallest ticket (M = 1, and no smaller ticket is held once, since
+// every smaller one lies in that range). False when neither holds.
+bool solve_at_once() {
+  const std::int32_t* const t = A + 1;
+  const std::size_t count = static_cast<std::size_t>(N);
+  std::uint32_t low = key_of(t[0]);
+  bool equal = true;
+  for (std::size_t k = 1; k < count; k++) {
+    const std::uint32_t key = key_of(t[k]);
+    equal &= key == key_of(t[0]);
+    low = key < low ? key : low;
+  }
+  if (equal) {
+    M = N;
+    LUCKYNUMBER = t[0];
+    return true;
+  }
+  const std::uint32_t range = low >> 16;
+  for (std::size_t k = 0; k < count; k++) {
+    const std::uint32_t key = key_of(t[k]);
+    if ((key >> 16) == range) {
+      std::uint8_t& h = HELD[key & 0xFFFFu];
+      h = static_cast<std::uint8_t>(h + (h < 2));
+    }
+  }
+  bool found = false;
+  for (std::uint32_t v = 0; v < (1u << 16); v++) {
+    if (!found && HELD[v] == 1) {
+      found = true;
+      M = 1;
+      LUCKYNUMBER = static_cast<std::int32_t>(((range << 16) | v) ^ 0x80000000u);
+    }
+    HELD[v] = 0;
+  }
+  return found;
+}
+
+// The general case, in one extra array: the tickets' low 16 bits grouped by
+// their high 16 bits (of the key, so that the groups ascend in signed order),
+// then each group's holders counted, the groups in ascending order. The
+// counts saturate at 65535, which no fewest count reaches: with two numbers
+// or more, one is held by at most N / 2 clients.
+std::uint32_t GROUP_AT[(1 << 16) + 1];
+std::uint16_t LOWS[MAX];
+std::uint16_t HOLDERS[1 << 16];
+
+void solve_by_groups() {
+  const std::int32_t* const t = A + 1;
+  const std::size_t count = static_cast<std::size_t>(N);
+  for (std::uint32_t& g : GROUP_AT) g = 0;
+  for (std::size_t k = 0; k < count; k++) GROUP_AT[(key_of(t[k]) >> 16) + 1]++;
+  for (std::uint32_t g = 0; g < (1u << 16); g++) GROUP_AT[g + 1] += GROUP_AT[g];
+  // GROUP_AT[g] is where group g starts; after the scatter, where it ends.
+  for (std::size_t k = 0; k < count; k++) {
+    const std::uint32_t key = key_of(t[k]);
+    LOWS[GROUP_AT[key >> 16]++] = static_cast<std::uint16_t>(key);
+  }
+  std::uint32_t fewest = 0xFFFFFFFFu, lucky = 0;
+  std::uint32_t from = 0;
+  for (std::uint32_t g = 0; g < (1u << 16); g++) {
+    const std::uint32_t to = GROUP_AT[g];
+    if (to == from) continue;
+    for (std::uint32_t k = from; k < to; k++) {
+      std::uint16_t& h = HOLDERS[LOWS[k]];
+      h = static_cast<std::uint16_t>(h + (h != 0xFFFFu));
+    }
+    for (std::uint32_t k = from; k < to; k++) {
+      const std::uint32_t v = LOWS[k], held = HOLDERS[v];
+      const std::uint32_t key = (g << 16) | v;
+      if (held < fewest || (held == fewest && key < lucky)) {
+        fewest = held;
+        lucky = key;
+      }
+    }
+    for (std::uint32_t k = from; k < to; k++) HOLDERS[LOWS[k]] = 0;
+    from = to;
+  }
+  M = static_cast<std::int32_t>(fewest);
+  LUCKYNUMBER = static_cast<std::int32_t>(lucky ^ 0x80000000u);
+}
+
 }  // namespace
 
-void QUICKSORT(std::int32_t L, std::int32_t H) {
+void sort_tickets(std::int32_t L, std::int32_t H) {
   if (L > H) return;
   const std::size_t count = static_cast<std::size_t>(H - L) + 1;
   const std::int32_t* tickets = A + L;
@@ -116,18 +220,20 @@ void QUICKSORT(std::int32_t L, std::int32_t H) {
     for (std::size_t k = 0; k < count; k++) sorted[k] = tickets[k];
 }
 
+// SOLVE needs no order of the tickets, so QUICKSORT has nothing to do.
+void QUICKSORT(std::int32_t, std::int32_t) {}
+
 void SOLVE() {
-  M = N + 1;
-  std::int32_t J = 0;
-  for (std::int32_t I = 1; I <= N; I++) {
-    if (I == N || SORTED[I + 1] != SORTED[I]) {
-      if (I - J < M) {
-        M = I - J;
-        LUCKYNUMBER = SORTED[I];
-      }
-      J = I;
-    }
-  }
+  if (N <= 0)
+    M = N + 1;
+  else if (!solve_at_once())
+    solve_by_groups();
+  PROFIT = static_cast<std::int64_t>(ALPHA) * N - static_cast<std::int64_t>(BETA) * M;
+}
+
+void solve_by_sorting() {
+  sort_tickets(1, N);
+  solve_from_sorted();
   PROFIT = static_cast<std::int64_t>(ALPHA) * N - static_cast<std::int64_t>(BETA) * M;
 }
 

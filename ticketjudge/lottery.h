@@ -14,7 +14,7 @@ extern const char* const INPUTFILE;  // "LOTTERY.INP"
 
 // Indexed 1..MAX; element 0 is unused.
 extern std::int32_t A[MAX + 1];   // ticket number of each client, in case order
-extern std::int32_t SORTED[MAX + 1];  // the tickets of A in ascending order, by QUICKSORT
+extern std::int32_t SORTED[MAX + 1];  // the tickets of A in ascending order, by sort_tickets
 extern std::int32_t N;
 extern std::int32_t ALPHA;
 extern std::int32_t BETA;
@@ -33,11 +33,21 @@ void ENTER();
 // first one is named).
 void enter_whole();
 // SORTED[L..H] becomes A[L..H] in ascending order, in linear time whatever
-// the tickets; A is left as it is. QUICKSORT is the written name; what runs
-// under it is a least-significant-digit radix sort (lottery.cc).
+// the tickets (a least-significant-digit radix sort); A is left as it is.
+void sort_tickets(std::int32_t L, std::int32_t H);
+// The written name of the sort before SOLVE. It does nothing: SOLVE needs
+// no order of the tickets (lottery.cc).
 void QUICKSORT(std::int32_t L, std::int32_t H);
-// M, LUCKYNUMBER and PROFIT from SORTED[1..N].
+// M, LUCKYNUMBER and PROFIT from A[1..N], as solve_by_sorting finds them
+// but without sorting: all tickets equal, or one holder in the lowest 16-bit
+// range of tickets, give it at once; else the tickets grouped by their high
+// 16 bits in one array of 16-bit halves:
+// the fewest holders of a ticket and the smallest ticket they hold; for
+// N <= 0, M = N + 1 and LUCKYNUMBER is left as it is.
 void SOLVE();
+// The same answer by sorting every ticket into SORTED and reading it in
+// order: the reference that SOLVE is tested against.
+void solve_by_sorting();
 
 // The marks of the lucky-client check: NAMED holds a bit for each client
 // the answer has named so far, where the original set A[J] = -1. A client

@@ -68,11 +68,77 @@ TEST(Solve, ReferenceAnswer) {
     SCOPED_TRACE(c.what);
     load(c.tickets, c.alpha, c.beta);
     QUICKSORT(1, N);
-    expect_sorted_tickets();
     SOLVE();
     EXPECT_EQ(LUCKYNUMBER, c.lucky);
     EXPECT_EQ(M, c.m);
     EXPECT_EQ(PROFIT, c.profit);
+    load(c.tickets, c.alpha, c.beta);
+    solve_by_sorting();
+    expect_sorted_tickets();
+    EXPECT_EQ(LUCKYNUMBER, c.lucky);
+    EXPECT_EQ(M, c.m);
+    EXPECT_EQ(PROFIT, c.profit);
+  }
+}
+
+// SOLVE finds the answer without sorting where it can; on every shape, the
+// answer of the sorting path. The shapes put the lowest 16-bit range of
+// tickets in each state: a ticket held once there (at its start, its end, or
+// beside a smaller ticket held twice), none held once there while one is
+// held once above it, negative tickets, and the extremes.
+TEST(Solve, SameAnswerAsSorting) {
+  std::vector<std::vector<std::int32_t>> shapes = {
+      {1, 1, 2},
+      {2, 1, 1},
+      {0, 0, 65535, 70000, 70000},
+      {0, 0, 65536},
+      {65535, 65535, 65536, 65536, 200000},
+      {-1, -1, 0},
+      {-65536, -65536, -65537, 5},
+      {INT32_MIN, INT32_MIN, INT32_MAX},
+      {INT32_MAX, INT32_MAX, INT32_MAX - 1},
+      {7, 7, 7, 8, 8, 8, 9, 9},
+      {3, 3, 3, 3, 1000000000, 1000000000, 1000000001},
+  };
+  // A ticket held by more clients than a 16-bit count holds, beside a tie.
+  std::vector<std::int32_t> crowded(65537, 5);
+  crowded.insert(crowded.end(), {6, 6, 7, 7});
+  shapes.push_back(crowded);
+  std::uint32_t x = 99;
+  for (std::int32_t n : {2, 100, std::int32_t{MAX}}) {
+    for (std::int32_t spread : {2, 3, n, 1 << 20, 0}) {
+      std::vector<std::int32_t> t;
+      for (std::int32_t i = 0; i < n; i++) {
+        x = x * 1103515245u + 12345u;
+        t.push_back(spread == 0 ? static_cast<std::int32_t>(x) : static_cast<std::int32_t>(x % spread) - spread / 3);
+      }
+      shapes.push_back(t);
+      // Every ticket held twice: a tie on the fewest holders.
+      std::vector<std::int32_t> twice(t.begin(), t.begin() + n / 2);
+      twice.insert(twice.end(), t.begin(), t.begin() + n / 2);
+      shapes.push_back(twice);
+    }
+  }
+  for (const auto& s : shapes) {
+    load(s, 3, 2);
+    solve_by_sorting();
+    const std::int32_t lucky = LUCKYNUMBER, m = M;
+    const std::int64_t profit = PROFIT;
+    load(s, 3, 2);
+    QUICKSORT(1, N);
+    SOLVE();
+    ASSERT_EQ(LUCKYNUMBER, lucky) << "N = " << N << ", first ticket " << (N > 0 ? A[1] : 0);
+    ASSERT_EQ(M, m);
+    ASSERT_EQ(PROFIT, profit);
+  }
+  // N <= 0 on both paths: M = N + 1, the lucky number left as it was.
+  for (std::int32_t n : {0, -3, INT32_MIN}) {
+    load({}, 10, 5);
+    N = n;
+    LUCKYNUMBER = 77;
+    SOLVE();
+    EXPECT_EQ(LUCKYNUMBER, 77);
+    EXPECT_EQ(M, n + 1);
   }
 }
 
@@ -101,7 +167,7 @@ TEST(Solve, NoClients) {
   EXPECT_EQ(PROFIT, 3LL * INT32_MIN - 2LL * (INT32_MIN + 1));
 }
 
-TEST(Quicksort, OrdersEveryShapeOfFullSize) {
+TEST(SortTickets, OrdersEveryShapeOfFullSize) {
   std::vector<std::vector<std::int32_t>> shapes;
   shapes.push_back(iota_tickets(MAX, 0, 1));
   shapes.push_back(iota_tickets(MAX, MAX, -1));
@@ -126,7 +192,7 @@ TEST(Quicksort, OrdersEveryShapeOfFullSize) {
   shapes.push_back(top_digit);
   for (const auto& s : shapes) {
     load(s, 1, 1);
-    QUICKSORT(1, N);
+    sort_tickets(1, N);
     expect_sorted_tickets();
     // A stays in client order: the lucky-client check reads it.
     for (std::int32_t i = 1; i <= N; i++) ASSERT_EQ(A[i], s[static_cast<std::size_t>(i - 1)]);
