@@ -241,6 +241,7 @@ def check(main_tools, legacy_tools, packages, work, readme):
                     bad.append(f"{ends[-1]['warnings']} warning(s) counted, none recorded")
                 n_allowed = 0
                 grouped = {}
+                seen_allowed = []
                 for r in said:
                     line = ": ".join(x for x in (r["place"], r["item"], r["message"]) if x)
                     if r["kind"] == "warning":
@@ -249,6 +250,8 @@ def check(main_tools, legacy_tools, packages, work, readme):
                         if hit:
                             hit["used"] += 1
                             n_allowed += 1
+                            if line not in seen_allowed:
+                                seen_allowed.append(line)
                             continue
                     # The same message on many items (its text may name the item): once.
                     key = (r["kind"], r["message"].replace(r["item"], "*") if r["item"] else r["message"])
@@ -278,6 +281,8 @@ def check(main_tools, legacy_tools, packages, work, readme):
                 errors = sum(r["kind"] == "error" for r in said)
                 print(f"  bt {command}: {took:.1f} s, {errors} error(s), {warnings} warning(s) "
                       f"({n_allowed} allowed)" + (f", {len(bad)} fault(s)" if bad else ""), flush=True)
+                for line in seen_allowed:
+                    print("    allowed: " + line)
                 if command == "run":
                     for line in ANSI.sub("", output).splitlines():
                         if VERDICT.match(line):

@@ -88,6 +88,7 @@ for zip in $zips; do
         failed=1
     else
         echo "ok   import of $task.zip: $(grep -c '^\[info\]' "$out") info messages, no other warning, no danger"
+        grep '^\[\(info\|warning\)\]' "$out" | sed 's/^/    /'
     fi
     if grep -q '"statement_type":null' "$out"; then
         echo "FAIL $task.zip: no statement DOMjudge shows teams (problem_statement/problem.{pdf,html,txt})"; failed=1
