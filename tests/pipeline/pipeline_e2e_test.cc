@@ -13,8 +13,11 @@
 #include "tests/support/files.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/process.h"
+#include "tests/ticketjudge/run_to_end.h"
 
 namespace {
+
+using tjtest::run_to_end;
 
 TEST(Pipeline, GameSolvesWhatCasegenWrites) {
   const int games = 3000;
@@ -52,17 +55,10 @@ TEST(Pipeline, CasegenCasesPassTheValidatorAndGameAnswersThemOnStreams) {
       std::vector<std::string> args = {"--seed", "77", "--count", count, "--stdout"};
       args.insert(args.end(), range.begin(), range.end());
       SCOPED_TRACE(::testing::PrintToString(args));
-      kittest::RunOptions casegen;
-      casegen.program = "casegen";
-      casegen.args = args;
-      kittest::RunResult made = kittest::run(casegen);
+      kittest::RunResult made = run_to_end("casegen", args);
       ASSERT_EQ(made.status, 0);
 
-      kittest::RunOptions validate;
-      validate.program = "game";
-      validate.args = {"--validate"};
-      validate.input = made.out;
-      kittest::RunResult v = kittest::run(validate);
+      kittest::RunResult v = run_to_end("game", {"--validate"}, made.out);
       EXPECT_EQ(v.status, 0) << v.err;
 
       std::istringstream inp(made.out);
@@ -70,11 +66,7 @@ TEST(Pipeline, CasegenCasesPassTheValidatorAndGameAnswersThemOnStreams) {
       inp >> n;
       std::vector<gamevalues::Position> positions(static_cast<std::size_t>(n));
       for (gamevalues::Position& p : positions) ASSERT_TRUE(inp >> p.a >> p.b >> p.c >> p.d);
-      kittest::RunOptions game;
-      game.program = "game";
-      game.args = {"--input", "-", "--output", "-"};
-      game.input = made.out;
-      kittest::RunResult solved = kittest::run(game);
+      kittest::RunResult solved = run_to_end("game", {"--input", "-", "--output", "-"}, made.out);
       EXPECT_EQ(solved.status, 0);
       EXPECT_EQ(solved.err, "");
       EXPECT_EQ(solved.out, gamevalues::answers(positions));
@@ -87,31 +79,18 @@ TEST(Pipeline, CasegenCasesPassTheValidatorAndGameAnswersThemOnStreams) {
 // games (taken with --max-games), and the prompt form, which writes the
 // number it reads as it stands.
 TEST(Pipeline, CasegenCasesThatTheDefaultLimitsRefuse) {
-  kittest::RunOptions casegen;
-  casegen.program = "casegen";
-  casegen.args = {"--seed", "3", "--count", "1000001", "--stdout"};
-  kittest::RunResult made = kittest::run(casegen);
+  kittest::RunResult made = run_to_end("casegen", {"--seed", "3", "--count", "1000001", "--stdout"});
   ASSERT_EQ(made.status, 0);
-  kittest::RunOptions validate;
-  validate.program = "game";
-  validate.args = {"--validate"};
-  validate.input = made.out;
-  kittest::RunResult v = kittest::run(validate);
+  kittest::RunResult v = run_to_end("game", {"--validate"}, made.out);
   EXPECT_EQ(v.status, 1);
   EXPECT_EQ(v.err, "standard input: line 1, column 1: expected the number of games, a number from 0 to 1000000, found '1000001' "
                    "(out of range)" + kittest::eol());
-  validate.args = {"--validate", "--max-games", "1000001"};
-  v = kittest::run(validate);
+  v = run_to_end("game", {"--validate", "--max-games", "1000001"}, made.out);
   EXPECT_EQ(v.status, 0) << v.err;
 
   kittest::TempDir dir;
-  kittest::RunOptions prompt;
-  prompt.program = "casegen";
-  prompt.cwd = dir.path();
-  prompt.input = "-3\n";
-  ASSERT_EQ(kittest::run(prompt).status, 0);
-  validate.args = {"--validate", dir.sub("game.inp")};
-  v = kittest::run(validate);
+  ASSERT_EQ(run_to_end("casegen", {}, "-3\n", dir.path()).status, 0);
+  v = run_to_end("game", {"--validate", dir.sub("game.inp")});
   EXPECT_EQ(v.status, 1);
   EXPECT_EQ(v.err, dir.sub("game.inp") + ": line 1, column 1: expected the number of games, a number from 0 to 1000000, found '-3'" +
                        kittest::eol());
