@@ -96,10 +96,17 @@ std::uint16_t win32::open_whole(const std::u16string& path, Handle* out, bool* w
   if (!caught) caught = SYS(SetConsoleCtrlHandler)(on_console_end, TRUE) != 0;
   static const wchar_t LETTERS[] = L"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
   static std::uint32_t count = 0;
+  // The new file's last name is the target's, cut to leave room for the
+  // seven characters added within the 255 a name may have (not inside a
+  // surrogate pair).
+  const std::size_t leaf = name.find_last_of(L"\\/") + 1;
+  std::size_t keep = name.size() - leaf;
+  if (keep > 248) keep = (name[leaf + 247] >= 0xD800 && name[leaf + 247] <= 0xDBFF) ? 247 : 248;
+  const std::wstring prefix = name.substr(0, leaf + keep) + L".";
   for (int attempt = 0; attempt < 100; attempt++) {
     std::uint64_t x = static_cast<std::uint64_t>(SYS(GetTickCount)()) ^
                       (static_cast<std::uint64_t>(SYS(GetCurrentProcessId)()) << 32) ^ (++count * 0x9E3779B97F4A7C15ull);
-    std::wstring temp = name + L".";
+    std::wstring temp = prefix;
     for (int k = 0; k < 6; k++, x /= 62) temp.push_back(LETTERS[x % 62]);
     HANDLE h = SYS(CreateFileW)(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, kept, nullptr);
     if (h == INVALID_HANDLE_VALUE || h == nullptr) {

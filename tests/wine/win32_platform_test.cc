@@ -674,6 +674,28 @@ WCASE(AWholeFileIsMovedOverItsTargetOnlyWhenFlushedAndClosed) {
   }
 }
 
+// A target whose last name has the 255 characters a name may have: the new
+// file's name is cut to leave room for the seven it adds, so that it can be
+// made at all.
+WCASE(AWholeFileBesideALongNameHasANameOfAtMost255) {
+  Fakes fakes;
+  w = WholeFake();
+  plat::set_syscall("GetFileAttributesW", as_syscall(&fake_target_attributes));
+  plat::set_syscall("FlushFileBuffers", as_syscall(&fake_FlushFileBuffers));
+  plat::set_syscall("MoveFileExW", as_syscall(&fake_MoveFileExW));
+  plat::set_syscall("DeleteFileW", as_syscall(&fake_DeleteFileW));
+  g.open_result = fake_handle();
+  plat::Handle h = plat::INVALID_HANDLE;
+  bool whole = false;
+  WCHECK_EQ(plat::open(u"d\\" + std::u16string(255, u'n'), plat::Mode::WRITE_WHOLE, &h, &whole), 0);
+  WCHECK(whole);
+  const std::wstring temp = g.opened_wide;
+  const std::wstring leaf = temp.substr(temp.find_last_of(L"\\/") + 1);
+  WCHECK_EQ(leaf.size(), 255u);
+  WCHECK(leaf.compare(0, 249, std::wstring(248, L'n') + L".") == 0);
+  WCHECK_EQ(plat::finish_whole(h), 0);
+}
+
 // ---- the table itself ------------------------------------------------------
 
 WCASE(SyscallTableReplacesAndRestoresByName) {
