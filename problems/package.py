@@ -51,16 +51,24 @@ EXEC = 0o755
 DATA = 0o644
 
 
+# GAME's answers are compared case-sensitively (upper-case letters only), in
+# the 2025-09 layout by its test group's validator arguments.
+GAME_TEST_GROUP = {"output_validator_args": ["case_sensitive"]}
+
+
 class Failure(Exception):
     pass
 
 
-def run(argv, stdout=None, stdin=None):
-    """Runs one of the kit's programs; any exit status but 0 stops the build."""
-    result = subprocess.run(argv, stdin=stdin, stdout=stdout, stderr=subprocess.PIPE)
+def run(argv, data=None, where=None):
+    """Runs a program with `data` on its standard input and returns its
+    standard output; any exit status but 0 stops the build with a message that
+    starts with `where` (default: the command)."""
+    result = subprocess.run(argv, input=data, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
     if result.returncode != 0:
-        raise Failure("%s: exit status %d: %s" % (" ".join(argv), result.returncode,
+        raise Failure("%s: exit status %d: %s" % (where or " ".join(argv), result.returncode,
                                                    result.stderr.decode(errors="replace").strip()))
+    return result.stdout
 
 
 def read_file(path):
@@ -156,9 +164,7 @@ def validate(task, args, data, source):
     """Refuses a case that the task's validator refuses, naming its source (a
     hand-made case is kept byte for byte, so it must have the packages' line
     ends already: LF, and in GAME no blank before a line end)."""
-    result = subprocess.run(validator(task, args), input=data, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
-    if result.returncode != 0:
-        raise Failure("%s is not a valid case: %s" % (source, result.stderr.decode(errors="replace").strip()))
+    run(validator(task, args), data, "%s is not a valid case" % source)
 
 
 def answer(task, args, data):
@@ -167,11 +173,7 @@ def answer(task, args, data):
         argv = [args.ticketjudge, "--answer", "-", "-"]
     else:
         argv = [args.game, "--input", "-", "--output", "-", "--lf"]
-    result = subprocess.run(argv, input=data, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
-    if result.returncode != 0:
-        raise Failure("%s: exit status %d: %s" % (" ".join(argv), result.returncode,
-                                                   result.stderr.decode(errors="replace").strip()))
-    return result.stdout
+    return run(argv, data)
 
 
 def numbered(names):
@@ -206,13 +208,9 @@ def make_cases(task, args, info):
         if any(name == other[0] for other in samples + secret):
             raise Failure("%s: a second case `%s`" % (where, name))
         command = generator_command(task, options)
-        result = subprocess.run([getattr(args, command[0])] + with_seed(command, where)[1:], stdout=subprocess.PIPE,
-                                stderr=subprocess.PIPE)
-        if result.returncode != 0:
-            raise Failure("%s: %s ended with status %d: %s" % (where, command[0], result.returncode,
-                                                               result.stderr.decode(errors="replace").strip()))
-        validate(task, args, result.stdout, where)
-        secret.append((name, result.stdout, {"generate": " ".join(command)}))
+        case = run([getattr(args, command[0])] + with_seed(command, where)[1:], None, "%s: %s" % (where, command[0]))
+        validate(task, args, case, where)
+        secret.append((name, case, {"generate": " ".join(command)}))
     items = [("sample",) + item for item in samples] + [("secret",) + item for item in secret]
     cases = []
     for full, (group, name, data, how) in zip(numbered([item[1] for item in items]), items):
@@ -332,7 +330,7 @@ def generators(task, args, cases, invalid, dst, layout):
     # answer, so the accepted submission is named but not run.
     tree = {"solution": "/submissions/accepted/%s.cpp" % task, "data": {}}
     if task == "game" and layout == "2025":
-        tree["test_group.yaml"] = {"output_validator_args": ["case_sensitive"]}
+        tree["test_group.yaml"] = GAME_TEST_GROUP
     for group in ("sample", "secret"):
         items = []
         for kind, name, data, ans, how in cases:
@@ -344,7 +342,7 @@ def generators(task, args, cases, invalid, dst, layout):
                 write_file(os.path.join(dst, how["copy"] + ".ans"), ans)
                 items.append({base: {"copy": how["copy"]}})
             else:
-                items.append({base: " ".join([generator] + how["generate"].split()[1:])})
+                items.append({base: how["generate"]})
         tree["data"][group] = {"data": items}
     if invalid:
         # Copied from files, byte for byte: BAPCtools rewrites the line ends of
@@ -427,7 +425,7 @@ def kattis_package(task, args, info, cases, layout, dst, work):
         for name, data in invalid:
             write_file(os.path.join(dst, "data", "invalid_input", name + ".in"), data)
         if task == "game":
-            write_file(os.path.join(dst, "data", "test_group.yaml"), b"output_validator_args:\n  - \"case_sensitive\"\n")
+            write_file(os.path.join(dst, "data", "test_group.yaml"), ("\n".join(yaml_lines(GAME_TEST_GROUP)) + "\n").encode())
     program_folder(args, [PROGRAM[task]], os.path.join(args.scripts, "input", "run"),
                    os.path.join(dst, "input_validators", task))
     if task == "lottery":

@@ -26,6 +26,7 @@ folders in it, so that two builds give the same bytes.
     title(task_dir)                     the title of the statement
 """
 
+import functools
 import hashlib
 import os
 import re
@@ -117,10 +118,12 @@ def _run(argv, **options):
         raise StatementError("%s: %s; %s" % (argv[0], e.strerror, missing() or "its Debian package is missing"))
 
 
+@functools.lru_cache(maxsize=None)
 def _pandoc_latex(body):
     """The Markdown body as a LaTeX fragment. Headings have no identifiers (no
     hyperref needed) and are unnumbered: the sections of a statement are
-    Input and Output, not 1 and 2."""
+    Input and Output, not 1 and 2. Each layout of a task asks for the same
+    body, so pandoc runs once for it."""
     result = _run(["pandoc", "--from", "markdown-auto_identifiers", "--to", "latex", "--wrap=preserve"],
                   input=body.encode("utf-8"), stdout=subprocess.PIPE, stderr=subprocess.PIPE)
     if result.returncode != 0:

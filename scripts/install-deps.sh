@@ -34,8 +34,9 @@ command -v python3 >/dev/null 2>&1 || need+=(python3)
 # statements do not use.
 lean=()
 command -v pandoc >/dev/null 2>&1 || lean+=(pandoc)
-{ command -v lualatex && kpsewhich article.cls amsmath.sty luaotfload-main.lua lmroman10-regular.otf |
-    grep -c . | grep -qx 4; } >/dev/null 2>&1 || lean+=(texlive-luatex texlive-latex-base)
+# The files are those of TEX_FILES in problems/statement.py: keep them in step.
+{ command -v lualatex && kpsewhich article.cls amsmath.sty luaotfload-main.lua lmroman10-regular.otf \
+    lmmono10-regular.otf | grep -c . | grep -qx 5; } >/dev/null 2>&1 || lean+=(texlive-luatex texlive-latex-base)
 if [ $((${#need[@]} + ${#lean[@]})) -gt 0 ]; then
   if [ "$(id -u)" = 0 ]; then
     export DEBIAN_FRONTEND=noninteractive

@@ -241,16 +241,17 @@ judge_cms() {
 check_zip() {
   local task=$1 zip=$2 legacy=$3
   [ -f "$zip" ] || fail "$zip missing"
-  python3 - "$zip" "$legacy" <<'EOF' || fail "the entries of $zip"
+  python3 - "$zip" <<'EOF' || fail "the entries of $zip"
 import os, sys, zipfile
 names = []
-for e in zipfile.ZipFile(sys.argv[1]).infolist():
+z = zipfile.ZipFile(sys.argv[1])
+for e in z.infolist():
     names.append(e.filename)
     assert e.date_time == (1980, 1, 1, 0, 0, 0), e.filename
     mode = (e.external_attr >> 16) & 0o7777
     # Executable: the scripts and the programs, nothing else.
     program = e.filename.split("/")[-1] in ("build", "run") or \
-        zipfile.ZipFile(sys.argv[1]).read(e)[:4] == b"\x7fELF"
+        z.read(e)[:4] == b"\x7fELF"
     assert mode == (0o755 if program else 0o644), "%s: mode %o" % (e.filename, mode)
 assert names == sorted(names), "not in sorted order"
 EOF
