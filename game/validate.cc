@@ -80,9 +80,9 @@ void game_validate(const std::vector<std::u16string>& args) {
   if (!problem.empty()) game_usage_error(problem);
   const std::vector<cli::Value>& v = p.values;
   const bool kattis = v[KATTIS].given;
-  const bool lf_only = v[LF_ONLY].given || v[LF_ONLY].given_after_rest;
-  const bool trailing_blank = !v[NO_TRAILING_BLANK].given && !v[NO_TRAILING_BLANK].given_after_rest;
-  const bool max_given = v[MAX_GAMES].given || v[MAX_GAMES].given_after_rest;
+  const bool lf_only = v[LF_ONLY].any();
+  const bool trailing_blank = !v[NO_TRAILING_BLANK].any();
+  const bool max_given = v[MAX_GAMES].any();
   const std::int64_t max_games = max_given ? v[MAX_GAMES].number : DEFAULT_MAX_GAMES;
   const std::u16string* input = p.operands.empty() ? nullptr : &p.operands[0];
   const bool from_stdin = input == nullptr || *input == u"-";

@@ -57,7 +57,7 @@ bool parse_decimal(const std::u16string& s, std::int64_t lo, std::int64_t hi, st
   if (k == s.size()) return false;
   const std::uint64_t below = lo < 0 ? 0 - static_cast<std::uint64_t>(lo) : 0;
   const std::uint64_t above = hi > 0 ? static_cast<std::uint64_t>(hi) : 0;
-  const std::uint64_t limit = negative ? below : std::max(below, above);
+  const std::uint64_t limit = negative ? below : above;
   std::uint64_t v = 0;
   for (; k < s.size(); k++) {
     if (s[k] < u'0' || s[k] > u'9') return false;
@@ -65,7 +65,6 @@ bool parse_decimal(const std::u16string& s, std::int64_t lo, std::int64_t hi, st
     if (limit < d || v > (limit - d) / 10) return false;
     v = v * 10 + d;
   }
-  if (!negative && v > above) return false;
   const std::int64_t x = negative ? (v == 0 ? 0 : -static_cast<std::int64_t>(v - 1) - 1) : static_cast<std::int64_t>(v);
   if (x < lo || x > hi) return false;
   *out = x;

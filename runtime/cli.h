@@ -115,8 +115,10 @@ constexpr Option repeatable(Option row) {
 
 struct Value {
   bool given = false, given_after_rest = false;
-  std::int64_t number = 0;  // the later value where both slots are given  // NUMBER: the value; WORD: the word's index
+  std::int64_t number = 0;  // NUMBER: the value (the later one where both slots are given); WORD: the word's index
   std::u16string text;      // PATH: the name
+  // Given before or after the REST row.
+  bool any() const { return given || given_after_rest; }
 };
 
 // values[k] is what row k of the table got: the row's index is where an

@@ -38,12 +38,12 @@ void sort_tickets(std::int32_t L, std::int32_t H);
 // The written name of the sort before SOLVE. It does nothing: SOLVE needs
 // no order of the tickets (lottery.cc).
 void QUICKSORT(std::int32_t L, std::int32_t H);
-// M, LUCKYNUMBER and PROFIT from A[1..N], as solve_by_sorting finds them
-// but without sorting: all tickets equal, or one holder in the lowest 16-bit
-// range of tickets, give it at once; else the tickets grouped by their high
-// 16 bits in one array of 16-bit halves:
-// the fewest holders of a ticket and the smallest ticket they hold; for
-// N <= 0, M = N + 1 and LUCKYNUMBER is left as it is.
+// M (the fewest holders of a ticket), LUCKYNUMBER (the smallest ticket held
+// by M clients) and PROFIT from A[1..N], as solve_by_sorting finds them but
+// without sorting: all tickets equal, or one holder in the lowest 16-bit range
+// of tickets, gives the answer at once; otherwise the tickets are grouped by
+// their high 16 bits in one array of 16-bit halves. For N <= 0, M = N + 1 and
+// LUCKYNUMBER is left as it is.
 void SOLVE();
 // The same answer by sorting every ticket into SORTED and reading it in
 // order: the reference that SOLVE is tested against.

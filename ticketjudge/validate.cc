@@ -57,7 +57,7 @@ int run_validate(const Args& args, Starter) {
   }
   if (!problem.empty()) throw UsageError{"--validate: " + problem};
   const bool kattis = p.values[KATTIS_ROW].given;
-  const bool lf_only = p.values[LF_ONLY_ROW].given || p.values[LF_ONLY_ROW].given_after_rest;
+  const bool lf_only = p.values[LF_ONLY_ROW].any();
   const std::u16string* input = p.operands.empty() ? nullptr : &p.operands[0];
   const bool from_stdin = input == nullptr || *input == u"-";
   const std::string name = from_stdin ? "standard input" : text_of(*input);

@@ -277,6 +277,8 @@ const ModeRow MODES[] = {
     {O_WRONLY | O_CREAT, LOCK_EX, Reach::ANY, true},                // RESULT
     {O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, LOCK_EX, Reach::ANY, false},  // RESULT_NEW
 };
+// One row for each mode, in the order of Mode.
+static_assert(sizeof MODES / sizeof MODES[0] == static_cast<std::size_t>(Mode::RESULT_NEW) + 1, "a row per mode");
 
 }  // namespace
 

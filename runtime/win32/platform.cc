@@ -203,6 +203,8 @@ const ModeRow MODES[] = {
     {GENERIC_WRITE, 0, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, true},                // RESULT
     {GENERIC_WRITE, 0, CREATE_NEW, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, true},  // RESULT_NEW
 };
+// One row for each mode, in the order of Mode.
+static_assert(sizeof MODES / sizeof MODES[0] == static_cast<std::size_t>(Mode::RESULT_NEW) + 1, "a row per mode");
 
 }  // namespace
 
