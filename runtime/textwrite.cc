@@ -4,6 +4,7 @@
 #include "runtime/textfile.h"
 #include "runtime/textfile_internal.h"
 #include "runtime/textwrite.h"
+#include "runtime/utf8_encode.h"
 
 using namespace rt::detail;
 
@@ -159,22 +160,34 @@ void write_error_line(const std::string& line) {
 
 std::string visible(const std::string& s) {
   static const char HEX[] = "0123456789ABCDEF";
+  const auto escape = [](std::string* out, const char* form, std::uint32_t v, int digits) {
+    *out += form;
+    for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4) *out += HEX[(v >> shift) & 15];
+  };
   std::string out;
-  for (char c : s) {
-    const unsigned char b = static_cast<unsigned char>(c);
-    if (b >= 32 && b != 127) {
-      out += c;
-    } else if (c == '\r') {
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(s.data());
+  for (std::size_t i = 0; i < s.size();) {
+    std::uint32_t c = 0;
+    const std::size_t len = utf8_sequence(p + i, s.size() - i, &c);
+    if (len == 0) {
+      escape(&out, "\\x", p[i], 2);  // a byte that begins no valid sequence
+      i++;
+      continue;
+    }
+    if (c == '\r') {
       out += "\\r";
     } else if (c == '\n') {
       out += "\\n";
     } else if (c == '\t') {
       out += "\\t";
+    } else if (c < 32 || c == 127) {
+      escape(&out, "\\x", c, 2);
+    } else if (c >= 0x80 && c < 0xA0) {
+      escape(&out, "\\u", c, 4);  // a C1 control, which a terminal may act on
     } else {
-      out += "\\x";
-      out += HEX[b >> 4];
-      out += HEX[b & 15];
+      out.append(s, i, len);
     }
+    i += len;
   }
   return out;
 }

@@ -44,9 +44,11 @@ void write_text_lines(TextFile& f, const char* text);
 // a failed write changes nothing.
 void write_error_line(const std::string& line);
 
-// A value from the command line as a message quotes it: control bytes and
-// DEL made visible ("\r", "\n", "\t", otherwise "\x" and two hexadecimal
-// digits), every other byte as it is.
+// A value from the command line as a message quotes it: valid UTF-8 as it
+// is, but for the control characters, which are made visible ("\r", "\n",
+// "\t", the other C0 controls and DEL as "\x" and two hexadecimal digits,
+// the C1 controls U+0080..U+009F as "\u" and four), and each byte that
+// begins no valid UTF-8 sequence as "\x" and its two digits.
 std::string visible(const std::string& s);
 
 // The free room of f's buffer, for a loop that writes whole lines in a row

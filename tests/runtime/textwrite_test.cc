@@ -98,6 +98,27 @@ TEST_F(Writing, NumberTextAndWidths) {
   for (const TextCase& c : cases) EXPECT_EQ(written(c.body), c.text) << c.what;
 }
 
+// A value quoted in a message: UTF-8 as given, the control characters and
+// the bytes of no valid sequence made visible, each byte once.
+TEST(Visible, ShowsUtf8AsGivenAndEscapesTheRest) {
+  const struct {
+    const char* what;
+    std::string given, shown;
+  } rows[] = {
+      {"ASCII", "a b~", "a b~"},
+      {"two-, three- and four-byte UTF-8", "h\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80", "h\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80"},
+      {"C0 controls and DEL", std::string("\r\n\t\x01\x1B\x7F\0", 7), "\\r\\n\\t\\x01\\x1B\\x7F\\x00"},
+      {"C1 controls", "\xC2\x80\xC2\x9B\xC2\x9F\xC2\xA0", "\\u0080\\u009B\\u009F\xC2\xA0"},
+      {"a stray continuation and a byte never in UTF-8", "a\x80" "b\xFF", "a\\x80" "b\\xFF"},
+      {"a sequence cut short, then ASCII", "\xE2\x82" "z", "\\xE2\\x82" "z"},
+      {"a cut sequence at the end", "\xF0\x9F\x98", "\\xF0\\x9F\\x98"},
+      {"overlong forms", "\xC0\xAF\xE0\x80\xAF", "\\xC0\\xAF\\xE0\\x80\\xAF"},
+      {"a surrogate and a value above U+10FFFF", "\xED\xA0\x80\xF4\x90\x80\x80",
+       "\\xED\\xA0\\x80\\xF4\\x90\\x80\\x80"},
+  };
+  for (const auto& row : rows) EXPECT_EQ(rt::visible(row.given), row.shown) << row.what;
+}
+
 TEST_F(Writing, ANamedFileIsWrittenInWholeBuffers) {
   const std::size_t B = kittest::BUFSIZE;
   TextFile f;

@@ -307,6 +307,9 @@ TEST(TicketgenOptions, UsageErrorsWriteNothing) {
       {{"--values", "0"}, "--values takes a number from 1 to 2147483647, not '0'"},
       {{"--values", "0x10"}, "--values takes a number from 1 to 2147483647, not '0x10'"},
       {{"--shape", "sorted"}, "--shape takes random, distinct, equal, tie, unique-min, max-pos or max-neg, not 'sorted'"},
+      // UTF-8 as given; control characters and bytes of no valid sequence escaped.
+      {{"--shape", "h\xC3\xA9\xE2\x82\xAC"}, "--shape takes random, distinct, equal, tie, unique-min, max-pos or max-neg, not 'h\xC3\xA9\xE2\x82\xAC'"},
+      {{"--shape", "a\xFF\x7F\x01\xC2\x9B" "b\xC3"}, "--shape takes random, distinct, equal, tie, unique-min, max-pos or max-neg, not 'a\\xFF\\x7F\\x01\\u009Bb\\xC3'"},
       {{"--shape", "distinct", "--n", "5", "--values", "4"}, "distinct needs --values at least N (5)"},
       {{"--shape", "tie", "--n", "1"}, "tie needs N of 2 or more"},
       {{"--shape", "tie", "--n", "5", "--values", "1"}, "tie needs --values of 2 or more"},
