@@ -19,13 +19,14 @@ namespace {
 
 TextFile ANSWERFILE;
 
-// The case: RESET on standard input for "-", else the path.
-void read_case(const std::u16string& path) {
+// The case: RESET on standard input for "-", else the path (*why: why it
+// did not open).
+void read_case(const std::u16string& path, std::string* why) {
   if (path == u"-") {
     ASSIGN(lottery::FI, "");
     RESET(lottery::FI);
   } else {
-    reset_path(lottery::FI, path);
+    open_case_file(lottery::FI, path, why);
   }
   IOCHECK();
   skip_bom(lottery::FI);
@@ -65,9 +66,10 @@ int run_answer(const Args& args, Starter) {
   if (!shared.empty()) throw UsageError{"--answer: " + shared};
 
   Failure f;
-  const bool read = attempt([&] { read_case(input); }, &f);
+  std::string why;
+  const bool read = attempt([&] { read_case(input, &why); }, &f);
   close_file(lottery::FI);
-  if (!read) return fail_line("case " + input_name + ": " + f.message);
+  if (!read) return fail_line("case " + input_name + ": " + (why.empty() ? f.message : why));
   lottery::QUICKSORT(1, lottery::N);
   lottery::SOLVE();
 
@@ -82,6 +84,7 @@ int run_answer(const Args& args, Starter) {
   }
   rt::use_lf_line_end(ANSWERFILE);
   std::uint16_t code = IORESULT();
+  if (code != 0 && !to_stdout) return fail_line("answer " + answer_name + ": " + cli::file_reason(args[2], code));
   if (code == 0) {
     write_answer();
     CLOSE(ANSWERFILE);

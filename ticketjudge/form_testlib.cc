@@ -3,6 +3,7 @@
 // the bytes a checker built with testlib writes.
 #include <cstdint>
 
+#include "runtime/cli.h"
 #include "runtime/platform.h"
 #include "runtime/textwrite.h"
 #include "runtime/utf8_encode.h"
@@ -100,18 +101,17 @@ int run_testlib(const Args& given, Starter) {
   // ends with one.
   TextFile REPORT;
   std::uint16_t code = open_result(REPORT, args[3], false);
-  if (code == 0) {
-    if (args.size() == 5) {
-      WRITESTR(REPORT, XML_HEAD + std::string(row.xml) + "\">" + xml_escape(v.reason) + "</result>");
-      ENDLINE(REPORT);
-    } else {
-      WRITESTR(REPORT, v.reason);
-    }
-    code = IORESULT();
-    CLOSE(REPORT);
-    if (code == 0) code = IORESULT();
-    IORESULT();
+  if (code != 0) return fail_line("report " + text_of(args[3]) + ": " + cli::file_reason(args[3], code));
+  if (args.size() == 5) {
+    WRITESTR(REPORT, XML_HEAD + std::string(row.xml) + "\">" + xml_escape(v.reason) + "</result>");
+    ENDLINE(REPORT);
+  } else {
+    WRITESTR(REPORT, v.reason);
   }
+  code = IORESULT();
+  CLOSE(REPORT);
+  if (code == 0) code = IORESULT();
+  IORESULT();
   if (code != 0) return fail_line("report " + text_of(args[3]) + ": " + io_text(code));
   rt::write_error_line("");
   rt::write_error_line("See file to check exit message");

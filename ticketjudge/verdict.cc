@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "runtime/cli.h"
 #include "runtime/textread.h"
 #include "runtime/textwrite.h"
 #include "ticketjudge/failures.h"
@@ -54,6 +55,12 @@ std::string io_text(std::uint16_t code) {
 }
 
 std::string text_of(const std::u16string& s) { return wide_to_utf8(s); }
+
+void open_case_file(TextFile& f, const std::u16string& path, std::string* why) {
+  reset_path(f, path);
+  if (rt::pending_code() != 0) *why = cli::file_reason(path, rt::pending_code());
+  IOCHECK();
+}
 
 std::uint16_t open_result(TextFile& f, const std::u16string& path, bool fresh) {
   plat::Handle h = plat::INVALID_HANDLE;
@@ -122,10 +129,10 @@ void check_answer(TextFile& F, Commentary NOTE) {
 
 Verdict check(const CheckFiles& s) {
   Failure f;
+  std::string why;  // why the case or the jury's answer did not open
   const bool case_read = attempt(
       [&] {
-        reset_path(lottery::FI, *s.input);
-        IOCHECK();
+        open_case_file(lottery::FI, *s.input, &why);
         // As in the start without arguments: the case file only.
         skip_bom(lottery::FI);
         IOCHECK();
@@ -133,7 +140,7 @@ Verdict check(const CheckFiles& s) {
       },
       &f);
   close_file(lottery::FI);
-  if (!case_read) return {Outcome::FAIL, "case" + where(s, *s.input) + ": " + f.message};
+  if (!case_read) return {Outcome::FAIL, "case" + where(s, *s.input) + ": " + (why.empty() ? f.message : why)};
   lottery::QUICKSORT(1, lottery::N);
   lottery::SOLVE();
 
@@ -141,13 +148,13 @@ Verdict check(const CheckFiles& s) {
   // participant's starts from the case as the jury's did.
   const bool jury_passed = attempt(
       [&] {
-        reset_path(FJ, *s.answer);
-        IOCHECK();
+        open_case_file(FJ, *s.answer, &why);
         lottery::check_answer(FJ, nullptr);
       },
       &f);
   close_file(FJ);
-  if (!jury_passed) return {Outcome::FAIL, "jury answer" + where(s, *s.answer) + ": " + f.message};
+  if (!jury_passed)
+    return {Outcome::FAIL, "jury answer" + where(s, *s.answer) + ": " + (why.empty() ? f.message : why)};
 
   const bool accepted = attempt(
       [&] {

@@ -103,6 +103,10 @@ bool put_line(TextFile& f, const std::string& s);
 bool close_file(TextFile& f);
 // The text of an I/O code, as the checker's failures word it.
 std::string io_text(std::uint16_t code);
+// Opens the file at `path` for reading (reset_path), checked: when it does
+// not open, *why is the reason in the wording of every program's "cannot
+// open" (cli::file_reason), and the failure is raised.
+void open_case_file(TextFile& f, const std::u16string& path, std::string* why);
 // The UTF-8 text of a path argument, for messages.
 std::string text_of(const std::u16string& s);
 // Opens f for writing a result at path, with the platform's line end: a new

@@ -217,7 +217,7 @@ TEST(ArgumentPaths, LongerThanTheSystemTakesInOneCall) {
     // missing folder.
     r = run_briefly("ticketjudge", {p + "/none", p + "/out", p + "/ans"}, "", cwd);
     EXPECT_EQ(r.status, 3);
-    EXPECT_EQ(lines_of(r.err), std::vector<std::string>{"FAIL case " + p + "/none: File not found"});
+    EXPECT_EQ(lines_of(r.err), std::vector<std::string>{"FAIL case " + p + "/none: No such file"});
     r = run_briefly("ticketjudge", {p + "/in", p + "/no/out", p + "/ans"}, "", cwd);
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(lines_of(r.err), std::vector<std::string>{"wrong output format Invalid filename"});

@@ -59,7 +59,7 @@ const std::vector<Row>& rows() {
       {"invalid number in the answer", kCase, kJury, "50 2\r\n2 4x\r\n", PE, "Invalid input", kClients},
       {"invalid first line", kCase, kJury, "fifty 2\r\n", PE, "Invalid input", ""},
       {"missing answer", kCase, kJury, std::nullopt, PE, "File not found", ""},
-      {"missing case", std::nullopt, kJury, kJury, FAIL, "case{in}: File not found", ""},
+      {"missing case", std::nullopt, kJury, kJury, FAIL, "case{in}: No such file", ""},
       {"invalid number in the case", "6 ten 5\r\n", kJury, kJury, FAIL, "case{in}: Invalid input", ""},
       {"case with N = 0", "0 10 5\r\n", kJury, kJury, FAIL, "case{in}: N is 0, so no answer could be accepted", ""},
       {"case that ends early", "6 10 5\r\n5 3 5\r\n", kJury, kJury, FAIL,
@@ -73,7 +73,7 @@ const std::vector<Row>& rows() {
        "jury answer{ans}: Client 1 does not have lucky number", ""},
       {"jury answer cut short", kCase, "50 2\r\n2\r\n", kJury, FAIL, "jury answer{ans}: Invalid client number :0",
        ""},
-      {"missing jury answer", kCase, std::nullopt, kJury, FAIL, "jury answer{ans}: File not found", ""},
+      {"missing jury answer", kCase, std::nullopt, kJury, FAIL, "jury answer{ans}: No such file", ""},
       // The participant's file where the jury's belongs: it must pass the
       // jury's check, so a wrong answer cannot slip through as the jury's.
       {"files swapped, the participant's wrong", kCase, "50 2\r\n2 2\r\n", kJury, FAIL,
@@ -276,7 +276,41 @@ TEST(TestlibForm, ReportThatIsAJudgedFileIsRefused) {
   // A report beside them is written as ever.
   r = run_to_end("ticketjudge", {"missing", "out", "ans", "report"}, "", dir.path());
   EXPECT_EQ(r.status, FAIL);
-  EXPECT_EQ(dir.read("report"), "case missing: File not found");
+  EXPECT_EQ(dir.read("report"), "case missing: No such file");
+}
+
+// A file of the form that does not open is named with the reason, in the
+// wording of every program: a folder, a missing folder on the way, a missing
+// file. Each is a checker failure, testlib's status 3.
+TEST(TestlibForm, FilesThatDoNotOpenAreNamedWithTheReason) {
+  const struct {
+    const char* what;
+    std::vector<std::string> args;  // in the temporary folder ("sub" is a folder there)
+    std::string line;
+  } rows[] = {
+      {"case a folder", {"sub", "out", "ans"}, "FAIL case sub: Is a folder"},
+      {"case missing", {"none", "out", "ans"}, "FAIL case none: No such file"},
+      {"case in a missing folder", {"no/in", "out", "ans"}, "FAIL case no/in: No such folder"},
+      {"jury answer missing", {"in", "out", "none"}, "FAIL jury answer none: No such file"},
+      {"jury answer in a missing folder", {"in", "out", "no/ans"}, "FAIL jury answer no/ans: No such folder"},
+      {"report a folder", {"in", "out", "ans", "sub"}, "FAIL report sub: Is a folder"},
+      {"report in a missing folder", {"in", "out", "ans", "no/report"}, "FAIL report no/report: No such folder"},
+      {"XML report in a missing folder", {"in", "out", "ans", "no/report", "-appes"},
+       "FAIL report no/report: No such folder"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    kittest::TempDir dir;
+    dir.write("in", kCase);
+    dir.write("ans", kJury);
+    dir.write("out", kAnswer);
+    dir.mkdir("sub");
+    const kittest::RunResult r = run_to_end("ticketjudge", row.args, "", dir.path());
+    EXPECT_EQ(r.status, FAIL);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, row.line + eol());
+    EXPECT_FALSE(dir.exists("report"));
+  }
 }
 
 // Where no file may be: on Windows a device (by a legacy name in any folder,
@@ -488,9 +522,9 @@ TEST(ArgumentForms, NotAFileInPlaceOfAFile) {
     std::string line;  // {dir} stands for the temporary folder
   } rows[] = {
       {"out", false, PE, "wrong output format Access denied"},
-      {"in", false, FAIL, "FAIL case {dir}/in: Access denied"},
+      {"in", false, FAIL, "FAIL case {dir}/in: Is a folder"},
       {"out", true, PE, "wrong output format Access denied"},
-      {"ans", true, FAIL, "FAIL jury answer {dir}/ans: Access denied"},
+      {"ans", true, FAIL, "FAIL jury answer {dir}/ans: Not a regular file"},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(std::string(row.name) + (row.fifo ? " a FIFO" : " a folder"));
@@ -523,7 +557,7 @@ TEST(ArgumentForms, ResultThatCannotBeWrittenIsACheckerFailure) {
   kittest::RunResult r =
       run_to_end("ticketjudge", {dir.sub("in"), dir.sub("out"), dir.sub("ans"), dir.sub("no/report")});
   EXPECT_EQ(r.status, 3);
-  EXPECT_EQ(r.err, "FAIL report " + dir.sub("no/report") + ": Invalid filename" + eol());
+  EXPECT_EQ(r.err, "FAIL report " + dir.sub("no/report") + ": No such folder" + eol());
   if (kittest::under_runner()) GTEST_SKIP() << "needs a file-size limit and a closed descriptor";
 
   // No byte fits in a file: judgemessage.txt cannot hold the failure, so
@@ -580,7 +614,7 @@ TEST(ArgumentForms, LongPathsAreKeptWhole) {
   EXPECT_EQ(r.out, "1.0" + eol());
   r = run_to_end("ticketjudge", {p + "/no-such-case", p + "/out", p + "/ans"});
   EXPECT_EQ(r.status, FAIL);
-  EXPECT_EQ(r.err, "FAIL case " + p + "/no-such-case: File not found" + eol());
+  EXPECT_EQ(r.err, "FAIL case " + p + "/no-such-case: No such file" + eol());
 }
 
 // A POSIX path is bytes: one that is not UTF-8 still names its file, and
@@ -598,7 +632,7 @@ TEST(ArgumentForms, PathThatIsNotUtf8) {
   EXPECT_EQ(r.err, "ok Correct" + eol());
   r = run_to_end("ticketjudge", {p + "/in", p + "/out", p + "/none"});
   EXPECT_EQ(r.status, FAIL);
-  EXPECT_EQ(r.err, "FAIL jury answer " + p + "/none: File not found" + eol());
+  EXPECT_EQ(r.err, "FAIL jury answer " + p + "/none: No such file" + eol());
 }
 
 // Relative paths are taken from the folder the checker was started in.

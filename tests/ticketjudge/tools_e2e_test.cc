@@ -118,7 +118,7 @@ TEST(Answer, BrokenCasesFailAndWriteNothing) {
       {"ends early", "6 10 5\r\n5 3 5\r\n", "the file ends after 3 of its 6 tickets"},
       {"negative ticket", "3 10 5\r\n4 -7 4\r\n", "ticket -7 of client 2 is negative"},
       {"invalid number", "6 ten 5\r\n", "Invalid input"},
-      {"missing file", nullptr, "File not found"},
+      {"missing file", nullptr, "No such file"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
@@ -128,6 +128,35 @@ TEST(Answer, BrokenCasesFailAndWriteNothing) {
     EXPECT_EQ(r.status, 3);
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, "FAIL case " + dir.sub("in") + ": " + row.reason + kittest::eol());
+    EXPECT_FALSE(dir.exists("ans"));
+  }
+}
+
+// A case or an answer file that does not open is named with the reason, in
+// the wording of every program; nothing is written.
+TEST(Answer, FilesThatDoNotOpenAreNamedWithTheReason) {
+  const struct {
+    const char* what;
+    std::vector<std::string> args;  // in the temporary folder, after --answer ("sub" is a folder there)
+    std::string line;
+  } rows[] = {
+      {"case missing", {"none", "ans"}, "FAIL case none: No such file"},
+      {"case a folder", {"sub"}, "FAIL case sub: Is a folder"},
+      {"case in a missing folder", {"no/in", "ans"}, "FAIL case no/in: No such folder"},
+      {"answer a folder", {"in", "sub"}, "FAIL answer sub: Is a folder"},
+      {"answer in a missing folder", {"in", "no/ans"}, "FAIL answer no/ans: No such folder"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    kittest::TempDir dir;
+    dir.write("in", kittest::example_case());
+    dir.mkdir("sub");
+    std::vector<std::string> args = {"--answer"};
+    args.insert(args.end(), row.args.begin(), row.args.end());
+    const kittest::RunResult r = run_to_end("ticketjudge", args, "", dir.path());
+    EXPECT_EQ(r.status, 3);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, row.line + kittest::eol());
     EXPECT_FALSE(dir.exists("ans"));
   }
 }
