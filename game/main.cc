@@ -79,6 +79,7 @@ void options(const std::vector<std::u16string>& args) {
   // With the kit's own options a stop reports on standard error, so that
   // standard output, when it carries the answers, holds answers only.
   rt::report_on_stderr(true);
+  cli::name_closed_pipe("game", !b.output_given ? u"game.out" : b.output == u"-" ? u"" : b.output);
 }
 
 }  // namespace

@@ -222,4 +222,15 @@ void cannot_open(const char* program, const std::u16string& path, std::uint16_t 
   rt::write_error_line(std::string(program) + ": cannot open " + arg_shown(path) + ": " + file_reason(path, code));
 }
 
+namespace {
+std::string g_closed_pipe_line;
+void write_closed_pipe_line() { rt::write_error_line(g_closed_pipe_line); }
+}  // namespace
+
+void name_closed_pipe(const char* program, const std::u16string& output) {
+  g_closed_pipe_line = std::string(program) + ": cannot write " + (output.empty() ? "standard output" : arg_shown(output)) +
+                       ": the pipe was closed by its reader";
+  rt::set_closed_pipe_report(write_closed_pipe_line);
+}
+
 }  // namespace cli

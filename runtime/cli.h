@@ -38,6 +38,13 @@ std::string file_reason(const std::u16string& path, std::uint16_t code);
 // "PROGRAM: cannot open NAME: REASON" on standard error (file_reason).
 void cannot_open(const char* program, const std::u16string& path, std::uint16_t code);
 
+// From here on a stop on a failed write to a pipe whose reader has gone (a
+// pipe into head) writes "PROGRAM: cannot write NAME: the pipe was closed by
+// its reader" on standard error in place of the stop report, and ends with
+// the stop's status, 101 as for any failed write (rt::set_closed_pipe_report).
+// `output` is the file written; empty for standard output.
+void name_closed_pipe(const char* program, const std::u16string& output);
+
 // One file that a command reads or writes: `role` names it in messages
 // ("INPUT", "--output"); an empty path is the standard stream (standard
 // input for an input, standard output for an output).

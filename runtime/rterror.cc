@@ -6,6 +6,7 @@
 namespace {
 
 rt::ErrorHook g_hook = nullptr;
+void (*g_closed_pipe_report)() = nullptr;
 void (*g_exit_writer)() = nullptr;
 std::uint32_t g_exit_status = 0;
 bool g_exiting = false;
@@ -71,6 +72,8 @@ void on_processor_fault(std::uint16_t code, std::uintptr_t location, std::uintpt
 
 void set_exit_writer(void (*writer)()) { g_exit_writer = writer; }
 
+void set_closed_pipe_report(void (*report)()) { g_closed_pipe_report = report; }
+
 void report_on_stderr(bool on) { g_report_stream = on ? plat::STD_ERR : plat::STD_OUT; }
 
 std::uintptr_t caller_frame(void* own_frame) {
@@ -83,6 +86,10 @@ void set_error_hook(ErrorHook hook) { g_hook = hook; }
 
 void raise_error(std::uint16_t code, std::uintptr_t location, std::uintptr_t frame) {
   if (g_hook) g_hook(code, location, frame);
+  if (code == IO_DISK_FULL && g_closed_pipe_report != nullptr && !g_exiting && plat::last_failure_was_closed_pipe()) {
+    g_closed_pipe_report();
+    HALT(code);
+  }
   HANDLEERROR(code, location, frame);
 }
 

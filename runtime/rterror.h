@@ -73,6 +73,12 @@ void on_processor_fault(std::uint16_t code, std::uintptr_t location, std::uintpt
 // to standard error: for a run whose standard output carries its results.
 void report_on_stderr(bool on);
 
+// A stop on a failed write to a pipe whose reader has gone (code 101 with
+// plat::last_failure_was_closed_pipe(), such as a pipe into head) calls
+// `report` in place of the stop report; the process then ends with the
+// stop's status as before. nullptr (the default): the stop report.
+void set_closed_pipe_report(void (*report)());
+
 // What the exit sequence writes out before the stop report (OUTPUT, once the
 // text files are set up); nullptr: nothing.
 void set_exit_writer(void (*writer)());

@@ -329,6 +329,8 @@ void ticketgen_program(const std::vector<std::u16string>& args) {
   const TicketgenAction action = parse_ticketgen_options(args, &o, &error);
   switch (action) {
     case TicketgenAction::RUN:
+      // Without arguments a stop keeps its report, as ever.
+      if (!args.empty()) cli::name_closed_pipe("ticketgen", o.has_output && o.output != u"-" ? o.output : u"");
       run(o);
     case TicketgenAction::HELP:
     case TicketgenAction::VERSION:

@@ -507,6 +507,30 @@ TEST(GameFiles, FullDiskStopsWith101) {
   EXPECT_TRUE(kittest::starts_with_stop(r.out, 101)) << r.out;
 }
 
+// With options, answers on standard output that its reader no longer takes
+// (a pipe into head) are named as such in place of the stop report, with
+// the status of any failed write; a full disk keeps its stop report.
+TEST(GameFiles, AClosedPipeIsNoFullDisk) {
+  if (kittest::under_runner()) GTEST_SKIP() << "needs a POSIX pipe and /dev/full";
+  kittest::TempDir dir;
+  dir.write("game.inp", "1\r\n1 0 0 1\r\n");
+  for (const bool reader_gone : {true, false}) {
+    SCOPED_TRACE(reader_gone ? "reader gone" : "full disk");
+    kittest::RunOptions opts;
+    opts.program = "game";
+    opts.args = {"--input", dir.sub("game.inp"), "--output", "-"};
+    opts.stdout_reader_gone = reader_gone;
+    if (!reader_gone) opts.stdout_path = "/dev/full";
+    const kittest::RunResult r = kittest::run(opts);
+    EXPECT_EQ(r.signal, 0);
+    EXPECT_EQ(r.status, 101);
+    if (reader_gone)
+      EXPECT_EQ(r.err, "game: cannot write standard output: the pipe was closed by its reader" + kittest::eol());
+    else
+      EXPECT_TRUE(kittest::is_stop_report(r.err, 101)) << r.err;
+  }
+}
+
 TEST(GameBatch, BundledExample) {
   kittest::TempDir dir;
   dir.write("game.inp", kittest::read_file(KIT_SOURCE_DIR "/examples/game/game.inp"));

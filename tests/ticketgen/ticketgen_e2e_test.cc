@@ -267,6 +267,35 @@ TEST(TicketgenOutput, StopReportsGoToStandardError) {
   }
 }
 
+// A case on standard output that its reader no longer takes (a pipe into
+// head): with options the line that says so in place of the stop report,
+// with the status of any failed write; without arguments the stop report,
+// as ever.
+TEST(TicketgenOutput, AClosedPipeIsNamedAsSuch) {
+  if (kittest::under_runner()) GTEST_SKIP() << "needs a POSIX pipe";
+  const std::string line = "ticketgen: cannot write standard output: the pipe was closed by its reader";
+  const struct {
+    std::vector<std::string> args;
+    bool named;  // else the stop report
+  } rows[] = {{{"--seed", "1"}, true}, {{"--seed", "1", "--output", "-", "--lf"}, true}, {{}, false}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(::testing::PrintToString(row.args));
+    kittest::RunOptions opts;
+    opts.program = "ticketgen";
+    opts.args = row.args;
+    opts.stdout_reader_gone = true;
+    const kittest::RunResult r = kittest::run(opts);
+    EXPECT_EQ(r.signal, 0);
+    EXPECT_EQ(r.status, 101);
+    // Without --seed the seed comes first.
+    const std::string err = row.args.empty() ? r.err.substr(r.err.find('\n') + 1) : r.err;
+    if (row.named)
+      EXPECT_EQ(err, line + kittest::eol());
+    else
+      EXPECT_TRUE(kittest::is_stop_report(err, 101)) << r.err;
+  }
+}
+
 // Without --seed: the seed on standard error, and the same case again from it.
 TEST(TicketgenOutput, ClockSeedIsReportedAndRepeats) {
   kittest::RunResult r = run_ticketgen({"--n", "40", "--values", "1000"});
