@@ -4,11 +4,14 @@
 # it: stripped programs, the quick start in CR LF and listing what the ZIP
 # holds, the programs run under Wine (WINEPREFIX prepared by
 # run-wine-tests.sh) on the bundled examples, casegen
-# giving for a seed the bytes that the Linux casegen gives, and a stop report
-# of game.exe resolved with its .debug file by the rule of the README.
+# giving for a seed the bytes that the Linux casegen gives, a stop report of
+# game.exe resolved with its .debug file by the rule of the README to a line
+# of the source tree, and no path of the machine that built the ZIP (the
+# source tree, the build folder) in its programs and .debug files.
 set -uo pipefail
 abs() { echo "$(cd "$(dirname "$1")" && pwd)/$(basename "$1")"; }
 zip=$(abs "$1") work=$(abs "$2") linux_casegen=$(abs "$3")
+root=$(cd "$(dirname "$0")/.." && pwd)
 status=0
 fail() {
   echo "unpacked ZIP: $*"
@@ -24,6 +27,13 @@ mkdir -p "$run"
 for exe in ticketjudge game casegen ticketgen; do
   if x86_64-w64-mingw32-objdump -h "$top/$exe.exe" | grep -q '\.debug_'; then fail "$exe.exe is not stripped"; fi
   x86_64-w64-mingw32-objdump -h "$top/$exe.debug" | grep -q '\.debug_line' || fail "$exe.debug has no line table"
+done
+# Source files are recorded by their path in the tree: neither the tree's
+# place nor the build folder's is left anywhere in the programs.
+built_in=$(dirname "$zip")
+for f in $(cd "$top" && find . -name '*.exe' -o -name '*.debug'); do
+  found=$(x86_64-w64-mingw32-strings -a "$top/$f" | grep -F -e "$root" -e "$built_in" | sort -u | head -n 3)
+  [ -z "$found" ] || fail "${f#./} holds the build's absolute paths: $(echo $found)"
 done
 
 quick=$top/README-Windows.txt
@@ -86,7 +96,8 @@ else
   where=$(x86_64-w64-mingw32-addr2line -e "$top/game.debug" "$(printf '0x%x' $((0x$base + 0x$place - 1)))")
   file=${where%%:*} line=${where##*:}
   line=${line%% *}
-  if [[ "$file" != */game/eval.cc ]] || ! sed -n "${line}p" "$file" | grep -q RANGEERROR; then
+  # A path in the tree (./game/eval.cc), read in this tree.
+  if [[ "$file" != ./game/eval.cc ]] || ! sed -n "${line}p" "$root/${file#./}" | grep -q RANGEERROR; then
     fail "the place of the report resolves to $where, not to a range check of game/eval.cc"
   fi
 fi
