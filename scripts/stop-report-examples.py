@@ -60,7 +60,7 @@ LINUX_LOOKUP = ("addr2line -f -C -i -e build/bin/game 0x{looked_up:X}   # {f0}:{
 WIN_LOOKUP = ("x86_64-w64-mingw32-addr2line -f -C -i -e game.debug 0x{looked_up:X}   # 0x140000000 + 0x{first:X} - 1: "
               "{f0}:{l0:d}, the range check\n")
 WIN_TXT_LOOKUP = ("  x86_64-w64-mingw32-addr2line -f -C -i -e game.debug 0x{looked_up:X}\n\n"
-                  "  {fn0}\n  .../{f0}:{l0:d}\n  {fn1}\n  .../{f1}:{l1:d}\n  ...\n")
+                  "  {fn0}\n  ./{f0}:{l0:d}\n  {fn1}\n  ./{f1}:{l1:d}\n  ...\n")
 
 FIELD = re.compile(r"\{(\w+)(?::([Xd]))?\}")
 KINDS = {"X": "[0-9A-F]+", "d": r"\d+", None: r"[^\s:]+"}
