@@ -29,10 +29,13 @@ for exe in ticketjudge game casegen ticketgen; do
   x86_64-w64-mingw32-objdump -h "$top/$exe.debug" | grep -q '\.debug_line' || fail "$exe.debug has no line table"
 done
 # Source files are recorded by their path in the tree: neither the tree's
-# place nor the build folder's is left anywhere in the programs.
+# place nor the build folder's is left anywhere in the programs, nor an
+# absolute path to a folder of the kit's sources, wherever it was built.
 built_in=$(dirname "$zip")
+ours='^(/|[A-Za-z]:[/\]).*[/\](game|runtime|ticketjudge|ticketgen|casegen)([/\]|$)'
 for f in $(cd "$top" && find . -name '*.exe' -o -name '*.debug'); do
-  found=$(x86_64-w64-mingw32-strings -a "$top/$f" | grep -F -e "$root" -e "$built_in" | sort -u | head -n 3)
+  text=$(x86_64-w64-mingw32-strings -a "$top/$f")
+  found=$({ grep -E "$ours" <<<"$text"; grep -F -e "$root" -e "$built_in" <<<"$text"; } | sort -u | head -n 3)
   [ -z "$found" ] || fail "${f#./} holds the build's absolute paths: $(echo $found)"
 done
 

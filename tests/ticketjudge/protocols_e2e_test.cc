@@ -109,6 +109,15 @@ struct Folder {
   }
 };
 
+// The case, the jury's answer and an accepted answer as "in", "ans" and
+// "out" in `dir`, beside an empty folder "sub".
+void write_accepted_check(kittest::TempDir& dir) {
+  dir.write("in", kCase);
+  dir.write("ans", kJury);
+  dir.write("out", kAnswer);
+  dir.mkdir("sub");
+}
+
 TEST(TestlibForm, EveryOutcomeOnStandardErrorAndInTheReport) {
   const char* const prefix[] = {"ok ", "wrong answer ", "wrong output format ", "FAIL "};
   const char* const outcome[] = {"accepted", "wrong-answer", "presentation-error", "fail"};
@@ -252,10 +261,7 @@ TEST(TestlibForm, ReportThatIsAJudgedFileIsRefused) {
   for (const auto& row : rows) {
     SCOPED_TRACE(row.what);
     kittest::TempDir dir;
-    dir.write("in", kCase);
-    dir.write("ans", kJury);
-    dir.write("out", kAnswer);
-    dir.mkdir("sub");
+    write_accepted_check(dir);
     ASSERT_EQ(link(dir.sub("in").c_str(), dir.sub("in-link").c_str()), 0);
     kittest::RunResult r = run_to_end("ticketjudge", {"in", "out", "ans", row.report}, "", dir.path());
     EXPECT_EQ(r.status, FAIL);
@@ -301,10 +307,7 @@ TEST(TestlibForm, FilesThatDoNotOpenAreNamedWithTheReason) {
   for (const auto& row : rows) {
     SCOPED_TRACE(row.what);
     kittest::TempDir dir;
-    dir.write("in", kCase);
-    dir.write("ans", kJury);
-    dir.write("out", kAnswer);
-    dir.mkdir("sub");
+    write_accepted_check(dir);
     const kittest::RunResult r = run_to_end("ticketjudge", row.args, "", dir.path());
     EXPECT_EQ(r.status, FAIL);
     EXPECT_EQ(r.out, "");
@@ -333,7 +336,7 @@ TEST(TestlibForm, ReportThatIsADevice) {
     kittest::RunResult r = run_to_end("ticketjudge", {"in", "out", "ans", device}, "", dir.path());
     EXPECT_EQ(r.status, FAIL);
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, "FAIL report " + std::string(device) + ": Access denied" + eol());
+    EXPECT_EQ(r.err, "FAIL report " + std::string(device) + ": Not a disk file" + eol());
   }
 }
 

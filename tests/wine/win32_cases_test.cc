@@ -518,6 +518,40 @@ WCASE(ProgramsWithoutStandardHandlesStopWithTheirCodes) {
   WCHECK_EQ(r.status, 0u);
 }
 
+// ---- a closed pipe ------------------------------------------------------------
+
+// Standard output a pipe whose reader has gone: with options game and
+// ticketgen say so in place of the stop report, with status 101, and
+// --answer in its FAIL line, with status 3, as on Linux.
+WCASE(AClosedPipeIsNamedAsSuch) {
+  const struct {
+    const char* program;
+    const wchar_t* args;
+    unsigned status;
+    std::string err;
+  } rows[] = {
+      {"game", L"--input g.in --output -", 101,
+       "game: cannot write standard output: the pipe was closed by its reader\r\n"},
+      {"ticketgen", L"--seed 0 --n 3", 101,
+       "ticketgen: cannot write standard output: the pipe was closed by its reader\r\n"},
+      {"ticketjudge", L"--answer case.in", 3, "FAIL answer standard output: the pipe was closed by its reader\r\n"},
+  };
+  for (const auto& row : rows) {
+    WTRACE(row.program);
+    TempDir dir;
+    dir.write(L"g.in", "1\r\n1 0 0 1\r\n");
+    dir.write(L"case.in", "3 10 5\r\n7\r\n8\r\n7\r\n");
+    SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
+    HANDLE read_end = nullptr, write_end = nullptr;
+    WCHECK(CreatePipe(&read_end, &write_end, &inherit, 1 << 16));
+    CloseHandle(read_end);
+    const RunResult r = run(program(row.program), dir.path(), "", write_end, nullptr, row.args);
+    CloseHandle(write_end);
+    WCHECK_EQ(r.status, row.status);
+    WCHECK_EQ(r.err, row.err);
+  }
+}
+
 // ---- folder lines with non-ASCII characters --------------------------------
 
 // The folder lines are UTF-8; the system is given the same characters in
