@@ -5,7 +5,7 @@
 # holds, the programs run under Wine (WINEPREFIX prepared by
 # run-wine-tests.sh) on the bundled examples, casegen
 # giving for a seed the bytes that the Linux casegen gives, and a stop report
-# of game.exe resolved with its .debug file by the rule of the README.
+# of game.exe resolved with its .debug file by the rule of docs/behaviour.md.
 set -uo pipefail
 abs() { echo "$(cd "$(dirname "$1")" && pwd)/$(basename "$1")"; }
 zip=$(abs "$1") work=$(abs "$2") linux_casegen=$(abs "$3")
