@@ -237,26 +237,28 @@ namespace {
     IOCHECK();
   }
   if (o.lf) rt::use_lf_line_end(F);
-  rt::BlockWriter w(F);
-  w.put_int64(o.n);
-  w.put_char(' ');
-  w.put_int64(o.alpha);
-  w.put_char(' ');
-  w.put_int64(o.beta);
-  w.put_break();
-  for (const std::int32_t t : tickets) {
-    // A line: at most 10 digits and a break (both of whose bytes are stored).
-    std::uint8_t* p = w.room();
-    if (p == nullptr) break;
-    if (t < 0) {  // no shape draws one; the general path writes the sign
-      w.put_int64(t);
-      w.put_break();
-      continue;
+  {
+    rt::BlockWriter w(F);
+    w.put_int64(o.n);
+    w.put_char(' ');
+    w.put_int64(o.alpha);
+    w.put_char(' ');
+    w.put_int64(o.beta);
+    w.put_break();
+    for (const std::int32_t t : tickets) {
+      // A line: at most 10 digits and a break (both of whose bytes are stored).
+      std::uint8_t* p = w.room();
+      if (p == nullptr) break;
+      if (t < 0) {  // no shape draws one; the general path writes the sign
+        w.put_int64(t);
+        w.put_break();
+        continue;
+      }
+      const std::uint32_t len = rt::BlockWriter::put_decimal(p, static_cast<std::uint32_t>(t));
+      w.take(len + w.put_break_at(p + len));
     }
-    const std::uint32_t len = rt::BlockWriter::put_decimal(p, static_cast<std::uint32_t>(t));
-    w.take(len + w.put_break_at(p + len));
+    w.finish();
   }
-  w.finish();
   IOCHECK();
   CLOSE(F);
   IOCHECK();
