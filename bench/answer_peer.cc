@@ -40,7 +40,8 @@ int main(int argc, char** argv) {
   if (in == nullptr) return 2;
   std::vector<char> text;
   char block[65536];
-  for (std::size_t got; (got = std::fread(block, 1, sizeof block, in)) > 0;) text.insert(text.end(), block, block + got);
+  for (std::size_t got; (got = std::fread(block, 1, sizeof block, in)) > 0;)
+    text.insert(text.end(), block, block + got);
   std::fclose(in);
   std::size_t at = 0;
   const long long n = next_number(text, &at), alpha = next_number(text, &at), beta = next_number(text, &at);

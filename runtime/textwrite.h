@@ -120,9 +120,9 @@ void write_in_blocks(TextFile& f);
 // Writing in large blocks, for the kit's own tools (the files of the written
 // rules keep their 256-byte writes): the bytes go to a staging area, written
 // out BLOCK_SIZE bytes at a time, each block with one platform write once a
-// byte comes after it, and what is left at finish(). They are the bytes that WRITEINT, WRITEINT64, WRITECHAR and
-// ENDLINE would give on f (its line break), and the bytes already waiting in
-// f's buffer go first. A failed write leaves 101 pending, as a write-out of
+// byte comes after it, and what is left at finish(). They are the bytes that
+// WRITEINT, WRITEINT64, WRITECHAR and ENDLINE would give on f (its line
+// break), and the bytes already waiting in f's buffer go first. A failed write leaves 101 pending, as a write-out of
 // f does, and the rest is dropped; the caller then closes f as ever (a file
 // written whole takes its name at CLOSE only when all went well). Nothing
 // staged is written without finish().
