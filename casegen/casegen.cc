@@ -277,6 +277,7 @@ void casegen_program(int argc, const char* const* argv) {
       // must not be the game.inp it empties.
       if (!o.has_count) error = cli::output_among_inputs({{"input", u""}}, {{"output", u"game.inp"}});
       if (!error.empty()) break;
+      cli::name_closed_pipe("casegen", o.has_count && !o.to_stdout ? u"game.inp" : u"");
       casegen_run(o);
     case CasegenAction::HELP:
     case CasegenAction::VERSION:

@@ -205,9 +205,14 @@ std::uint16_t posix::open_whole(const std::u16string& path, Handle* out, bool* w
   const std::string p = path_bytes(path);
   if (p.empty()) return failed(ENOENT, OP_OPEN);
   if (p.find('\0') != std::string::npos) return IO_PATH_NOT_FOUND;
+  // A name that the system itself leads to a pipe, a device or a socket
+  // (/dev/stdout, /proc/self/fd/N, whose links name no file) is written as
+  // it is, as WRITE writes it.
+  struct stat st;
+  if (SYS(stat)(p.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode))
+    return plat::open(path, Mode::WRITE, out);
   int dir = -1;
   std::string leaf;
-  struct stat st;
   if (std::uint16_t code = find_target(p, &dir, &leaf, &st)) return code;
   if (S_ISDIR(st.st_mode)) {
     SYS(close)(dir);

@@ -459,6 +459,17 @@ TEST(CasegenOptions, StopReportsGoToStandardError) {
     EXPECT_EQ(r.status, 101);
     EXPECT_TRUE(kittest::is_stop_report(r.err, 101)) << r.err;
   }
+  {
+    SCOPED_TRACE("--stdout into a pipe whose reader has gone");
+    kittest::RunOptions opts;
+    opts.program = "casegen";
+    opts.args = {"--seed", "1", "--count", "3", "--stdout"};
+    opts.stdout_reader_gone = true;
+    kittest::RunResult r = kittest::run(opts);
+    EXPECT_EQ(r.signal, 0);
+    EXPECT_EQ(r.status, 101);
+    EXPECT_EQ(r.err, "casegen: cannot write standard output: the pipe was closed by its reader" + kittest::eol());
+  }
 }
 
 TEST(CasegenOptions, HelpAndVersionTouchNoFile) {

@@ -415,6 +415,26 @@ TEST_F(Platform, DevicesAreSharedByTheirWriters) {
   }
 }
 
+// A name that the system leads to a pipe (/dev/stdout, /proc/self/fd/N:
+// links that name no file) is written whole as it is, through the pipe;
+// the folder the link sits in holds no new file.
+TEST_F(Platform, AWholeFileThroughAPipesLinkGoesDownThePipe) {
+  int ends[2];
+  ASSERT_EQ(pipe(ends), 0);
+  TextFile f;
+  ASSIGN(f, "/proc/self/fd/" + std::to_string(ends[1]));
+  rewrite_whole(f);
+  ASSERT_EQ(IORESULT(), 0);
+  WRITECHAR(f, 'x');
+  CLOSE(f);
+  EXPECT_EQ(IORESULT(), 0);
+  ::close(ends[1]);
+  char got[4] = {};
+  EXPECT_EQ(::read(ends[0], got, sizeof got), 1);
+  EXPECT_EQ(got[0], 'x');
+  ::close(ends[0]);
+}
+
 // ---- fault injection -------------------------------------------------------
 
 int g_calls = 0;
