@@ -205,12 +205,27 @@ std::uint16_t posix::open_whole(const std::u16string& path, Handle* out, bool* w
   const std::string p = path_bytes(path);
   if (p.empty()) return failed(ENOENT, OP_OPEN);
   if (p.find('\0') != std::string::npos) return IO_PATH_NOT_FOUND;
-  // A name that the system itself leads to a pipe, a device or a socket
-  // (/dev/stdout, /proc/self/fd/N, whose links name no file) is written as
-  // it is, as WRITE writes it.
+  // The file that is already this program's standard output or error
+  // (/dev/stdout after `> out.txt` or `>> log`) is written through that
+  // stream, where the caller's own writes before and after go: a new file
+  // in its place would leave the caller's descriptor on the removed one.
+  // Any other name that the system leads to a pipe, a device or a socket
+  // (/proc/self/fd/N, whose links name no file) is written as it is, as
+  // WRITE writes it.
   struct stat st;
-  if (SYS(stat)(p.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode))
-    return plat::open(path, Mode::WRITE, out);
+  if (SYS(stat)(p.c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) {
+    for (int fd = 1; fd <= 2; fd++) {
+      struct stat held;
+      if (S_ISREG(st.st_mode) && SYS(fstat)(fd, &held) == 0 && held.st_dev == st.st_dev &&
+          held.st_ino == st.st_ino) {
+        const int copy = SYS(fcntl)(fd, F_DUPFD_CLOEXEC, 3);
+        if (copy < 0) return failed(errno, OP_OPEN);
+        *out = copy;
+        return 0;
+      }
+    }
+    if (!S_ISREG(st.st_mode)) return plat::open(path, Mode::WRITE, out);
+  }
   int dir = -1;
   std::string leaf;
   if (std::uint16_t code = find_target(p, &dir, &leaf, &st)) return code;

@@ -1,7 +1,9 @@
 // The real ticketgen: the bytes of its cases against a model of the draws,
 // the property of each shape, that the checker's validator takes every case
 // it writes, and its usage errors.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -293,6 +295,36 @@ TEST(TicketgenOutput, AClosedPipeIsNamedAsSuch) {
       EXPECT_EQ(err, line + kittest::eol());
     else
       EXPECT_TRUE(kittest::is_stop_report(err, 101)) << r.err;
+  }
+}
+
+// --output /dev/stdout: into a pipe (a link that names no file) the case
+// goes down the pipe; when standard output is already a file, opened to
+// append after what the caller wrote, the case follows that text instead
+// of a new file taking the file's place.
+TEST(TicketgenOutput, DevStdoutIsTheStreamItNames) {
+  if (kittest::under_runner()) GTEST_SKIP() << "needs /dev/stdout";
+  kittest::RunOptions plain;
+  plain.program = "ticketgen";
+  plain.args = {"--seed", "5", "--n", "4"};
+  const std::string expected = kittest::run(plain).out;
+  ASSERT_FALSE(expected.empty());
+  for (const bool to_file : {false, true}) {
+    SCOPED_TRACE(to_file ? "standard output a file, appended to" : "standard output a pipe");
+    kittest::TempDir dir;
+    dir.write("log", "header\n");
+    const std::string log = dir.sub("log");
+    kittest::RunOptions opts = plain;
+    opts.args.insert(opts.args.end(), {"--output", "/dev/stdout"});
+    if (to_file)
+      opts.in_child = [log] {
+        const int fd = open(log.c_str(), O_WRONLY | O_APPEND);
+        if (fd < 0 || dup2(fd, 1) < 0) _exit(99);
+      };
+    const kittest::RunResult r = kittest::run(opts);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(to_file ? dir.read("log") : r.out, (to_file ? "header\n" : "") + expected);
   }
 }
 
