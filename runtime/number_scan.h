@@ -144,6 +144,38 @@ const bool SWAR_WORDS = false;
 const std::uint64_t POWERS_OF_10[9] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
 const std::uint64_t DIGIT_ZEROS = 0x3030303030303030ull;
 
+// The leading digits at p, read from two words without a loop: their
+// number (0..16) and their value. Sixteen bytes at p must be readable; the
+// bytes after the first that is not a digit decide nothing.
+__attribute__((always_inline)) inline unsigned word_digits(const std::uint8_t* p, std::uint64_t* value) {
+  std::uint64_t w1, w2;
+  std::memcpy(&w1, p, 8);
+  std::memcpy(&w2, p + 8, 8);
+  const std::uint64_t v1 = w1 - DIGIT_ZEROS;
+  const unsigned n1 = digit_count(v1);
+  if (n1 < 8) {
+    *value = digits_value(v1, n1);
+    return n1;
+  }
+  const std::uint64_t v2 = w2 - DIGIT_ZEROS;
+  const unsigned n2 = digit_count(v2);
+  *value = digits_value(v1, 8) * POWERS_OF_10[n2] + digits_value(v2, n2);
+  return 8 + n2;
+}
+
+// The number of leading bytes of w (eight bytes, the first lowest) that are
+// blanks, bytes 0..32 other than 26, 0..8: a byte above 32 has its high bit
+// set, itself or after adding 0x5F; a byte 26 becomes zero under the xor
+// and its high bit set by the borrow. Carries and borrows only move towards
+// later bytes, past the first byte that is not a blank.
+inline unsigned blank_count(std::uint64_t w) {
+  const std::uint64_t above_32 = w | (w + 0x5F5F5F5F5F5F5F5Full);
+  const std::uint64_t z = w ^ 0x1A1A1A1A1A1A1A1Aull;
+  const std::uint64_t is_26 = (z - 0x0101010101010101ull) & ~z;
+  const std::uint64_t not_blank = (above_32 | is_26) & 0x8080808080808080ull;
+  return not_blank == 0 ? 8 : static_cast<unsigned>(__builtin_ctzll(not_blank)) >> 3;
+}
+
 // Digits from p, at most 19, when they end before `end` (a refill might
 // continue them otherwise): their value and where they end. Sixteen bytes
 // are looked at in one go while they lie inside the buffer (`buf_end`), so
@@ -155,17 +187,8 @@ __attribute__((always_inline)) inline bool decimal_run(const std::uint8_t* p, co
   std::uint64_t m = 0;
   unsigned n = 0;
   if (SWAR_WORDS && buf_end - p >= 16) {
-    std::uint64_t w1, w2;
-    std::memcpy(&w1, p, 8);
-    std::memcpy(&w2, p + 8, 8);
-    const std::uint64_t v1 = w1 - DIGIT_ZEROS, v2 = w2 - DIGIT_ZEROS;
-    const unsigned n1 = digit_count(v1);
-    const unsigned n2 = n1 == 8 ? digit_count(v2) : 0;
-    n = n1 + n2;
-    if (n < 16) {
-      m = digits_value(v1, n1) * POWERS_OF_10[n2] + digits_value(v2, n2);
-    } else {  // 16 or more digits: the rest one by one, up to 19 in all
-      m = digits_value(v1, 8) * POWERS_OF_10[8] + digits_value(v2, 8);
+    n = word_digits(p, &m);
+    if (n == 16) {  // 16 or more digits: the rest one by one, up to 19 in all
       while (n < 20 && p + n < buf_end && static_cast<unsigned>(p[n]) - '0' <= 9) m = m * 10 + (p[n++] - '0');
       if (n > 19) return false;
     }
@@ -179,37 +202,34 @@ __attribute__((always_inline)) inline bool decimal_run(const std::uint8_t* p, co
   return true;
 }
 
-// The commonest plain token, read in one word: an optional sign, 1 to 10
+// The commonest plain token, read in one go: an optional sign, 1 to 15
 // digits (a first digit 1..9 or a lone 0) and a blank after them before
 // `end`, its magnitude within the decimal limit of the width. True with
 // *scan filled in for such a token; false, with *scan untouched, for
 // anything else (a longer run, a value past the limit, a token that a
 // refill might continue), which scan_plain or scan_number then reads.
-// Needs eight bytes from the first digit inside the buffer (`buf_end`);
-// bytes past `end` may be looked at but decide nothing.
+// Sixteen bytes from the first digit must lie inside the buffer
+// (`buf_end`), or eight for a token of up to eight digits; bytes past `end`
+// may be looked at but decide nothing.
 __attribute__((always_inline)) inline bool scan_short(const std::uint8_t* p, const std::uint8_t* end,
                                                       const std::uint8_t* buf_end, const Limits& lim, Scan* scan) {
   if (!SWAR_WORDS) return false;
   const bool negative = *p == '-';
   const std::uint8_t* q = p + (*p == '-' || *p == '+');
-  if (buf_end - q < 8) return false;
-  std::uint64_t w;
-  std::memcpy(&w, q, 8);
-  const std::uint64_t v = w - DIGIT_ZEROS;
-  unsigned c = digit_count(v);
-  if (c == 0 || (c > 1 && *q == '0')) return false;
-  std::uint64_t m = digits_value(v, c);
-  if (c == 8) {  // a ninth and tenth digit one by one
-    unsigned d;
-    if (q + 8 < end && (d = static_cast<unsigned>(q[8]) - '0') <= 9) {
-      m = m * 10 + d;
-      c = 9;
-      if (q + 9 < end && (d = static_cast<unsigned>(q[9]) - '0') <= 9) {
-        m = m * 10 + d;
-        c = 10;
-      }
-    }
+  std::uint64_t m;
+  unsigned c;
+  if (buf_end - q >= 16) {
+    c = word_digits(q, &m);
+  } else if (buf_end - q >= 8) {  // near the end of the buffer: one word, up to eight digits
+    std::uint64_t w;
+    std::memcpy(&w, q, 8);
+    const std::uint64_t v = w - DIGIT_ZEROS;
+    c = digit_count(v);  // 8 may be followed by more digits: the byte after them decides
+    m = digits_value(v, c);
+  } else {
+    return false;
   }
+  if (c - 1 >= 15 || (c > 1 && *q == '0')) return false;
   if (q + c >= end || q[c] > 32) return false;
   if (m > (negative ? lim.decimal_negative : lim.decimal_positive)) return false;
   *scan = Scan{q + c, true, negative ? 0 - m : m};

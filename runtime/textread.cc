@@ -118,8 +118,8 @@ __attribute__((always_inline)) inline bool read_plain(TextFile& f, const Limits&
 
 // A token that reaches the end of the buffer: collected across refills in a
 // fixed area, then scanned.
-// A plain token of up to ten digits is read from there in one word, with a
-// blank put after it (the area has room for the word's look-ahead); the
+// A plain token of up to fifteen digits is read from there in one go, with
+// a blank put after it (the area has room for the word's look-ahead); the
 // value, not the place, is what the caller takes.
 __attribute__((noinline)) Scan scan_split_token(TextFile& f, const Limits& lim) {
   std::uint8_t area[TOKEN_MAX + 16];
@@ -218,24 +218,21 @@ __attribute__((always_inline)) inline std::int32_t plain_run(const TextFile& f, 
   const std::uint8_t* last = p;
   std::int32_t k = 0;
   while (k < n) {
-    while (p < end && *p <= 32 && *p != CTRL_Z) p++;
-    if (p >= end || *p <= 32) break;
-    const unsigned first = static_cast<unsigned>(*p) - '0';
-    if (first <= 9 && p + 1 < end && p[1] <= 32) {  // one digit, the commonest token
-      out[k++] = static_cast<std::int32_t>(first);
-      p = last = p + 1;
-      continue;
-    }
-    if (SWAR_WORDS && buf_end - p >= 8) {
-      // The common token, 1 to 7 digits without a sign, in one word: a
-      // first digit 1..9 or a lone 0, and a blank after it that the buffer
-      // holds. Such a value is below 2^31.
+    if (SWAR_WORDS && buf_end - p >= 8) {  // up to eight blanks in one step, then any more one by one
       std::uint64_t w;
       std::memcpy(&w, p, 8);
-      const std::uint64_t v = w - DIGIT_ZEROS;
-      const unsigned c = digit_count(v);
-      if (c - 1 < 7 && (c == 1 || *p != '0') && p + c < end && p[c] <= 32) {
-        out[k++] = static_cast<std::int32_t>(digits_value(v, c));
+      p += blank_count(w);
+    }
+    while (p < end && *p <= 32 && *p != CTRL_Z) p++;
+    if (p >= end || *p <= 32) break;
+    if (SWAR_WORDS && buf_end - p >= 16) {
+      // The common token, 1 to 10 digits without a sign, in one go: a first
+      // digit 1..9 or a lone 0, a blank after it that the buffer holds, and
+      // a value below 2^31.
+      std::uint64_t m;
+      const unsigned c = word_digits(p, &m);
+      if (c - 1 < 10 && (c == 1 || *p != '0') && p + c < end && p[c] <= 32 && m <= LIMITS_32.decimal_positive) {
+        out[k++] = static_cast<std::int32_t>(m);
         p = last = p + c;
         continue;
       }
