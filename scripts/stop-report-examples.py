@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""The stop-report examples of README.md and packaging/README-Windows.txt.
+"""The stop-report examples of the manual and packaging/README-Windows.txt.
 
     stop-report-examples.py [--build build] [--build-win build-win]
         Runs game of the current build on the game 10 0 0 0 and writes its
@@ -17,9 +17,14 @@
 
     Both need BUILD to be built by GCC (the examples are GCC's); another
     compiler's build exits 77, which the test command counts as skipped.
+
+    The manual is README.md and docs/*.md: each example is looked for in all
+    of them and must stand in exactly one place; a report is the one that
+    comes last before the lines that look it up, in the same file.
 """
 
 import argparse
+import glob
 import os
 import re
 import shutil
@@ -28,7 +33,7 @@ import sys
 import tempfile
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-README = os.path.join(ROOT, "README.md")
+MANUAL = [os.path.join(ROOT, "README.md")] + sorted(glob.glob(os.path.join(ROOT, "docs", "*.md")))
 README_WIN = os.path.join(ROOT, "packaging", "README-Windows.txt")
 IMAGE_BASE = 0x140000000
 
@@ -88,6 +93,28 @@ def find_one(text, template, what):
 def replace_one(text, template, what, **values):
     m, _ = find_one(text, template, what)
     return text[:m.start()] + template.format(**values) + text[m.end():]
+
+
+def name_of(path):
+    return os.path.relpath(path, ROOT)
+
+
+def find_in_manual(texts, template, what):
+    """The one file of the manual that holds `template`'s text: (path, match, values)."""
+    holders = [path for path, text in texts.items() if re.search(regex_of(template), text)]
+    if len(holders) != 1:
+        raise Problem("%s: found in %d files of the manual (%s), not in one"
+                      % (what, len(holders), ", ".join(map(name_of, holders)) or "none"))
+    m, values = find_one(texts[holders[0]], template, "%s: %s" % (name_of(holders[0]), what))
+    return holders[0], m, values
+
+
+def report_before(texts, path, m, what):
+    """The stop report that comes last before the match `m` in the file `path`."""
+    found = [b for b in blocks(texts[path], "") if b.end() <= m.start()]
+    if not found:
+        raise Problem("%s: no stop report before %s" % (name_of(path), what))
+    return found[-1]
 
 
 class Problem(Exception):
@@ -152,7 +179,7 @@ def linux_lines(build):
     inner = resolve("addr2line", program, places[0] - 1)
     caller = resolve("addr2line", program, places[1] - 1)
     if len(inner) != 3 or len(caller) != 1:
-        raise Problem("the report resolves to %s and %s, not the inlined chain the README describes (a build "
+        raise Problem("the report resolves to %s and %s, not the inlined chain the manual describes (a build "
                       "other than RelWithDebInfo?)" % (inner, caller))
     named = [(f, l) for _, f, l in inner] + [(caller[0][1], caller[0][2])]
     check_meaning(named, "the current build")
@@ -176,58 +203,77 @@ def blocks(text, indent):
 
 
 def check(args):
-    readme, win = read(README), read(README_WIN)
-    # Form: two reports in README.md (Linux, then Windows), one in the quick start.
-    ours = blocks(readme, "")
-    if len(ours) != 2:
-        raise Problem("README.md holds %d stop-report examples, not 2" % len(ours))
+    texts = {path: read(path) for path in MANUAL}
+    win = read(README_WIN)
+    # Form: two reports in the manual (Linux, Windows), one in the quick start.
+    count = sum(len(blocks(text, "")) for text in texts.values())
+    if count != 2:
+        raise Problem("the manual holds %d stop-report examples, not 2" % count)
     theirs = blocks(win, "  ")
     if len(theirs) != 1:
         raise Problem("README-Windows.txt holds %d stop-report examples, not 1" % len(theirs))
-    linux_first = int(ours[0].group(1), 16)
-    linux_chain = [int(p, 16) for p in re.findall(r"\$([0-9A-F]{8})", ours[0].group(2))]
 
     # The Linux example against its own report and the current build.
-    _, v = find_one(readme, LINUX_PLACE, "README.md: the first place of the Linux example")
+    path, m, v = find_in_manual(texts, LINUX_PLACE, "the first place of the Linux example")
+    where = name_of(path)
+    linux = report_before(texts, path, m, "the first place of the Linux example")
+    linux_first = int(linux.group(1), 16)
+    linux_chain = [int(p, 16) for p in re.findall(r"\$([0-9A-F]{8})", linux.group(2))]
     if v["first"] != linux_first or v["looked_up"] != linux_first - 1:
-        raise Problem("README.md: the first place in the text is not that of the report above it, minus one")
-    _, v = find_one(readme, LINUX_LOOKUP, "README.md: the addr2line lines of the Linux example")
+        raise Problem("%s: the first place in the text is not that of the report above it, minus one" % where)
+    lookup_path, _, v = find_in_manual(texts, LINUX_LOOKUP, "the addr2line lines of the Linux example")
+    if lookup_path != path:
+        raise Problem("%s: the addr2line lines of the Linux example are not beside it" % name_of(lookup_path))
     if v["looked_up"] != linux_first - 1 or not linux_chain or v["caller"] != linux_chain[0] - 1:
-        raise Problem("README.md: the addresses given to addr2line are not the report's places minus one")
+        raise Problem("%s: the addresses given to addr2line are not the report's places minus one" % where)
     named = [(v["f0"], v["l0"]), ("game/eval.cc", v["l1"]), ("game/eval.cc", v["l2"]), (v["f3"], v["l3"])]
-    check_meaning(named, "README.md")
+    check_meaning(named, where)
     _, _, current = linux_lines(args.build)
     if named != current:
-        raise Problem("README.md names %s; the current build's report resolves to %s (run "
-                      "scripts/stop-report-examples.py)" % (named, current))
+        raise Problem("%s names %s; the current build's report resolves to %s (run "
+                      "scripts/stop-report-examples.py)" % (where, named, current))
 
     # The Windows examples: their addresses against their reports, their lines by content.
-    win_first = int(ours[1].group(1), 16)
-    _, v = find_one(readme, WIN_LOOKUP, "README.md: the Windows addr2line line")
+    path, m, v = find_in_manual(texts, WIN_LOOKUP, "the Windows addr2line line")
+    where = name_of(path)
+    windows = report_before(texts, path, m, "the Windows addr2line line")
+    if windows.start() == linux.start():
+        raise Problem("%s: the Windows addr2line line follows the Linux report, not one of its own" % where)
+    win_first = int(windows.group(1), 16)
     if v["first"] != win_first or v["looked_up"] != IMAGE_BASE + win_first - 1:
-        raise Problem("README.md: the Windows addr2line line does not look up the report's first place")
-    check_meaning([(v["f0"], v["l0"])], "README.md (Windows)")
+        raise Problem("%s: the Windows addr2line line does not look up the report's first place" % where)
+    check_meaning([(v["f0"], v["l0"])], "%s (Windows)" % where)
     txt_first = int(theirs[0].group(1), 16)
     _, v = find_one(win, WIN_TXT_LOOKUP, "README-Windows.txt: the addr2line lines")
     if v["looked_up"] != IMAGE_BASE + txt_first - 1:
         raise Problem("README-Windows.txt: the addr2line line does not look up the report's first place")
     check_meaning([(v["f0"], v["l0"]), (v["f1"], v["l1"])], "README-Windows.txt")
     if txt_first != win_first:
-        raise Problem("the Windows reports of README.md and README-Windows.txt differ")
+        raise Problem("the Windows reports of %s and README-Windows.txt differ" % where)
     print("stop-report examples: as the current build writes and resolves them")
 
 
+def put_report(texts, template, what, report):
+    """`texts` with the report before `template`'s text replaced by `report`; the file it is in."""
+    path, m, _ = find_in_manual(texts, template, what)
+    old = report_before(texts, path, m, what)
+    texts[path] = texts[path][:old.start()] + report + texts[path][old.end():]
+    return path
+
+
 def update(args):
-    readme, win = read(README), read(README_WIN)
+    texts = {path: read(path) for path in MANUAL}
+    before = dict(texts)
+    win = read(README_WIN)
     report, places, named = linux_lines(args.build)
-    ours = blocks(readme, "")
-    readme = readme[:ours[0].start()] + report + readme[ours[0].end():]
-    readme = replace_one(readme, LINUX_PLACE, "the first place in README.md", first=places[0],
-                         looked_up=places[0] - 1)
-    readme = replace_one(readme, LINUX_LOOKUP, "the Linux addr2line lines", looked_up=places[0] - 1,
-                         caller=places[1] - 1, f0=named[0][0], l0=named[0][1], l1=named[1][1], l2=named[2][1],
-                         f3=named[3][0], l3=named[3][1])
-    print("README.md: the Linux example from %s" % os.path.join(args.build, "bin", "game"))
+    path = put_report(texts, LINUX_PLACE, "the first place of the Linux example", report)
+    texts[path] = replace_one(texts[path], LINUX_PLACE, "the first place in %s" % name_of(path), first=places[0],
+                              looked_up=places[0] - 1)
+    path, _, _ = find_in_manual(texts, LINUX_LOOKUP, "the Linux addr2line lines")
+    texts[path] = replace_one(texts[path], LINUX_LOOKUP, "the Linux addr2line lines", looked_up=places[0] - 1,
+                              caller=places[1] - 1, f0=named[0][0], l0=named[0][1], l1=named[1][1],
+                              l2=named[2][1], f3=named[3][0], l3=named[3][1])
+    print("%s: the Linux example from %s" % (name_of(path), os.path.join(args.build, "bin", "game")))
 
     exe = os.path.join(args.build_win, "bin", "game.exe")
     mingw = shutil.which("x86_64-w64-mingw32-addr2line")
@@ -239,21 +285,22 @@ def update(args):
         if len(frames) < 2:
             raise Problem("game.exe's first place resolves to %s, not an inlined chain" % frames)
         check_meaning([(f, l) for _, f, l in frames[:2]], "the current Windows build")
-        ours = blocks(readme, "")
-        readme = readme[:ours[1].start()] + wreport + readme[ours[1].end():]
-        readme = replace_one(readme, WIN_LOOKUP, "the Windows addr2line line of README.md",
-                             looked_up=IMAGE_BASE + wplaces[0] - 1, first=wplaces[0], f0=frames[0][1],
-                             l0=frames[0][2])
+        path = put_report(texts, WIN_LOOKUP, "the Windows addr2line line", wreport)
+        texts[path] = replace_one(texts[path], WIN_LOOKUP, "the Windows addr2line line of %s" % name_of(path),
+                                  looked_up=IMAGE_BASE + wplaces[0] - 1, first=wplaces[0], f0=frames[0][1],
+                                  l0=frames[0][2])
         theirs = blocks(win, "  ")
         indented = "".join("  " + line + "\n" if line else "\n" for line in wreport.split("\n")[:-1])
         win = win[:theirs[0].start()] + indented + win[theirs[0].end():]
         win = replace_one(win, WIN_TXT_LOOKUP, "the addr2line lines of README-Windows.txt",
                           looked_up=IMAGE_BASE + wplaces[0] - 1, fn0=frames[0][0], f0=frames[0][1],
                           l0=frames[0][2], fn1=frames[1][0], f1=frames[1][1], l1=frames[1][2])
-        print("README.md, README-Windows.txt: the Windows examples from %s under Wine" % exe)
+        print("%s, README-Windows.txt: the Windows examples from %s under Wine" % (name_of(path), exe))
     else:
         print("the Windows examples are left as they are: %s, wine or x86_64-w64-mingw32-addr2line is missing" % exe)
-    write(README, readme)
+    for path, text in texts.items():
+        if text != before[path]:
+            write(path, text)
     write(README_WIN, win)
 
 
