@@ -163,17 +163,57 @@ __attribute__((always_inline)) inline unsigned word_digits(const std::uint8_t* p
   return 8 + n2;
 }
 
-// The number of leading bytes of w (eight bytes, the first lowest) that are
-// blanks, bytes 0..32 other than 26, 0..8: a byte above 32 has its high bit
-// set, itself or after adding 0x5F; a byte 26 becomes zero under the xor
-// and its high bit set by the borrow. Carries and borrows only move towards
-// later bytes, past the first byte that is not a blank.
-inline unsigned blank_count(std::uint64_t w) {
+// The bytes of w (eight bytes, the first lowest) that are not blanks, bytes
+// 0..32 other than 26, as the high bit of each: a byte above 32 has it set,
+// itself or after adding 0x5F; a byte 26 becomes zero under the xor and has
+// it set by the borrow. Carries and borrows only start at a byte that is
+// not a blank and only move towards later bytes, so every bit up to the
+// first such byte after any run of digits and blanks is exact.
+inline std::uint64_t not_blank_bytes(std::uint64_t w) {
   const std::uint64_t above_32 = w | (w + 0x5F5F5F5F5F5F5F5Full);
   const std::uint64_t z = w ^ 0x1A1A1A1A1A1A1A1Aull;
   const std::uint64_t is_26 = (z - 0x0101010101010101ull) & ~z;
-  const std::uint64_t not_blank = (above_32 | is_26) & 0x8080808080808080ull;
+  return (above_32 | is_26) & 0x8080808080808080ull;
+}
+
+// The number of leading bytes of w that are blanks, 0..8.
+inline unsigned blank_count(std::uint64_t w) {
+  const std::uint64_t not_blank = not_blank_bytes(w);
   return not_blank == 0 ? 8 : static_cast<unsigned>(__builtin_ctzll(not_blank)) >> 3;
+}
+
+// A run of digits at p and the blanks after it, from the sixteen bytes at p
+// (which must be readable): the number of digits (0..16) and their value
+// (as word_digits), and in *next the place of the first byte after the
+// digits and their blanks that is not a blank, c..16 (c: the digits are not
+// followed by a blank; 16: the blanks reach past the sixteen bytes). A run
+// of numbers is read from one load a number this way, with no second load
+// that waits on where the digits end.
+__attribute__((always_inline)) inline unsigned digits_and_blanks(const std::uint8_t* p, std::uint64_t* value,
+                                                                 unsigned* next) {
+  std::uint64_t w1, w2;
+  std::memcpy(&w1, p, 8);
+  std::memcpy(&w2, p + 8, 8);
+  const std::uint64_t v1 = w1 - DIGIT_ZEROS;
+  const std::uint64_t nd1 = (v1 | (v1 + 0x7676767676767676ull)) & 0x8080808080808080ull;
+  if (nd1 != 0) {
+    const unsigned c = static_cast<unsigned>(__builtin_ctzll(nd1)) >> 3;
+    *value = digits_value(v1, c);
+    const std::uint64_t after = not_blank_bytes(w1) & (~0ull << (8 * c));
+    if (after != 0) {
+      *next = static_cast<unsigned>(__builtin_ctzll(after)) >> 3;
+    } else {
+      const std::uint64_t nb2 = not_blank_bytes(w2);
+      *next = nb2 != 0 ? 8 + (static_cast<unsigned>(__builtin_ctzll(nb2)) >> 3) : 16;
+    }
+    return c;
+  }
+  const std::uint64_t v2 = w2 - DIGIT_ZEROS;
+  const unsigned n2 = digit_count(v2);
+  *value = digits_value(v1, 8) * POWERS_OF_10[n2] + digits_value(v2, n2);
+  const std::uint64_t after = n2 < 8 ? not_blank_bytes(w2) & (~0ull << (8 * n2)) : 0;
+  *next = after != 0 ? 8 + (static_cast<unsigned>(__builtin_ctzll(after)) >> 3) : 16;
+  return 8 + n2;
 }
 
 // Digits from p, at most 19, when they end before `end` (a refill might

@@ -217,23 +217,31 @@ __attribute__((always_inline)) inline std::int32_t plain_run(const TextFile& f, 
   const std::uint8_t* p = buf + f.pos;
   const std::uint8_t* last = p;
   std::int32_t k = 0;
+  bool at_token = false;  // p is known to be at a byte that is not a blank
   while (k < n) {
-    if (SWAR_WORDS && buf_end - p >= 8) {  // up to eight blanks in one step, then any more one by one
-      std::uint64_t w;
-      std::memcpy(&w, p, 8);
-      p += blank_count(w);
+    if (!at_token) {
+      if (SWAR_WORDS && buf_end - p >= 8) {  // up to eight blanks in one step, then any more one by one
+        std::uint64_t w;
+        std::memcpy(&w, p, 8);
+        p += blank_count(w);
+      }
+      while (p < end && *p <= 32 && *p != CTRL_Z) p++;
     }
-    while (p < end && *p <= 32 && *p != CTRL_Z) p++;
+    at_token = false;
     if (p >= end || *p <= 32) break;
     if (SWAR_WORDS && buf_end - p >= 16) {
       // The common token, 1 to 10 digits without a sign, in one go: a first
       // digit 1..9 or a lone 0, a blank after it that the buffer holds, and
-      // a value below 2^31.
+      // a value below 2^31; the same sixteen bytes say where the next token
+      // starts when its blanks end among them.
       std::uint64_t m;
-      const unsigned c = word_digits(p, &m);
-      if (c - 1 < 10 && (c == 1 || *p != '0') && p + c < end && p[c] <= 32 && m <= LIMITS_32.decimal_positive) {
+      unsigned next;
+      const unsigned c = digits_and_blanks(p, &m, &next);
+      if (c - 1 < 10 && (c == 1 || *p != '0') && p + c < end && next > c && m <= LIMITS_32.decimal_positive) {
         out[k++] = static_cast<std::int32_t>(m);
-        p = last = p + c;
+        last = p + c;
+        p += next;
+        at_token = next < 16;
         continue;
       }
     }
