@@ -97,9 +97,12 @@ void solve_from_sorted() {
 }
 
 // The tickets of the lowest 16-bit range held at least once and at least
-// twice, one bit each: 16 KB, cleared again after each use.
-std::uint64_t HELD_ONCE[(1 << 16) / 64];
-std::uint64_t HELD_TWICE[(1 << 16) / 64];
+// twice, one bit each: 16 KB, cleared again after each use. A ticket of
+// another range sets nothing in the word after them, so that the pass over
+// the tickets takes no branch on the range (the tickets in it lie anywhere).
+const std::uint32_t HELD_WORDS = (1 << 16) / 64;
+std::uint64_t HELD_ONCE[HELD_WORDS + 1];
+std::uint64_t HELD_TWICE[HELD_WORDS + 1];
 
 std::uint32_t key_of(std::int32_t ticket) { return static_cast<std::uint32_t>(ticket) ^ 0x80000000u; }
 
@@ -127,15 +130,14 @@ bool solve_at_once(std::uint32_t* low_key, std::uint32_t* high_key) {
   const std::uint32_t range = low >> 16;
   for (std::size_t k = 0; k < count; k++) {
     const std::uint32_t key = key_of(t[k]);
-    if ((key >> 16) == range) {
-      const std::uint32_t w = (key & 0xFFFFu) >> 6;
-      const std::uint64_t bit = std::uint64_t{1} << (key & 63);
-      HELD_TWICE[w] |= HELD_ONCE[w] & bit;
-      HELD_ONCE[w] |= bit;
-    }
+    const bool in_range = (key >> 16) == range;
+    const std::uint32_t w = in_range ? (key & 0xFFFFu) >> 6 : HELD_WORDS;
+    const std::uint64_t bit = in_range ? std::uint64_t{1} << (key & 63) : 0;
+    HELD_TWICE[w] |= HELD_ONCE[w] & bit;
+    HELD_ONCE[w] |= bit;
   }
   bool found = false;
-  for (std::uint32_t w = 0; w < (1u << 16) / 64; w++) {
+  for (std::uint32_t w = 0; w < HELD_WORDS; w++) {
     const std::uint64_t once = HELD_ONCE[w] & ~HELD_TWICE[w];
     if (!found && once != 0) {
       found = true;
