@@ -182,18 +182,41 @@ inline unsigned blank_count(std::uint64_t w) {
   return not_blank == 0 ? 8 : static_cast<unsigned>(__builtin_ctzll(not_blank)) >> 3;
 }
 
+// The sixteen bytes from p as two words, first byte lowest, when fewer than
+// sixteen lie before `buf_end` too: then from the last sixteen bytes before
+// it (which must be readable), moved down, with bytes 0xFF (neither digits
+// nor blanks) in place of those at and past buf_end.
+inline void sixteen_bytes(const std::uint8_t* p, const std::uint8_t* buf_end, std::uint64_t* w1, std::uint64_t* w2) {
+  if (buf_end - p >= 16) {
+    std::memcpy(w1, p, 8);
+    std::memcpy(w2, p + 8, 8);
+    return;
+  }
+  std::uint64_t lo, hi;
+  std::memcpy(&lo, buf_end - 16, 8);
+  std::memcpy(&hi, buf_end - 8, 8);
+  const unsigned skip = static_cast<unsigned>(16 - (buf_end - p));  // 1..16 bytes before p
+  if (skip < 8) {
+    *w1 = (lo >> (8 * skip)) | (hi << (64 - 8 * skip));
+    *w2 = (hi >> (8 * skip)) | (~0ull << (64 - 8 * skip));
+  } else {
+    *w1 = skip == 8 ? hi : skip < 16 ? (hi >> (8 * skip - 64)) | (~0ull << (128 - 8 * skip)) : ~0ull;
+    *w2 = ~0ull;
+  }
+}
+
 // A run of digits at p and the blanks after it, from the sixteen bytes at p
-// (which must be readable): the number of digits (0..16) and their value
-// (as word_digits), and in *next the place of the first byte after the
-// digits and their blanks that is not a blank, c..16 (c: the digits are not
+// (as sixteen_bytes gives them, so that p may lie anywhere before
+// `buf_end`): the number of digits (0..16) and their value (as
+// word_digits), and in *next the place of the first byte after the digits
+// and their blanks that is not a blank, c..16 (c: the digits are not
 // followed by a blank; 16: the blanks reach past the sixteen bytes). A run
 // of numbers is read from one load a number this way, with no second load
 // that waits on where the digits end.
-__attribute__((always_inline)) inline unsigned digits_and_blanks(const std::uint8_t* p, std::uint64_t* value,
-                                                                 unsigned* next) {
+__attribute__((always_inline)) inline unsigned digits_and_blanks(const std::uint8_t* p, const std::uint8_t* buf_end,
+                                                                 std::uint64_t* value, unsigned* next) {
   std::uint64_t w1, w2;
-  std::memcpy(&w1, p, 8);
-  std::memcpy(&w2, p + 8, 8);
+  sixteen_bytes(p, buf_end, &w1, &w2);
   const std::uint64_t v1 = w1 - DIGIT_ZEROS;
   const std::uint64_t nd1 = (v1 | (v1 + 0x7676767676767676ull)) & 0x8080808080808080ull;
   if (nd1 != 0) {

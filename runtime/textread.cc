@@ -12,6 +12,8 @@
 using namespace rt::detail;
 using namespace rt::scan;
 
+static_assert(TEXTFILE_BUFSIZE >= 16, "the bulk reader's sixteen-byte loads near the buffer's end read its last 16 bytes");
+
 // One platform read of up to a buffer's worth. A failure leaves its code
 // pending and delivers nothing, so the reader sees end of file.
 __attribute__((noinline)) void rt::detail::refill(TextFile& f) {
@@ -229,14 +231,14 @@ __attribute__((always_inline)) inline std::int32_t plain_run(const TextFile& f, 
     }
     at_token = false;
     if (p >= end || *p <= 32) break;
-    if (SWAR_WORDS && buf_end - p >= 16) {
+    if (SWAR_WORDS) {
       // The common token, 1 to 10 digits without a sign, in one go: a first
       // digit 1..9 or a lone 0, a blank after it that the buffer holds, and
       // a value below 2^31; the same sixteen bytes say where the next token
       // starts when its blanks end among them.
       std::uint64_t m;
       unsigned next;
-      const unsigned c = digits_and_blanks(p, &m, &next);
+      const unsigned c = digits_and_blanks(p, buf_end, &m, &next);
       if (c - 1 < 10 && (c == 1 || *p != '0') && p + c < end && next > c && m <= LIMITS_32.decimal_positive) {
         out[k++] = static_cast<std::int32_t>(m);
         last = p + c;

@@ -128,4 +128,40 @@ TEST(NumberScan, OneGoPathAtItsWordsAndTheBufferEnd) {
   }
 }
 
+// digits_and_blanks, the bulk reader's step, against a count byte by byte:
+// runs of digits and blanks (byte 26 and other bytes among them) at every
+// place in a small buffer, up to its last byte, where the sixteen bytes are
+// taken from the buffer's last sixteen.
+TEST(NumberScan, DigitsAndBlanksAtEveryPlace) {
+  const char* const pieces[] = {"1234567890 \r\n7", "12 5", "9\t\t\t\t\t\t\t\t\t\t8", "0 \x1a 3", "123456789012345678",
+                                "42x 1", "7\r\n", "  5", "1234567 \x01 8", "99999999 9"};
+  for (const char* piece : pieces) {
+    const std::string text = piece;
+    for (std::size_t size = 16; size <= 32; size += 16) {
+      for (std::size_t at = 0; at < size; at++) {
+        std::vector<std::uint8_t> buf(size, '5');
+        for (std::size_t i = 0; i < text.size() && at + i < size; i++) buf[at + i] = static_cast<std::uint8_t>(text[i]);
+        const std::uint8_t* p = buf.data() + at;
+        const std::uint8_t* buf_end = buf.data() + size;
+        std::uint64_t value = 0;
+        unsigned next = 0;
+        const unsigned c = rt::scan::digits_and_blanks(p, buf_end, &value, &next);
+        // The same by bytes, bytes past the buffer counting as neither.
+        const auto byte = [&](std::size_t i) -> int { return p + i < buf_end ? p[i] : 0xFF; };
+        unsigned want_c = 0;
+        std::uint64_t want_value = 0;
+        while (want_c < 16 && byte(want_c) >= '0' && byte(want_c) <= '9') want_value = want_value * 10 + (byte(want_c++) - '0');
+        unsigned want_next = want_c;
+        while (want_next < 16 && byte(want_next) <= 32 && byte(want_next) != 26) want_next++;
+        const std::string where = text + " at " + std::to_string(at) + " of " + std::to_string(size);
+        ASSERT_EQ(c, want_c) << where;
+        if (c < 16) {
+          EXPECT_EQ(value, want_value) << where;
+          EXPECT_EQ(next, want_next) << where;
+        }
+      }
+    }
+  }
+}
+
 }  // namespace
