@@ -1,10 +1,10 @@
 # Install rules and packages.
 #
 # Linux (cmake --install, cpack -G DEB): the GNU layout, the programs in
-# bin/, the README and the examples in share/doc/contestkit/.
+# bin/, the README, the manual docs/ and the examples in share/doc/contestkit/.
 # Windows (cpack -G ZIP): one flat folder, the programs at its root, stripped,
 # each with its debug information beside it (<program>.debug), the README,
-# the quick start README-Windows.txt (CR LF) and the examples.
+# the manual docs\, the quick start README-Windows.txt (CR LF) and the examples.
 include(GNUInstallDirs)
 
 set(KIT_PROGRAMS ticketjudge game casegen ticketgen)
@@ -26,6 +26,8 @@ foreach(program ${KIT_PROGRAMS})
   endif()
 endforeach()
 install(FILES README.md DESTINATION ${KIT_DOC_DEST})
+# The manual beside the README, whose links lead into it.
+install(DIRECTORY docs/ DESTINATION ${KIT_DOC_DEST}/docs)
 install(DIRECTORY examples/ DESTINATION ${KIT_DOC_DEST}/examples)
 
 # Files for grading systems beyond the programs (output validators and the

@@ -62,17 +62,21 @@ void use_lf_line_end(TextFile& f) {
 namespace detail {
 
 // The one platform write of a buffer, here beside the closing that needs it.
-bool write_out(TextFile& f) {
-  if (f.pos == 0) return true;
-  std::uint32_t n = f.pos;
+bool write_bytes(plat::Handle h, const std::uint8_t* p, std::uint32_t n) {
+  if (n == 0) return true;
   std::uint32_t put = 0;
-  std::uint16_t err = plat::write(f.handle, f.buf, n, &put);
-  f.pos = 0;
-  if (err != 0 || (put < n && !plat::short_write_is_complete(f.handle))) {
+  std::uint16_t err = plat::write(h, p, n, &put);
+  if (err != 0 || (put < n && !plat::short_write_is_complete(h))) {
     fail(IO_DISK_FULL);
     return false;
   }
   return true;
+}
+
+bool write_out(TextFile& f) {
+  const std::uint32_t n = f.pos;
+  f.pos = 0;
+  return write_bytes(f.handle, f.buf, n);
 }
 
 }  // namespace detail

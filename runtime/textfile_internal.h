@@ -38,6 +38,10 @@ void set_linebreak(TextFile& f);
 // leaves its code pending and delivers nothing (pos == end == 0).
 void refill(TextFile& f);
 
+// One platform write of p[0..n) to h (nothing for n = 0). Returns false
+// after a failure, with 101 pending.
+bool write_bytes(plat::Handle h, const std::uint8_t* p, std::uint32_t n);
+
 // One platform write of everything buffered; the buffer is empty afterwards,
 // whether the write succeeded or not. Returns false after a failure (101).
 bool write_out(TextFile& f);

@@ -62,12 +62,17 @@ std::size_t format_decimal(bool negative, std::uint64_t magnitude, char* out_end
   return static_cast<std::size_t>(out_end - p);
 }
 
+// The decimal text of v at the end of text[0..24): returns its length. The
+// magnitude is taken in unsigned arithmetic so that the most negative value
+// is written in full.
+std::size_t format_signed(std::int64_t v, char (&text)[24]) {
+  std::uint64_t magnitude = v < 0 ? 0 - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v);
+  return format_decimal(v < 0, magnitude, text + sizeof text);
+}
+
 void write_signed(TextFile& f, std::int64_t v, std::int32_t width) {
   char text[24];
-  // The magnitude is taken in unsigned arithmetic so that the most negative
-  // value is written in full.
-  std::uint64_t magnitude = v < 0 ? 0 - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v);
-  std::size_t n = format_decimal(v < 0, magnitude, text + sizeof text);
+  std::size_t n = format_signed(v, text);
   write_text(f, text + sizeof text - n, n, width);
 }
 
@@ -177,6 +182,64 @@ std::string visible(const std::string& s) {
     }
   }
   return out;
+}
+
+}  // namespace rt
+
+// ---- writing in large blocks -----------------------------------------------
+
+namespace rt {
+
+const char BlockWriter::DIGIT_PAIRS[201] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+BlockWriter::BlockWriter(TextFile& f)
+    : f_(f), buf_(new std::uint8_t[BLOCK_SIZE + MAX_PIECE]), limit_(0), brk_{f.linebreak[0], f.linebreak[1]},
+      brk_len_(f.linebreak_len) {
+  if (!can_write(f)) return;
+  // What f holds goes first, in the same write as what follows it.
+  std::memcpy(buf_, f.buf, f.pos);
+  used_ = f.pos;
+  f.pos = 0;
+  limit_ = BLOCK_SIZE;
+}
+
+BlockWriter::~BlockWriter() { delete[] buf_; }
+
+void BlockWriter::put_int64(std::int64_t v) {
+  char text[24];
+  const std::size_t n = format_signed(v, text);
+  if (std::uint8_t* p = room()) {
+    std::memcpy(p, text + sizeof text - n, n);
+    take(static_cast<std::uint32_t>(n));
+  }
+}
+
+// The block is written out and what ran past it moves to the front.
+std::uint8_t* BlockWriter::make_room() {
+  if (limit_ == 0 || pending_code() != 0) return nullptr;
+  const std::uint32_t past = used_ - BLOCK_SIZE;
+  used_ = BLOCK_SIZE;
+  if (!write_block()) return nullptr;
+  std::memmove(buf_, buf_ + BLOCK_SIZE, past);
+  used_ = past;
+  return buf_ + used_;
+}
+
+bool BlockWriter::write_block() {
+  const std::uint32_t n = used_;
+  used_ = 0;
+  if (write_bytes(f_.handle, buf_, n)) return true;
+  limit_ = 0;
+  return false;
+}
+
+bool BlockWriter::finish() {
+  if (limit_ != 0 && pending_code() == 0) write_block();
+  used_ = 0;
+  return pending_code() == 0;
 }
 
 }  // namespace rt

@@ -117,4 +117,94 @@ inline void put_digit_line(WriteRun& w, std::uint32_t* o, const std::uint32_t d[
 // program whose standard output holds only its file.
 void write_in_blocks(TextFile& f);
 
+// Writing in large blocks, for the kit's own tools (the files of the written
+// rules keep their 256-byte writes): the bytes go to a staging area, written
+// out BLOCK_SIZE bytes at a time, each block with one platform write once a
+// byte comes after it, and what is left at finish(). They are the bytes that
+// WRITEINT, WRITEINT64, WRITECHAR and ENDLINE would give on f (its line
+// break), and the bytes already waiting in f's buffer go first. A failed write leaves 101 pending, as a write-out of
+// f does, and the rest is dropped; the caller then closes f as ever (a file
+// written whole takes its name at CLOSE only when all went well). Nothing
+// staged is written without finish().
+class BlockWriter {
+ public:
+  enum : std::uint32_t { BLOCK_SIZE = 65536, MAX_PIECE = 64 };
+  // f must be open for output (otherwise the code of a write to it is left
+  // pending and every write does nothing).
+  explicit BlockWriter(TextFile& f);
+  ~BlockWriter();
+  BlockWriter(const BlockWriter&) = delete;
+  BlockWriter& operator=(const BlockWriter&) = delete;
+
+  // Room for MAX_PIECE bytes at the place returned, a full block written out
+  // first; nullptr once a write failed or f could not be written (a code
+  // pending). The caller stores its bytes there and hands them over with
+  // take(). (The staging area has MAX_PIECE bytes beyond the block, so a
+  // piece may run past the block's end: the bytes there start the next.)
+  std::uint8_t* room() { return used_ < limit_ ? buf_ + used_ : make_room(); }
+  void take(std::uint32_t n) { used_ += n; }
+
+  // f's line break at p (both of brk's bytes are stored: two bytes of room);
+  // returns its length.
+  std::uint32_t put_break_at(std::uint8_t* p) const {
+    p[0] = brk_[0];
+    p[1] = brk_[1];
+    return brk_len_;
+  }
+  void put_uint(std::uint32_t v) {
+    if (std::uint8_t* p = room()) take(put_decimal(p, v));
+  }
+  void put_int64(std::int64_t v);
+  void put_char(char c) {
+    if (std::uint8_t* p = room()) {
+      *p = static_cast<std::uint8_t>(c);
+      take(1);
+    }
+  }
+  void put_break() {
+    if (std::uint8_t* p = room()) take(put_break_at(p));
+  }
+  // Writes out what is staged; false when a code is pending afterwards.
+  bool finish();
+
+  // The decimal digits of v at p (at most 10), their count returned; pairs
+  // of digits from a table, without a general-purpose printer.
+  static std::uint32_t put_decimal(std::uint8_t* p, std::uint32_t v) {
+    const std::uint32_t len = v < 10         ? 1
+                              : v < 100      ? 2
+                              : v < 1000     ? 3
+                              : v < 10000    ? 4
+                              : v < 100000   ? 5
+                              : v < 1000000  ? 6
+                              : v < 10000000 ? 7
+                              : v < 100000000 ? 8
+                              : v < 1000000000 ? 9
+                                               : 10;
+    std::uint8_t* at = p + len;
+    while (v >= 100) {
+      const std::uint32_t pair = v % 100;
+      v /= 100;
+      at -= 2;
+      std::memcpy(at, DIGIT_PAIRS + 2 * pair, 2);
+    }
+    if (v >= 10)
+      std::memcpy(at - 2, DIGIT_PAIRS + 2 * v, 2);
+    else
+      at[-1] = static_cast<std::uint8_t>('0' + v);
+    return len;
+  }
+
+ private:
+  static const char DIGIT_PAIRS[201];  // "00" "01" ... "99"
+  std::uint8_t* make_room();
+  bool write_block();
+
+  TextFile& f_;
+  std::uint8_t* buf_;
+  std::uint32_t used_ = 0;
+  std::uint32_t limit_;  // BLOCK_SIZE, or 0 once a write failed or f could not be written
+  std::uint8_t brk_[2];
+  std::uint8_t brk_len_;
+};
+
 }  // namespace rt

@@ -5,7 +5,7 @@
 # holds, the programs run under Wine (WINEPREFIX prepared by
 # run-wine-tests.sh) on the bundled examples, casegen
 # giving for a seed the bytes that the Linux casegen gives, and a stop report
-# of game.exe resolved with its .debug file by the rule of the README.
+# of game.exe resolved with its .debug file by the rule of docs/behaviour.md.
 set -uo pipefail
 abs() { echo "$(cd "$(dirname "$1")" && pwd)/$(basename "$1")"; }
 zip=$(abs "$1") work=$(abs "$2") linux_casegen=$(abs "$3")
@@ -41,6 +41,27 @@ held=$(cd "$top" && find . -name '*.exe' | sed 's|^\./||' | sort)
 for d in "$top"/*/; do
   d=$(basename "$d")
   grep -qF "$d\\" "$quick" || fail "README-Windows.txt does not name the folder $d\\"
+done
+
+# The manual: docs\ is the tree's docs/, file for file; the quick start names
+# each of its files, and every .md file it names is in the ZIP.
+tree=$(cd "$(dirname "$0")/.." && pwd)
+diff -r "$tree/docs" "$top/docs" >/dev/null || fail "docs\\ is not the tree's docs/"
+for f in "$top"/docs/*; do
+  grep -qF "${f##*/}" "$quick" || fail "README-Windows.txt does not name docs\\${f##*/}"
+done
+for f in $(tr -d '\r' <"$quick" | grep -o '[A-Za-z-]*\.md' | sort -u); do
+  [ -f "$top/$f" ] || [ -f "$top/docs/$f" ] || fail "README-Windows.txt names $f, which the ZIP does not hold"
+done
+# The manual's list of what the ZIP holds (docs/organisers.md, "Windows"):
+# each file and folder at the top of the ZIP is named there, a folder as
+# `NAME\.
+zip_list=$(sed -n '/^The ZIP is what a Windows user downloads/,/^The programs behave byte for byte/p' \
+  "$tree/docs/organisers.md")
+for entry in "$top"/*; do
+  name=${entry##*/}
+  if [ -d "$entry" ]; then name="$name\\"; else name="$name\`"; fi
+  grep -qF "\`$name" <<<"$zip_list" || fail "docs/organisers.md does not list ${name%\`} among the ZIP's contents"
 done
 
 # The quick start's folder lines: the echo form writes them without a blank

@@ -50,7 +50,7 @@ listing=$(unzip -Z1 "$zip" 2>/dev/null || python3 -c 'import sys, zipfile; print
 for f in ticketjudge.exe cms/checker.exe game.exe casegen.exe ticketgen.exe ticketjudge.debug game.debug casegen.debug \
   ticketgen.debug README.md source/ticketjudge.cpp \
   README-Windows.txt examples/lottery/case/LOTTERY.INP examples/lottery/participant/LOTTERY.OUT \
-  examples/game/game.inp; do
+  examples/game/game.inp $(cd "$ROOT" && ls docs/*.md); do
   grep -q "^[^/]*/$f\$" <<<"$listing" || failed+=("$f in $zip")
 done
 echo "$zip: $(grep -c . <<<"$listing") files"

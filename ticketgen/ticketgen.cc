@@ -1,7 +1,6 @@
 #include "ticketgen/ticketgen.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "runtime/cli.h"
 #include "runtime/random.h"
@@ -140,56 +139,6 @@ std::vector<std::int32_t> draw_unique_min(std::int32_t n, std::int32_t v) {
 
 TextFile F;
 
-// The decimal digits of v (0..4294967295) at the end of p[0..10): returns
-// where they start. Digits go in pairs from a table.
-const char* decimal(std::uint32_t v, char* p) {
-  static const char PAIRS[] =
-      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-      "8081828384858687888990919293949596979899";
-  char* at = p + 10;
-  while (v >= 100) {
-    const std::uint32_t pair = v % 100;
-    v /= 100;
-    at -= 2;
-    std::memcpy(at, PAIRS + 2 * pair, 2);
-  }
-  if (v >= 10) {
-    at -= 2;
-    std::memcpy(at, PAIRS + 2 * v, 2);
-  } else {
-    *--at = static_cast<char>('0' + v);
-  }
-  return at;
-}
-
-// The ticket lines from tickets[k] on, stored straight into F's buffer as
-// WRITEINT and ENDLINE would give them, as many as it has room for (a line
-// is at most 10 digits and a line break; 12 bytes are asked for, since both
-// bytes of the break are stored). Returns how many (0 when the next line
-// needs the general path, which writes the full buffer out).
-std::size_t put_tickets(const std::vector<std::int32_t>& tickets, std::size_t k) {
-  rt::WriteRun w;
-  if (!rt::open_write_run(F, &w)) return 0;
-  std::uint32_t o = 0;
-  std::size_t done = 0;
-  char digits[10];
-  while (k + done < tickets.size() && w.room >= o + 12) {
-    const std::int32_t t = tickets[k + done];
-    if (t < 0) break;  // no shape draws one; the general path writes the sign
-    const char* from = decimal(static_cast<std::uint32_t>(t), digits);
-    const std::uint32_t len = static_cast<std::uint32_t>(digits + 10 - from);
-    std::memcpy(w.at + o, from, len);
-    o += len;
-    w.at[o] = w.brk[0];
-    w.at[o + 1] = w.brk[1];
-    o += w.brk_len;
-    done++;
-  }
-  rt::end_write_run(F, o);
-  return done;
-}
-
 }  // namespace
 
 const std::string TICKETGEN_USAGE =
@@ -282,37 +231,35 @@ namespace {
     if (rt::pending_code() != 0) cli::cannot_open("ticketgen", o.output, rt::pending_code());
     IOCHECK();
   } else {
-    // Standard output as a file of its own: whole 256-byte blocks.
+    // Standard output as a file of its own, written in the same blocks.
     ASSIGN(F, "");
     REWRITE(F);
     IOCHECK();
-    rt::write_in_blocks(F);
   }
   if (o.lf) rt::use_lf_line_end(F);
-  WRITEINT(F, o.n);
-  IOCHECK();
-  WRITECHAR(F, ' ');
-  IOCHECK();
-  WRITEINT(F, o.alpha);
-  IOCHECK();
-  WRITECHAR(F, ' ');
-  IOCHECK();
-  WRITEINT(F, o.beta);
-  IOCHECK();
-  ENDLINE(F);
-  IOCHECK();
-  for (std::size_t k = 0; k < tickets.size();) {
-    const std::size_t put = put_tickets(tickets, k);
-    if (put > 0) {
-      k += put;
-      continue;
+  {
+    rt::BlockWriter w(F);
+    w.put_int64(o.n);
+    w.put_char(' ');
+    w.put_int64(o.alpha);
+    w.put_char(' ');
+    w.put_int64(o.beta);
+    w.put_break();
+    for (const std::int32_t t : tickets) {
+      // A line: at most 10 digits and a break (both of whose bytes are stored).
+      std::uint8_t* p = w.room();
+      if (p == nullptr) break;
+      if (t < 0) {  // no shape draws one; the general path writes the sign
+        w.put_int64(t);
+        w.put_break();
+        continue;
+      }
+      const std::uint32_t len = rt::BlockWriter::put_decimal(p, static_cast<std::uint32_t>(t));
+      w.take(len + w.put_break_at(p + len));
     }
-    WRITEINT(F, tickets[k]);
-    IOCHECK();
-    ENDLINE(F);
-    IOCHECK();
-    k++;
+    w.finish();
   }
+  IOCHECK();
   CLOSE(F);
   IOCHECK();
   HALT(0);

@@ -33,20 +33,28 @@ void read_case(const std::u16string& path) {
   lottery::enter_whole();
 }
 
-// "PROFIT M", then the winners in ascending order, one blank between them.
+// "PROFIT M", then the winners in ascending order, one blank between them,
+// in large blocks.
 void write_answer() {
-  WRITEINT64(ANSWERFILE, lottery::PROFIT);
-  WRITECHAR(ANSWERFILE, ' ');
-  WRITEINT(ANSWERFILE, lottery::M);
-  ENDLINE(ANSWERFILE);
+  rt::BlockWriter w(ANSWERFILE);
+  w.put_int64(lottery::PROFIT);
+  w.put_char(' ');
+  w.put_int64(lottery::M);
+  w.put_break();
   bool first = true;
   for (std::int32_t J = 1; J <= lottery::N; J++) {
     if (lottery::A[J] != lottery::LUCKYNUMBER) continue;
-    if (!first) WRITECHAR(ANSWERFILE, ' ');
-    WRITEINT(ANSWERFILE, J);
+    // A blank and the client's number.
+    std::uint8_t* p = w.room();
+    if (p == nullptr) return;
+    std::uint32_t len = 0;
+    if (!first) p[len++] = ' ';
+    len += rt::BlockWriter::put_decimal(p + len, static_cast<std::uint32_t>(J));
+    w.take(len);
     first = false;
   }
-  ENDLINE(ANSWERFILE);
+  w.put_break();
+  w.finish();
 }
 
 }  // namespace
@@ -74,8 +82,6 @@ int run_answer(const Args& args, Starter) {
   if (to_stdout) {
     ASSIGN(ANSWERFILE, "");
     REWRITE(ANSWERFILE);
-    // Whole blocks, as a file: not a write at every line.
-    rt::write_in_blocks(ANSWERFILE);
   } else {
     // Whole or not at all: a failure part-way leaves the earlier answer.
     rewrite_path_whole(ANSWERFILE, args[2]);

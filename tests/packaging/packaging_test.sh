@@ -9,6 +9,7 @@
 # Exit status 77 when the tools a case needs are missing (the test is skipped).
 set -euo pipefail
 what=$1 build=$2 version=$3 linking=$4 packages=${5:-}
+source=$(cd "$(dirname "$0")/../.." && pwd)
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 
@@ -17,7 +18,7 @@ fail() {
   exit 1
 }
 
-# The four programs in $1/bin, the README and the examples in $1/share/doc/contestkit.
+# The four programs in $1/bin, the README, the manual and the examples in $1/share/doc/contestkit.
 check_tree() {
   local root=$1
   for p in ticketjudge game casegen ticketgen; do [ -x "$root/bin/$p" ] || fail "$root/bin/$p missing"; done
@@ -26,6 +27,9 @@ check_tree() {
     examples/game/game.inp; do
     [ -f "$doc/$f" ] || fail "$doc/$f missing"
   done
+  # The manual beside the README, file for file as in the tree, so that the
+  # README's links into docs/ hold where it is installed.
+  diff -r "$source/docs" "$doc/docs" >/dev/null || fail "$doc/docs is not the tree's docs/"
   local data=$root/share/contestkit
   [ -x "$data/cms/checker" ] || fail "$data/cms/checker missing"
   grep -q '^int main(' "$data/source/ticketjudge.cpp" || fail "$data/source/ticketjudge.cpp missing or without main"
@@ -104,6 +108,9 @@ case $what in
       ./usr/share/doc/contestkit/examples/game/game.inp ./usr/share/contestkit/cms/checker \
       ./usr/share/contestkit/output_validators/ticketjudge/run ./usr/share/contestkit/output_validator/ticketjudge.cpp; do
       grep -qx -- "$f" <<<"$contents" || fail "$f not in the package"
+    done
+    for f in "$source"/docs/*; do
+      grep -qx -- "./usr/share/doc/contestkit/docs/${f##*/}" <<<"$contents" || fail "docs/${f##*/} not in the package"
     done
     [ "$(dpkg-deb --field "$deb" Package)" = contestkit ] || fail "package name"
     [ "$(dpkg-deb --field "$deb" Version)" = "$version" ] || fail "package version"

@@ -6,6 +6,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -375,6 +376,162 @@ TEST(ReadStr, ALineTooLongForMemoryIsHeapOverflow) {
   });
   EXPECT_EQ(r.status, RTE_HEAP_OVERFLOW);
 #endif
+}
+
+// ---- writing in large blocks -------------------------------------------------
+
+// One statement of a run written both ways: a number, a letter or a line break.
+struct Piece {
+  enum Kind { UINT, INT64, LETTER, BREAK } kind;
+  std::int64_t v;
+};
+
+// A run of pieces from a fixed generator: numbers at every digit count and
+// at both ends of their range, letters and breaks, well over two blocks.
+std::vector<Piece> some_pieces() {
+  std::vector<Piece> out;
+  std::uint64_t x = 88172645463325252u;
+  const std::int64_t ends[] = {0, 9, 10, 99, 100, 999999999, 1000000000, 4294967295, INT64_MIN, INT64_MAX, -1};
+  for (int k = 0; k < 60000; k++) {
+    x ^= x << 13;
+    x ^= x >> 7;
+    x ^= x << 17;
+    switch (x % 5) {
+      case 0:
+        out.push_back({Piece::UINT, static_cast<std::int64_t>(x >> 32) >> (x % 31)});
+        break;
+      case 1:
+        out.push_back({Piece::INT64, ends[(x >> 8) % 11]});
+        break;
+      case 2:
+        out.push_back({Piece::LETTER, static_cast<std::int64_t>('a' + (x >> 8) % 26)});
+        break;
+      default:
+        out.push_back({Piece::BREAK, 0});
+    }
+  }
+  return out;
+}
+
+class BlockWriting : public Writing {
+ protected:
+  // A file `name` opened by name and given bytes waiting in its buffer;
+  // `lf`: LF line breaks.
+  void open_with_head(TextFile& f, const char* name, bool lf) {
+    ASSIGN(f, dir_.sub(name));
+    REWRITE(f);
+    if (lf) rt::use_lf_line_end(f);
+    WRITESTR(f, "head ");
+  }
+};
+
+// The bytes are those of the text writes, whatever the line break; the
+// bytes already waiting go first; and the file gets one write a full block.
+TEST_F(BlockWriting, TheBytesOfTheTextWritesInWholeBlocks) {
+  const std::vector<Piece> pieces = some_pieces();
+  for (const bool lf : {false, true}) {
+    SCOPED_TRACE(lf ? "LF" : "CR LF");
+    TextFile a, b;
+    open_with_head(a, "a.txt", lf);
+    for (const Piece& p : pieces) {
+      if (p.kind == Piece::UINT) WRITEINT64(a, p.v);
+      if (p.kind == Piece::INT64) WRITEINT64(a, p.v);
+      if (p.kind == Piece::LETTER) WRITECHAR(a, static_cast<char>(p.v));
+      if (p.kind == Piece::BREAK) ENDLINE(a);
+    }
+    CLOSE(a);
+    open_with_head(b, "b.txt", lf);
+    WriteLog log;
+    {
+      rt::BlockWriter w(b);
+      for (const Piece& p : pieces) {
+        if (p.kind == Piece::UINT) w.put_uint(static_cast<std::uint32_t>(p.v));
+        if (p.kind == Piece::INT64) w.put_int64(p.v);
+        if (p.kind == Piece::LETTER) w.put_char(static_cast<char>(p.v));
+        if (p.kind == Piece::BREAK) w.put_break();
+      }
+      EXPECT_TRUE(w.finish());
+    }
+    CLOSE(b);
+    ASSERT_EQ(IORESULT(), 0);
+    const std::string text = dir_.read("a.txt");
+    ASSERT_GT(text.size(), 2u * rt::BlockWriter::BLOCK_SIZE);
+    EXPECT_TRUE(dir_.read("b.txt") == text);
+    std::vector<size_t> blocks(text.size() / rt::BlockWriter::BLOCK_SIZE, rt::BlockWriter::BLOCK_SIZE);
+    if (text.size() % rt::BlockWriter::BLOCK_SIZE != 0) blocks.push_back(text.size() % rt::BlockWriter::BLOCK_SIZE);
+    EXPECT_EQ(log.sizes, blocks);
+  }
+}
+
+// A write that fails leaves 101, as a write-out of the buffer does, and
+// nothing after it is written: a refused write, and one that takes part of
+// the block and then nothing.
+int write_calls = 0;
+ssize_t refused_write(int, const void*, size_t) {
+  write_calls++;
+  errno = ENOSPC;
+  return -1;
+}
+ssize_t half_write(int fd, const void* buf, size_t n) {
+  return write_calls++ == 0 ? write(fd, buf, n / 2) : 0;
+}
+
+TEST_F(BlockWriting, AFailedWriteLeaves101AndWritesNothingMore) {
+  for (WriteFn fail : {&refused_write, &half_write}) {
+    TextFile f;
+    open_with_head(f, "f.txt", false);
+    write_calls = 0;
+    bool room_after = false;
+    {
+      kittest::ScopedSyscall swap("write", fail);
+      rt::BlockWriter w(f);
+      for (std::uint32_t k = 0; k < 3 * rt::BlockWriter::BLOCK_SIZE / 8; k++) {
+        w.put_uint(1234567);
+        w.put_break();
+      }
+      room_after = w.room() != nullptr;
+      EXPECT_FALSE(w.finish());
+    }
+    EXPECT_FALSE(room_after);
+    EXPECT_EQ(write_calls, fail == &half_write ? 2 : 1);
+    EXPECT_EQ(IORESULT(), IO_DISK_FULL);
+    CLOSE(f);
+    IORESULT();
+  }
+}
+
+// A file that cannot be written gets the code a write statement would
+// leave; a code already pending stays and nothing is written.
+TEST_F(BlockWriting, AFileThatCannotBeWrittenGetsTheCodeOfAWrite) {
+  TextFile closed, input;
+  ASSIGN(closed, dir_.sub("closed.txt"));
+  dir_.write("in.txt", "x");
+  ASSIGN(input, dir_.sub("in.txt"));
+  RESET(input);
+  ASSERT_EQ(IORESULT(), 0);
+  const struct {
+    TextFile* f;
+    std::uint16_t code;
+  } rows[] = {{&closed, IO_NOT_OPEN}, {&input, IO_NOT_OUTPUT}};
+  for (const auto& row : rows) {
+    rt::BlockWriter w(*row.f);
+    w.put_uint(7);
+    EXPECT_FALSE(w.finish());
+    EXPECT_EQ(IORESULT(), row.code);
+  }
+  CLOSE(input);
+  TextFile out;
+  ASSIGN(out, dir_.sub("out.txt"));
+  REWRITE(out);
+  rt::pending_io_code = IO_DISK_FULL;
+  {
+    rt::BlockWriter w(out);
+    w.put_uint(7);
+    EXPECT_FALSE(w.finish());
+  }
+  EXPECT_EQ(IORESULT(), IO_DISK_FULL);
+  CLOSE(out);
+  EXPECT_EQ(dir_.read("out.txt"), "");
 }
 
 }  // namespace
