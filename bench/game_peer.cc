@@ -1,6 +1,6 @@
 // GAME solved the way a contestant would: the value of every position with
 // digit counts worked out once, bottom-up in key order, into a table; then
-// scanf for each game and printf of its letter. Only a baseline for the
+// scanf for each game and an fwrite of its answer line. Only a baseline for the
 // benchmark; it makes none of the solver's promises about bad input.
 #include <cstdio>
 
@@ -25,7 +25,7 @@ int main() {
   for (int i = 0; i < n; i++) {
     int a = 0, b = 0, c = 0, d = 0;
     if (std::fscanf(in, "%d %d %d %d", &a, &b, &c, &d) != 4) a = b = c = d = 0;
-    std::fprintf(out, "%s\r\n", win[a * 1000 + b * 100 + c * 10 + d] ? "A" : "B");
+    std::fwrite(win[a * 1000 + b * 100 + c * 10 + d] ? "A\r\n" : "B\r\n", 1, 3, out);
   }
   std::fclose(in);
   return std::fclose(out) == 0 ? 0 : 1;

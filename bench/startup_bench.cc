@@ -1,7 +1,8 @@
 // Start-up: each program on its smallest input (ticketjudge on a case of one
 // client, game on one game, casegen writing one game to standard output)
-// against a static "hello" that makes one write and exits, as whole
-// processes. At this size the time is the program's loading and start-up
+// against a static "hello" that makes one write and exits, and game also
+// against a static program that only opens game.inp and creates game.out,
+// as whole processes. At this size the time is the program's loading and start-up
 // and the set-up of its run-time library. Ratios are medians of paired runs
 // of processor time (user and system).
 //
@@ -126,6 +127,7 @@ int main() {
       {"ticketjudge", {TJ_CHECKER, dir + "/in", dir + "/ans", dir + "/ans"}, {}, 0},
       {"game", {KIT_GAME}, {}, 0},
       {"casegen", {KIT_CASEGEN, "--seed", "1", "--count", "1", "--stdout"}, {}, 0},
+      {"game_open", {BENCH_GAME_OPEN}, {}, 0},
   };
   for (Contender& c : all) c.hwm_kib = peak_once(c.argv, dir);
   const int rounds = 400;
@@ -136,11 +138,14 @@ int main() {
     print("startup_" + c.name, timedrun::median(c.seconds) * 1e6, "cpu_us", 0);
     print("startup_peak_rss_" + c.name, static_cast<double>(c.hwm_kib), "KiB", 0);
   }
-  for (std::size_t i = 1; i < all.size(); i++) {
-    timedrun::Contender a{all[i].name, {}}, b{hello.name, {}};
-    a.seconds = all[i].seconds;
-    b.seconds = hello.seconds;
-    print("startup_" + all[i].name + "_vs_static_hello", timedrun::paired_ratio(a, b), "x");
-  }
+  const auto ratio = [](const Contender& x, const Contender& y) {
+    timedrun::Contender a{x.name, {}}, b{y.name, {}};
+    a.seconds = x.seconds;
+    b.seconds = y.seconds;
+    return timedrun::paired_ratio(a, b);
+  };
+  for (std::size_t i = 1; i + 1 < all.size(); i++)
+    print("startup_" + all[i].name + "_vs_static_hello", ratio(all[i], hello), "x");
+  print("startup_game_vs_static_open", ratio(all[2], all[4]), "x");
   return 0;
 }

@@ -1,7 +1,8 @@
 // A LOTTERY checker written the way a contestant would write one: scanf for
-// the numbers, std::sort, a std::vector<bool> for the named clients. Only a
-// baseline for the benchmark; not shipped, and it makes none of the checker's
-// promises about bad input.
+// the numbers, std::sort of a copy of the tickets (the keys alone), a
+// std::vector<bool> for the named clients. Only a baseline for the
+// benchmark; not shipped, and it makes none of the checker's promises about
+// bad input.
 #include <unistd.h>
 
 #include <algorithm>
@@ -34,18 +35,17 @@ int main() {
 
   int n = 0, alpha = 0, beta = 0;
   if (std::fscanf(fi, "%d %d %d", &n, &alpha, &beta) != 3 || n < 0) return reject("Invalid input");
-  std::vector<int> a(n + 1), id(n);
-  for (int i = 1; i <= n; i++) {
+  std::vector<int> a(n + 1);
+  for (int i = 1; i <= n; i++)
     if (std::fscanf(fi, "%d", &a[i]) != 1) a[i] = 0;
-    id[i - 1] = i;
-  }
-  std::sort(id.begin(), id.end(), [&a](int x, int y) { return a[x] < a[y]; });
+  std::vector<int> keys(a.begin() + 1, a.end());
+  std::sort(keys.begin(), keys.end());
   int m = n + 1, lucky = 0;
   for (int i = 0, j = 0; i < n; i++)
-    if (i == n - 1 || a[id[i + 1]] != a[id[i]]) {
+    if (i == n - 1 || keys[i + 1] != keys[i]) {
       if (i + 1 - j < m) {
         m = i + 1 - j;
-        lucky = a[id[i]];
+        lucky = keys[i];
       }
       j = i + 1;
     }

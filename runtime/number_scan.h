@@ -144,6 +144,101 @@ const bool SWAR_WORDS = false;
 const std::uint64_t POWERS_OF_10[9] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
 const std::uint64_t DIGIT_ZEROS = 0x3030303030303030ull;
 
+// The leading digits at p, read from two words without a loop: their
+// number (0..16) and their value. Sixteen bytes at p must be readable; the
+// bytes after the first that is not a digit decide nothing.
+__attribute__((always_inline)) inline unsigned word_digits(const std::uint8_t* p, std::uint64_t* value) {
+  std::uint64_t w1, w2;
+  std::memcpy(&w1, p, 8);
+  std::memcpy(&w2, p + 8, 8);
+  const std::uint64_t v1 = w1 - DIGIT_ZEROS;
+  const unsigned n1 = digit_count(v1);
+  if (n1 < 8) {
+    *value = digits_value(v1, n1);
+    return n1;
+  }
+  const std::uint64_t v2 = w2 - DIGIT_ZEROS;
+  const unsigned n2 = digit_count(v2);
+  *value = digits_value(v1, 8) * POWERS_OF_10[n2] + digits_value(v2, n2);
+  return 8 + n2;
+}
+
+// The bytes of w (eight bytes, the first lowest) that are not blanks, bytes
+// 0..32 other than 26, as the high bit of each: a byte above 32 has it set,
+// itself or after adding 0x5F; a byte 26 becomes zero under the xor and has
+// it set by the borrow. Carries and borrows only start at a byte that is
+// not a blank and only move towards later bytes, so every bit up to the
+// first such byte after any run of digits and blanks is exact.
+inline std::uint64_t not_blank_bytes(std::uint64_t w) {
+  const std::uint64_t above_32 = w | (w + 0x5F5F5F5F5F5F5F5Full);
+  const std::uint64_t z = w ^ 0x1A1A1A1A1A1A1A1Aull;
+  const std::uint64_t is_26 = (z - 0x0101010101010101ull) & ~z;
+  return (above_32 | is_26) & 0x8080808080808080ull;
+}
+
+// The number of leading bytes of w that are blanks, 0..8.
+inline unsigned blank_count(std::uint64_t w) {
+  const std::uint64_t not_blank = not_blank_bytes(w);
+  return not_blank == 0 ? 8 : static_cast<unsigned>(__builtin_ctzll(not_blank)) >> 3;
+}
+
+// The sixteen bytes from p as two words, first byte lowest, when fewer than
+// sixteen lie before `buf_end` too: then from the last sixteen bytes before
+// it (which must be readable), moved down, with bytes 0xFF (neither digits
+// nor blanks) in place of those at and past buf_end.
+inline void sixteen_bytes(const std::uint8_t* p, const std::uint8_t* buf_end, std::uint64_t* w1, std::uint64_t* w2) {
+  if (buf_end - p >= 16) {
+    std::memcpy(w1, p, 8);
+    std::memcpy(w2, p + 8, 8);
+    return;
+  }
+  std::uint64_t lo, hi;
+  std::memcpy(&lo, buf_end - 16, 8);
+  std::memcpy(&hi, buf_end - 8, 8);
+  const unsigned skip = static_cast<unsigned>(16 - (buf_end - p));  // 1..16 bytes before p
+  if (skip < 8) {
+    *w1 = (lo >> (8 * skip)) | (hi << (64 - 8 * skip));
+    *w2 = (hi >> (8 * skip)) | (~0ull << (64 - 8 * skip));
+  } else {
+    *w1 = skip == 8 ? hi : skip < 16 ? (hi >> (8 * skip - 64)) | (~0ull << (128 - 8 * skip)) : ~0ull;
+    *w2 = ~0ull;
+  }
+}
+
+// A run of digits at p and the blanks after it, from the sixteen bytes at p
+// (as sixteen_bytes gives them, so that p may lie anywhere before
+// `buf_end`): the number of digits (0..16) and their value (as
+// word_digits), and in *next the place of the first byte after the digits
+// and their blanks that is not a blank, c..16 (c: the digits are not
+// followed by a blank; 16: the blanks reach past the sixteen bytes). A run
+// of numbers is read from one load a number this way, with no second load
+// that waits on where the digits end.
+__attribute__((always_inline)) inline unsigned digits_and_blanks(const std::uint8_t* p, const std::uint8_t* buf_end,
+                                                                 std::uint64_t* value, unsigned* next) {
+  std::uint64_t w1, w2;
+  sixteen_bytes(p, buf_end, &w1, &w2);
+  const std::uint64_t v1 = w1 - DIGIT_ZEROS;
+  const std::uint64_t nd1 = (v1 | (v1 + 0x7676767676767676ull)) & 0x8080808080808080ull;
+  if (nd1 != 0) {
+    const unsigned c = static_cast<unsigned>(__builtin_ctzll(nd1)) >> 3;
+    *value = digits_value(v1, c);
+    const std::uint64_t after = not_blank_bytes(w1) & (~0ull << (8 * c));
+    if (after != 0) {
+      *next = static_cast<unsigned>(__builtin_ctzll(after)) >> 3;
+    } else {
+      const std::uint64_t nb2 = not_blank_bytes(w2);
+      *next = nb2 != 0 ? 8 + (static_cast<unsigned>(__builtin_ctzll(nb2)) >> 3) : 16;
+    }
+    return c;
+  }
+  const std::uint64_t v2 = w2 - DIGIT_ZEROS;
+  const unsigned n2 = digit_count(v2);
+  *value = digits_value(v1, 8) * POWERS_OF_10[n2] + digits_value(v2, n2);
+  const std::uint64_t after = n2 < 8 ? not_blank_bytes(w2) & (~0ull << (8 * n2)) : 0;
+  *next = after != 0 ? 8 + (static_cast<unsigned>(__builtin_ctzll(after)) >> 3) : 16;
+  return 8 + n2;
+}
+
 // Digits from p, at most 19, when they end before `end` (a refill might
 // continue them otherwise): their value and where they end. Sixteen bytes
 // are looked at in one go while they lie inside the buffer (`buf_end`), so
@@ -155,17 +250,8 @@ __attribute__((always_inline)) inline bool decimal_run(const std::uint8_t* p, co
   std::uint64_t m = 0;
   unsigned n = 0;
   if (SWAR_WORDS && buf_end - p >= 16) {
-    std::uint64_t w1, w2;
-    std::memcpy(&w1, p, 8);
-    std::memcpy(&w2, p + 8, 8);
-    const std::uint64_t v1 = w1 - DIGIT_ZEROS, v2 = w2 - DIGIT_ZEROS;
-    const unsigned n1 = digit_count(v1);
-    const unsigned n2 = n1 == 8 ? digit_count(v2) : 0;
-    n = n1 + n2;
-    if (n < 16) {
-      m = digits_value(v1, n1) * POWERS_OF_10[n2] + digits_value(v2, n2);
-    } else {  // 16 or more digits: the rest one by one, up to 19 in all
-      m = digits_value(v1, 8) * POWERS_OF_10[8] + digits_value(v2, 8);
+    n = word_digits(p, &m);
+    if (n == 16) {  // 16 or more digits: the rest one by one, up to 19 in all
       while (n < 20 && p + n < buf_end && static_cast<unsigned>(p[n]) - '0' <= 9) m = m * 10 + (p[n++] - '0');
       if (n > 19) return false;
     }
@@ -179,37 +265,34 @@ __attribute__((always_inline)) inline bool decimal_run(const std::uint8_t* p, co
   return true;
 }
 
-// The commonest plain token, read in one word: an optional sign, 1 to 10
+// The commonest plain token, read in one go: an optional sign, 1 to 15
 // digits (a first digit 1..9 or a lone 0) and a blank after them before
 // `end`, its magnitude within the decimal limit of the width. True with
 // *scan filled in for such a token; false, with *scan untouched, for
 // anything else (a longer run, a value past the limit, a token that a
 // refill might continue), which scan_plain or scan_number then reads.
-// Needs eight bytes from the first digit inside the buffer (`buf_end`);
-// bytes past `end` may be looked at but decide nothing.
+// Sixteen bytes from the first digit must lie inside the buffer
+// (`buf_end`), or eight for a token of up to eight digits; bytes past `end`
+// may be looked at but decide nothing.
 __attribute__((always_inline)) inline bool scan_short(const std::uint8_t* p, const std::uint8_t* end,
                                                       const std::uint8_t* buf_end, const Limits& lim, Scan* scan) {
   if (!SWAR_WORDS) return false;
   const bool negative = *p == '-';
   const std::uint8_t* q = p + (*p == '-' || *p == '+');
-  if (buf_end - q < 8) return false;
-  std::uint64_t w;
-  std::memcpy(&w, q, 8);
-  const std::uint64_t v = w - DIGIT_ZEROS;
-  unsigned c = digit_count(v);
-  if (c == 0 || (c > 1 && *q == '0')) return false;
-  std::uint64_t m = digits_value(v, c);
-  if (c == 8) {  // a ninth and tenth digit one by one
-    unsigned d;
-    if (q + 8 < end && (d = static_cast<unsigned>(q[8]) - '0') <= 9) {
-      m = m * 10 + d;
-      c = 9;
-      if (q + 9 < end && (d = static_cast<unsigned>(q[9]) - '0') <= 9) {
-        m = m * 10 + d;
-        c = 10;
-      }
-    }
+  std::uint64_t m;
+  unsigned c;
+  if (buf_end - q >= 16) {
+    c = word_digits(q, &m);
+  } else if (buf_end - q >= 8) {  // near the end of the buffer: one word, up to eight digits
+    std::uint64_t w;
+    std::memcpy(&w, q, 8);
+    const std::uint64_t v = w - DIGIT_ZEROS;
+    c = digit_count(v);  // 8 may be followed by more digits: the byte after them decides
+    m = digits_value(v, c);
+  } else {
+    return false;
   }
+  if (c - 1 >= 15 || (c > 1 && *q == '0')) return false;
   if (q + c >= end || q[c] > 32) return false;
   if (m > (negative ? lim.decimal_negative : lim.decimal_positive)) return false;
   *scan = Scan{q + c, true, negative ? 0 - m : m};

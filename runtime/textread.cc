@@ -12,6 +12,8 @@
 using namespace rt::detail;
 using namespace rt::scan;
 
+static_assert(TEXTFILE_BUFSIZE >= 16, "the bulk reader's sixteen-byte loads near the buffer's end read its last 16 bytes");
+
 // One platform read of up to a buffer's worth. A failure leaves its code
 // pending and delivers nothing, so the reader sees end of file.
 __attribute__((noinline)) void rt::detail::refill(TextFile& f) {
@@ -118,8 +120,8 @@ __attribute__((always_inline)) inline bool read_plain(TextFile& f, const Limits&
 
 // A token that reaches the end of the buffer: collected across refills in a
 // fixed area, then scanned.
-// A plain token of up to ten digits is read from there in one word, with a
-// blank put after it (the area has room for the word's look-ahead); the
+// A plain token of up to fifteen digits is read from there in one go, with
+// a blank put after it (the area has room for the word's look-ahead); the
 // value, not the place, is what the caller takes.
 __attribute__((noinline)) Scan scan_split_token(TextFile& f, const Limits& lim) {
   std::uint8_t area[TOKEN_MAX + 16];
@@ -217,26 +219,31 @@ __attribute__((always_inline)) inline std::int32_t plain_run(const TextFile& f, 
   const std::uint8_t* p = buf + f.pos;
   const std::uint8_t* last = p;
   std::int32_t k = 0;
+  bool at_token = false;  // p is known to be at a byte that is not a blank
   while (k < n) {
-    while (p < end && *p <= 32 && *p != CTRL_Z) p++;
-    if (p >= end || *p <= 32) break;
-    const unsigned first = static_cast<unsigned>(*p) - '0';
-    if (first <= 9 && p + 1 < end && p[1] <= 32) {  // one digit, the commonest token
-      out[k++] = static_cast<std::int32_t>(first);
-      p = last = p + 1;
-      continue;
+    if (!at_token) {
+      if (SWAR_WORDS && buf_end - p >= 8) {  // up to eight blanks in one step, then any more one by one
+        std::uint64_t w;
+        std::memcpy(&w, p, 8);
+        p += blank_count(w);
+      }
+      while (p < end && *p <= 32 && *p != CTRL_Z) p++;
     }
-    if (SWAR_WORDS && buf_end - p >= 8) {
-      // The common token, 1 to 7 digits without a sign, in one word: a
-      // first digit 1..9 or a lone 0, and a blank after it that the buffer
-      // holds. Such a value is below 2^31.
-      std::uint64_t w;
-      std::memcpy(&w, p, 8);
-      const std::uint64_t v = w - DIGIT_ZEROS;
-      const unsigned c = digit_count(v);
-      if (c - 1 < 7 && (c == 1 || *p != '0') && p + c < end && p[c] <= 32) {
-        out[k++] = static_cast<std::int32_t>(digits_value(v, c));
-        p = last = p + c;
+    at_token = false;
+    if (p >= end || *p <= 32) break;
+    if (SWAR_WORDS) {
+      // The common token, 1 to 10 digits without a sign, in one go: a first
+      // digit 1..9 or a lone 0, a blank after it that the buffer holds, and
+      // a value below 2^31; the same sixteen bytes say where the next token
+      // starts when its blanks end among them.
+      std::uint64_t m;
+      unsigned next;
+      const unsigned c = digits_and_blanks(p, buf_end, &m, &next);
+      if (c - 1 < 10 && (c == 1 || *p != '0') && p + c < end && next > c && m <= LIMITS_32.decimal_positive) {
+        out[k++] = static_cast<std::int32_t>(m);
+        last = p + c;
+        p += next;
+        at_token = next < 16;
         continue;
       }
     }

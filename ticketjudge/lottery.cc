@@ -96,27 +96,33 @@ void solve_from_sorted() {
   }
 }
 
-// The holders of each ticket of the lowest 16-bit range, saturated at 2:
-// 64 KB, cleared again after each use.
-std::uint8_t HELD[1 << 16];
+// The tickets of the lowest 16-bit range held at least once and at least
+// twice, one bit each: 16 KB, cleared again after each use. A ticket of
+// another range sets nothing in the word after them, so that the pass over
+// the tickets takes no branch on the range (the tickets in it lie anywhere).
+const std::uint32_t HELD_WORDS = (1 << 16) / 64;
+std::uint64_t HELD_ONCE[HELD_WORDS + 1];
+std::uint64_t HELD_TWICE[HELD_WORDS + 1];
 
 std::uint32_t key_of(std::int32_t ticket) { return static_cast<std::uint32_t>(ticket) ^ 0x80000000u; }
 
 // The answer without sorting when it can be seen at once: all tickets equal
 // (M = N), or a ticket held by one client in the range of 65536 numbers that
 // holds the smallest ticket (M = 1, and no smaller ticket is held once, since
-// every smaller one lies in that range). False when neither holds.
-bool solve_at_once() {
+// every smaller one lies in that range). False when neither holds; the
+// smallest and largest keys are left in *low_key and *high_key.
+bool solve_at_once(std::uint32_t* low_key, std::uint32_t* high_key) {
   const std::int32_t* const t = A + 1;
   const std::size_t count = static_cast<std::size_t>(N);
-  std::uint32_t low = key_of(t[0]);
-  bool equal = true;
+  std::uint32_t low = key_of(t[0]), high = low;
   for (std::size_t k = 1; k < count; k++) {
     const std::uint32_t key = key_of(t[k]);
-    equal &= key == key_of(t[0]);
     low = key < low ? key : low;
+    high = key > high ? key : high;
   }
-  if (equal) {
+  *low_key = low;
+  *high_key = high;
+  if (low == high) {
     M = N;
     LUCKYNUMBER = t[0];
     return true;
@@ -124,47 +130,54 @@ bool solve_at_once() {
   const std::uint32_t range = low >> 16;
   for (std::size_t k = 0; k < count; k++) {
     const std::uint32_t key = key_of(t[k]);
-    if ((key >> 16) == range) {
-      std::uint8_t& h = HELD[key & 0xFFFFu];
-      h = static_cast<std::uint8_t>(h + (h < 2));
-    }
+    const bool in_range = (key >> 16) == range;
+    const std::uint32_t w = in_range ? (key & 0xFFFFu) >> 6 : HELD_WORDS;
+    const std::uint64_t bit = in_range ? std::uint64_t{1} << (key & 63) : 0;
+    HELD_TWICE[w] |= HELD_ONCE[w] & bit;
+    HELD_ONCE[w] |= bit;
   }
   bool found = false;
-  for (std::uint32_t v = 0; v < (1u << 16); v++) {
-    if (!found && HELD[v] == 1) {
+  for (std::uint32_t w = 0; w < HELD_WORDS; w++) {
+    const std::uint64_t once = HELD_ONCE[w] & ~HELD_TWICE[w];
+    if (!found && once != 0) {
       found = true;
       M = 1;
+      const std::uint32_t v = w * 64 + static_cast<std::uint32_t>(__builtin_ctzll(once));
       LUCKYNUMBER = static_cast<std::int32_t>(((range << 16) | v) ^ 0x80000000u);
     }
-    HELD[v] = 0;
+    HELD_ONCE[w] = 0;
+    HELD_TWICE[w] = 0;
   }
   return found;
 }
 
 // The general case, in one extra array: the tickets' low 16 bits grouped by
 // their high 16 bits (of the key, so that the groups ascend in signed order),
-// then each group's holders counted, the groups in ascending order. The
-// counts saturate at 65535, which no fewest count reaches: with two numbers
-// or more, one is held by at most N / 2 clients.
+// then each group's holders counted, the groups in ascending order. Only the
+// groups from the smallest key's to the largest key's are counted and walked.
+// The counts saturate at 65535, which no fewest count reaches: with two
+// numbers or more, one is held by at most N / 2 clients.
 std::uint32_t GROUP_AT[(1 << 16) + 1];
 std::uint16_t LOWS[MAX];
 std::uint16_t HOLDERS[1 << 16];
 
-void solve_by_groups() {
+void solve_by_groups(std::uint32_t low_key, std::uint32_t high_key) {
   const std::int32_t* const t = A + 1;
   const std::size_t count = static_cast<std::size_t>(N);
-  for (std::uint32_t& g : GROUP_AT) g = 0;
-  for (std::size_t k = 0; k < count; k++) GROUP_AT[(key_of(t[k]) >> 16) + 1]++;
-  for (std::uint32_t g = 0; g < (1u << 16); g++) GROUP_AT[g + 1] += GROUP_AT[g];
-  // GROUP_AT[g] is where group g starts; after the scatter, where it ends.
+  const std::uint32_t first = low_key >> 16, groups = (high_key >> 16) - first + 1;
+  // Group first + j is counted at GROUP_AT[j + 1].
+  for (std::uint32_t j = 0; j <= groups; j++) GROUP_AT[j] = 0;
+  for (std::size_t k = 0; k < count; k++) GROUP_AT[(key_of(t[k]) >> 16) - first + 1]++;
+  for (std::uint32_t j = 0; j < groups; j++) GROUP_AT[j + 1] += GROUP_AT[j];
+  // GROUP_AT[j] is where group first + j starts; after the scatter, where it ends.
   for (std::size_t k = 0; k < count; k++) {
     const std::uint32_t key = key_of(t[k]);
-    LOWS[GROUP_AT[key >> 16]++] = static_cast<std::uint16_t>(key);
+    LOWS[GROUP_AT[(key >> 16) - first]++] = static_cast<std::uint16_t>(key);
   }
   std::uint32_t fewest = 0xFFFFFFFFu, lucky = 0;
   std::uint32_t from = 0;
-  for (std::uint32_t g = 0; g < (1u << 16); g++) {
-    const std::uint32_t to = GROUP_AT[g];
+  for (std::uint32_t j = 0; j < groups; j++) {
+    const std::uint32_t g = first + j, to = GROUP_AT[j];
     if (to == from) continue;
     for (std::uint32_t k = from; k < to; k++) {
       std::uint16_t& h = HOLDERS[LOWS[k]];
@@ -224,10 +237,11 @@ void sort_tickets(std::int32_t L, std::int32_t H) {
 void QUICKSORT(std::int32_t, std::int32_t) {}
 
 void SOLVE() {
+  std::uint32_t low_key = 0, high_key = 0;
   if (N <= 0)
     M = N + 1;
-  else if (!solve_at_once())
-    solve_by_groups();
+  else if (!solve_at_once(&low_key, &high_key))
+    solve_by_groups(low_key, high_key);
   PROFIT = static_cast<std::int64_t>(ALPHA) * N - static_cast<std::int64_t>(BETA) * M;
 }
 

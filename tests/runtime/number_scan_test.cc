@@ -73,4 +73,95 @@ TEST(NumberScan, FastPathReadsAsTheFullScanner) {
   EXPECT_GT(taken, 20000);
 }
 
+// The one-go path of scan_short at the places where it can go wrong: 9 to
+// 16 digits (the second word), the 32-bit limits on ten digits, leading
+// zeros and signs before a second word, and a buffer that ends 8 to 16
+// bytes after the first digit (the one-word form near the end, which takes
+// up to eight digits and must decline more). Each row is scanned with every room from
+// the token's own length to 24 bytes; wherever scan_short takes the token,
+// it must read it as scan_number does, and `taken` says where it must.
+TEST(NumberScan, OneGoPathAtItsWordsAndTheBufferEnd) {
+  const struct {
+    const char* token;
+    bool taken_32;  // taken with 16 bytes of room (or more), 32-bit limits
+    bool taken_64;
+  } cases[] = {
+      {"123456789", true, true},           {"1234567890", true, true},
+      {"2147483647", true, true},          {"2147483648", false, true},
+      {"-2147483648", true, true},         {"-2147483649", false, true},
+      {"+2147483647", true, true},         {"4294967295", false, true},
+      {"9999999999", false, true},         {"12345678901", false, true},
+      {"123456789012345", false, true},    {"1234567890123456", false, false},
+      {"0123456789", false, false},        {"-0123456789", false, false},
+      {"12345678", true, true},            {"-12345678", true, true},
+      {"1234567", true, true},             {"0", true, true},
+      {"-0", true, true},                  {"123456789x", false, false},
+      {"12345678:", false, false},         {"--12345678", false, false},
+  };
+  for (const auto& c : cases) {
+    const std::string t = c.token;
+    for (const Limits* lim : {&rt::scan::LIMITS_32, &rt::scan::LIMITS_64}) {
+      const bool want = lim == &rt::scan::LIMITS_32 ? c.taken_32 : c.taken_64;
+      for (std::size_t room = t.size() + 1; room <= 24; room++) {
+        // The token, its blank, then digits up to the end of the buffer
+        // (`room` bytes in all), which must decide nothing.
+        std::vector<std::uint8_t> buf(t.begin(), t.end());
+        buf.push_back(' ');
+        buf.resize(room, '9');
+        const std::uint8_t* p = buf.data();
+        const std::uint8_t* end = p + t.size() + 1;
+        const std::size_t digits_room = room - (t[0] == '-' || t[0] == '+');
+        Scan word{nullptr, false, 0};
+        const bool taken = rt::scan::scan_short(p, end, p + room, *lim, &word);
+        if (digits_room >= 16) {
+          EXPECT_EQ(taken, want) << t << " room " << room;
+        }
+        if (!taken) continue;
+        const Scan full = rt::scan::scan_number(p, end, *lim);
+        ASSERT_TRUE(full.ok) << t << " room " << room;
+        EXPECT_EQ(word.end, full.end) << t << " room " << room;
+        EXPECT_EQ(word.value, full.value) << t << " room " << room;
+        // Ending at the end of what was read, it is never taken.
+        EXPECT_FALSE(rt::scan::scan_short(p, end - 1, p + room, *lim, &word)) << t << " room " << room;
+      }
+    }
+  }
+}
+
+// digits_and_blanks, the bulk reader's step, against a count byte by byte:
+// runs of digits and blanks (byte 26 and other bytes among them) at every
+// place in a small buffer, up to its last byte, where the sixteen bytes are
+// taken from the buffer's last sixteen.
+TEST(NumberScan, DigitsAndBlanksAtEveryPlace) {
+  const char* const pieces[] = {"1234567890 \r\n7", "12 5", "9\t\t\t\t\t\t\t\t\t\t8", "0 \x1a 3", "123456789012345678",
+                                "42x 1", "7\r\n", "  5", "1234567 \x01 8", "99999999 9"};
+  for (const char* piece : pieces) {
+    const std::string text = piece;
+    for (std::size_t size = 16; size <= 32; size += 16) {
+      for (std::size_t at = 0; at < size; at++) {
+        std::vector<std::uint8_t> buf(size, '5');
+        for (std::size_t i = 0; i < text.size() && at + i < size; i++) buf[at + i] = static_cast<std::uint8_t>(text[i]);
+        const std::uint8_t* p = buf.data() + at;
+        const std::uint8_t* buf_end = buf.data() + size;
+        std::uint64_t value = 0;
+        unsigned next = 0;
+        const unsigned c = rt::scan::digits_and_blanks(p, buf_end, &value, &next);
+        // The same by bytes, bytes past the buffer counting as neither.
+        const auto byte = [&](std::size_t i) -> int { return p + i < buf_end ? p[i] : 0xFF; };
+        unsigned want_c = 0;
+        std::uint64_t want_value = 0;
+        while (want_c < 16 && byte(want_c) >= '0' && byte(want_c) <= '9') want_value = want_value * 10 + (byte(want_c++) - '0');
+        unsigned want_next = want_c;
+        while (want_next < 16 && byte(want_next) <= 32 && byte(want_next) != 26) want_next++;
+        const std::string where = text + " at " + std::to_string(at) + " of " + std::to_string(size);
+        ASSERT_EQ(c, want_c) << where;
+        if (c < 16) {
+          EXPECT_EQ(value, want_value) << where;
+          EXPECT_EQ(next, want_next) << where;
+        }
+      }
+    }
+  }
+}
+
 }  // namespace

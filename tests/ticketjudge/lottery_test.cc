@@ -85,7 +85,8 @@ TEST(Solve, ReferenceAnswer) {
 // answer of the sorting path. The shapes put the lowest 16-bit range of
 // tickets in each state: a ticket held once there (at its start, its end, or
 // beside a smaller ticket held twice), none held once there while one is
-// held once above it, negative tickets, and the extremes.
+// held once above it, negative tickets, the extremes, and the groups of
+// the general case from the smallest ticket's to the largest's.
 TEST(Solve, SameAnswerAsSorting) {
   std::vector<std::vector<std::int32_t>> shapes = {
       {1, 1, 2},
@@ -99,6 +100,11 @@ TEST(Solve, SameAnswerAsSorting) {
       {INT32_MAX, INT32_MAX, INT32_MAX - 1},
       {7, 7, 7, 8, 8, 8, 9, 9},
       {3, 3, 3, 3, 1000000000, 1000000000, 1000000001},
+      // Groups counted from the smallest ticket's to the largest's: a tie
+      // that starts above group 0, the answer in the last group.
+      {999999999, 999999999, 1000200000, 1000200000, 1000200001, 1000200001},
+      {5, 5, 5, 1000200000, 1000200000},
+      {-1000200000, -1000200000, -5, -5, -5},
   };
   // A ticket held by more clients than a 16-bit count holds, beside a tie.
   std::vector<std::int32_t> crowded(65537, 5);
