@@ -64,7 +64,10 @@ void list_images() {
   dl_iterate_phdr(add_image, nullptr);
 }
 
-// The probe pipe of read_frame: non-blocking, closed on exec, created once.
+// The probe pipe of read_frame: non-blocking, closed on exec, created at the
+// first frame read (pipe2 may be called in a signal handler), so that a
+// program that stops without a report never makes it and its files keep the
+// descriptors they would have without it.
 int g_probe[2] = {-1, -1};
 
 bool open_probe() {
@@ -188,7 +191,6 @@ bool read_frame(std::uintptr_t frame, std::uintptr_t* caller_frame, std::uintptr
 
 void install_fault_handlers(FaultHandler handler) {
   list_images();
-  open_probe();
 #if defined(KIT_SANITIZE)
   (void)handler;
 #else

@@ -111,12 +111,19 @@ enum class Reach { ANY, OWN };
 
 // Opens without blocking and without taking a controlling terminal, checks
 // what was opened, takes the lock (`lock`: LOCK_SH to read, LOCK_EX to
-// write), and puts the descriptor back into blocking mode. A file system
+// write), and puts a device or FIFO back into blocking mode. A file system
 // without advisory locks (ENOLCK, EINVAL, EOPNOTSUPP) opens unlocked. Only a
 // regular file is locked: the lock guards its contents, and one on a device
 // or FIFO would be held against every process of the machine (two jobs
-// writing to /dev/null would refuse each other).
-std::uint16_t open_locked(At at, int flags, int lock, int* out, Reach reach = Reach::ANY) {
+// writing to /dev/null would refuse each other). *regular tells which it is.
+//
+// O_NONBLOCK only keeps the open itself from waiting (for a FIFO's other end,
+// a device's carrier); reads and writes of a regular file ignore it, and
+// read() and write() below wait on EAGAIN in any case, so a regular file
+// keeps it, as the files written whole do. A fresh open file description has
+// exactly the status flags it was opened with, so the one F_SETFL that clears
+// the flag needs no F_GETFL before it.
+std::uint16_t open_locked(At at, int flags, int lock, int* out, bool* regular, Reach reach = Reach::ANY) {
   const bool reading = (flags & O_ACCMODE) == O_RDONLY;
   if (reach == Reach::OWN) flags |= O_NOFOLLOW;
   int fd = open_retrying(at.dir, at.name, flags);
@@ -142,10 +149,10 @@ std::uint16_t open_locked(At at, int flags, int lock, int* out, Reach reach = Re
     SYS(close)(fd);
     return refused(reason);
   }
-  if (S_ISREG(st.st_mode))
+  *regular = S_ISREG(st.st_mode);
+  if (*regular) {
     if (std::uint16_t code = lock_or_close(fd, lock)) return code;
-  int fl = SYS(fcntl)(fd, F_GETFL, 0);
-  if (fl == -1 || SYS(fcntl)(fd, F_SETFL, fl & ~O_NONBLOCK) == -1) {
+  } else if (SYS(fcntl)(fd, F_SETFL, flags & ~O_NONBLOCK) == -1) {
     int e = errno;
     SYS(close)(fd);
     return failed(e, OP_OPEN);
@@ -154,11 +161,11 @@ std::uint16_t open_locked(At at, int flags, int lock, int* out, Reach reach = Re
   return 0;
 }
 
-// Truncates a file just opened for writing (after its lock is taken, so
-// that a refused open leaves it untouched); devices and FIFOs as they are.
-std::uint16_t truncate_opened(int fd) {
-  struct stat st;
-  if (SYS(fstat)(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+// Truncates a regular file just opened for writing (after its lock is taken,
+// so that a refused open leaves it untouched); devices and FIFOs as they are.
+// A descriptor's file type never changes, so open_locked's fstat tells which.
+std::uint16_t truncate_opened(int fd, bool regular) {
+  if (regular) {
     int r;
     do {
       r = SYS(ftruncate)(fd, 0);
@@ -204,8 +211,16 @@ void init() {
   // sandbox may set, fails (101) instead of killing the process.
   SYS(signal)(SIGPIPE, SIG_IGN);
   SYS(signal)(SIGXFSZ, SIG_IGN);
+  // One poll asks after all three: a closed descriptor answers POLLNVAL,
+  // and with no events asked and no wait an open one costs nothing. Should
+  // poll itself fail, each is asked alone.
+  struct pollfd std_fds[3];
+  for (int fd = 0; fd <= 2; fd++) std_fds[fd] = pollfd{fd, 0, 0};
+  const bool polled = SYS(poll)(std_fds, 3, 0) >= 0;
   for (int fd = 0; fd <= 2; fd++) {
-    if (SYS(fcntl)(fd, F_GETFD, 0) != -1 || errno != EBADF) continue;
+    const bool closed =
+        polled ? (std_fds[fd].revents & POLLNVAL) != 0 : SYS(fcntl)(fd, F_GETFD, 0) == -1 && errno == EBADF;
+    if (!closed) continue;
 #ifdef O_PATH
     int p = SYS(open)("/dev/null", O_PATH, 0);
 #else
@@ -288,8 +303,9 @@ std::uint16_t open(const std::u16string& path, Mode mode, Handle* out, bool* who
   const ModeRow& row = MODES[static_cast<int>(mode)];
   return open_by_path(path, [out, &row](At at) {
     int fd = -1;
-    std::uint16_t code = open_locked(at, row.flags, row.lock, &fd, row.reach);
-    if (code == 0 && row.truncate) code = truncate_opened(fd);
+    bool regular = false;
+    std::uint16_t code = open_locked(at, row.flags, row.lock, &fd, &regular, row.reach);
+    if (code == 0 && row.truncate) code = truncate_opened(fd, regular);
     if (code == 0) *out = fd;
     return code;
   });
