@@ -263,29 +263,42 @@ TEST(StandardHandles, AStopLosesOnlyTheNamedFilesBuffer) {
   EXPECT_EQ(dir.read("e.txt"), text.substr(0, kittest::BUFSIZE));
 }
 
+int poll_fails(struct pollfd*, nfds_t, int) {
+  errno = ENOMEM;
+  return -1;
+}
+
+// Start-up finds the closed handles with one poll, or, should poll fail,
+// asks after each descriptor alone.
 TEST(StandardHandles, ClosedAtStartTheyFailAndNoFileTakesThem) {
-  kittest::TempDir dir;
-  kittest::RunOptions opts;
-  opts.close_stdin = true;
-  opts.close_stdout = true;
-  kittest::RunResult r = kittest::run_child(opts, [&] {
-    int fails = 0;
-    READINT(INPUT);
-    if (IORESULT() != 6) fails |= 1;
-    WRITESTR(OUTPUT, "lost");
-    WRITEEND(OUTPUT);
-    if (IORESULT() != 101) fails |= 2;
-    TextFile f;
-    ASSIGN(f, dir.sub("f.txt"));
-    REWRITE(f);
-    if (IORESULT() != 0 || plat::is_std_handle(f.handle)) fails |= 4;
-    WRITESTR(f, "kept");
-    CLOSE(f);
-    if (IORESULT() != 0) fails |= 8;
-    return fails;
-  });
-  EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(dir.read("f.txt"), "kept");
+  for (bool poll_works : {true, false}) {
+    SCOPED_TRACE(poll_works ? "found by poll" : "poll failing");
+    kittest::TempDir dir;
+    kittest::RunOptions opts;
+    opts.close_stdin = true;
+    opts.close_stdout = true;
+    if (!poll_works)
+      opts.in_child = [] { plat::set_syscall("poll", reinterpret_cast<plat::SyscallPtr>(&poll_fails)); };
+    kittest::RunResult r = kittest::run_child(opts, [&] {
+      plat::set_syscall("poll", nullptr);
+      int fails = 0;
+      READINT(INPUT);
+      if (IORESULT() != 6) fails |= 1;
+      WRITESTR(OUTPUT, "lost");
+      WRITEEND(OUTPUT);
+      if (IORESULT() != 101) fails |= 2;
+      TextFile f;
+      ASSIGN(f, dir.sub("f.txt"));
+      REWRITE(f);
+      if (IORESULT() != 0 || plat::is_std_handle(f.handle)) fails |= 4;
+      WRITESTR(f, "kept");
+      CLOSE(f);
+      if (IORESULT() != 0) fails |= 8;
+      return fails;
+    });
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(dir.read("f.txt"), "kept");
+  }
 }
 
 TEST(StandardHandles, AWriteToAClosedPipeIs101NotASignal) {
