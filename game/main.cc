@@ -40,18 +40,21 @@ const cli::Option ROWS[ROW_COUNT] = {
     cli::action("--version", "  --version      the version\n"),
 };
 
-const std::string HELP_TEXT = "game: the reference solver of the task GAME.\n"
-                         "Reads game.inp in the working folder and writes game.out there, one line per game:\n"
-                         "A when the player to move in the starting position wins, B otherwise.\n" +
-                         cli::help_lines(ROWS, HELP) + validate_help_lines() + cli::help_lines(ROWS + HELP, 2) +
-                         "Any other argument is a usage error (exit status 64), and no file is touched.\n";
+// Built only when asked for: not at every start.
+std::string help_text() {
+  return "game: the reference solver of the task GAME.\n"
+         "Reads game.inp in the working folder and writes game.out there, one line per game:\n"
+         "A when the player to move in the starting position wins, B otherwise.\n" +
+         cli::help_lines(ROWS, HELP) + validate_help_lines() + cli::help_lines(ROWS + HELP, 2) +
+         "Any other argument is a usage error (exit status 64), and no file is touched.\n";
+}
 
 // The options, before any file is opened: returns only to run the batch.
 void options(const std::vector<std::u16string>& args) {
   rt::use_platform_line_end(OUTPUT);
   // A failed write of the help or the version changes no status.
   if (args[0] == u"--help") {
-    cli::put_lines(HELP_TEXT.c_str());
+    cli::put_lines(help_text().c_str());
     IORESULT();
     HALT(0);
   }
