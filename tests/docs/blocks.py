@@ -131,7 +131,8 @@ def script_of(body):
     out = ["set -o pipefail"]
     for number, command in enumerate(commands, 1):
         out.append(command.rstrip("\n"))
-        out.append("s=$?; if [ $s -ne 0 ]; then echo \"(command %d of the block ended with status $s)\"; exit $s; fi"
+        out.append("kit_status=$?; if [ $kit_status -ne 0 ]; then\n"
+                   "  echo \"(command %d of the block ended with status $kit_status)\"; exit $kit_status\nfi"
                    % number)
     return "\n".join(out) + "\n"
 
