@@ -106,7 +106,8 @@ def parse(name, text):
     for b in blocks:
         if b.lang not in SHELL | WINDOWS | TEXT:
             faults.append("%s:%d: a block of ```%s, neither commands (%s) nor text (%s)"
-                          % (name, b.line, b.lang, ", ".join(sorted(SHELL | WINDOWS)), ", ".join(sorted(TEXT))))
+                          % (name, b.line, b.lang, ", ".join(sorted(SHELL | WINDOWS)),
+                             ", ".join(sorted(TEXT - {""}) + ["plain"])))
         elif b.lang in TEXT and b.mark is not None:
             faults.append("%s:%d: a not-run mark before a block of text, not of commands" % (name, b.line))
         elif b.lang == "" and any(COMMAND_WORD.match(line) for line in b.body) and b not in \
@@ -138,7 +139,7 @@ def script_of(body):
 
 
 def run_file(path, build):
-    name = os.path.relpath(path, ROOT)
+    name = os.path.relpath(path, ROOT) if path.startswith(ROOT + os.sep) else path
     with open(path, encoding="utf-8") as f:
         blocks, problems = parse(name, f.read())
     counts = {"compared": 0, "run": 0, "marked": 0}
