@@ -164,8 +164,11 @@ std::uint16_t open_locked(At at, int flags, int lock, int* out, bool* regular, R
 // Truncates a regular file just opened for writing (after its lock is taken,
 // so that a refused open leaves it untouched); devices and FIFOs as they are.
 // A descriptor's file type never changes, so open_locked's fstat tells which.
+// A file already empty once the lock is held (a new one, most often) is left
+// as it is: ftruncate costs about nine times the fstat that tells.
 std::uint16_t truncate_opened(int fd, bool regular) {
-  if (regular) {
+  struct stat st;
+  if (regular && (SYS(fstat)(fd, &st) != 0 || st.st_size != 0)) {
     int r;
     do {
       r = SYS(ftruncate)(fd, 0);
