@@ -193,7 +193,7 @@ __attribute__((noinline)) std::int64_t readint64_general(TextFile& f) {
 
 }  // namespace
 
-std::int32_t READINT(TextFile& f) {
+std::int32_t rt::detail::readint_rest(TextFile& f) {
   Scan scan;
   if (read_plain(f, LIMITS_32, &scan)) return static_cast<std::int32_t>(static_cast<std::uint32_t>(token_value(scan)));
   return readint_general(f);

@@ -165,3 +165,67 @@ TEST(NumberScan, DigitsAndBlanksAtEveryPlace) {
 }
 
 }  // namespace
+
+// window_int32, READINT's inline step, against the full scanner on sixteen
+// bytes: random windows of blanks (byte 26 among them), signs, digits and
+// other bytes, and every 32-bit limit and length of plain token at every
+// place, each with every count of bytes held from 0 to 17. Where it takes
+// a token, the full scanner must read the same token to the same value;
+// where the token is plain (1 to 10 digits, no leading zero, within the
+// limit) and lies whole before the end of the window and of what is held,
+// it must take it.
+TEST(NumberScan, WindowReadsAsTheFullScanner) {
+  std::mt19937 gen(20270104);
+  std::vector<std::string> windows;
+  static const char bytes[] = "0123456789012345678901234567890123456789  \r\n\t-+-\x1a\x00x$:\xa1\xff";
+  const std::string alphabet(bytes, sizeof bytes - 1);
+  for (int i = 0; i < 300000; i++) {
+    std::string w(16, ' ');
+    for (char& c : w) c = alphabet[gen() % alphabet.size()];
+    windows.push_back(w);
+  }
+  for (const char* t : {"2147483647", "2147483648", "-2147483648", "-2147483649", "+2147483647", "9999999999",
+                        "1000000000", "123456789", "12345678", "1", "0", "-0", "+0", "00", "-", "+", "01234"}) {
+    for (std::size_t at = 0; at < 16; at++) {
+      std::string w = std::string(at, ' ') + t + " 77777777777777777";
+      windows.push_back(w.substr(0, 16));
+      w = std::string(at, at % 2 ? '\n' : '\t') + t + "\r\n";
+      windows.push_back((w + std::string(16, '5')).substr(0, 16));
+    }
+  }
+  long taken = 0;
+  for (const std::string& w : windows) {
+    const std::uint8_t* p = reinterpret_cast<const std::uint8_t*>(w.data());
+    for (std::uint32_t avail = 0; avail <= 17; avail++) {
+      const std::uint32_t held = avail < 16 ? avail : 16;
+      std::uint32_t b = 0;
+      while (b < held && p[b] <= 32 && p[b] != 26) b++;
+      std::uint32_t e = b;
+      while (e < held && p[e] > 32) e++;
+      const bool whole = b < held && e < held;  // the token and the byte that ends it
+      bool plain = false;
+      Scan full{nullptr, false, 0};
+      if (whole) {
+        full = rt::scan::scan_number(p + b, p + e, rt::scan::LIMITS_32);
+        const std::uint32_t s = b + (p[b] == '-' || p[b] == '+');
+        plain = full.ok && e - s <= 10 && (e - s == 1 || p[s] != '0');
+        for (std::uint32_t i = s; i < e; i++) plain = plain && p[i] >= '0' && p[i] <= '9';
+      }
+      std::int32_t value = 0;
+      std::uint32_t stop = 0;
+      const bool took = rt::scan::window_int32(p, avail, &value, &stop);
+      const std::string where = "window [" + w + "] holding " + std::to_string(avail);
+      if (RT_SCAN_WINDOW) {
+        ASSERT_EQ(took, plain) << where;
+      }
+      if (!took) continue;
+      taken++;
+      ASSERT_TRUE(whole && full.ok) << where;
+      ASSERT_EQ(stop, e) << where;
+      ASSERT_EQ(value, static_cast<std::int32_t>(static_cast<std::uint32_t>(full.value))) << where;
+    }
+  }
+  if (RT_SCAN_WINDOW) {
+    EXPECT_GT(taken, 100000);
+  }
+}
