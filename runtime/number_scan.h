@@ -373,9 +373,10 @@ __attribute__((always_inline)) inline bool window_int32(const std::uint8_t* p, s
   // The digits' values, zeros elsewhere, moved up so that the last digit is
   // the window's byte 15: bytes 8..15 are the last eight, 6 and 7 the two
   // before them (zeros where there are fewer digits).
-  std::uint64_t w[2];
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(w), _mm_and_si128(d, digit));
-  const unsigned __int128 t = ((static_cast<unsigned __int128>(w[1]) << 64) | w[0]) << (8 * (16 - e));
+  const __m128i v = _mm_and_si128(d, digit);
+  const std::uint64_t w0 = static_cast<std::uint64_t>(_mm_cvtsi128_si64(v));
+  const std::uint64_t w1 = static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(v, v)));
+  const unsigned __int128 t = ((static_cast<unsigned __int128>(w1) << 64) | w0) << (8 * (16 - e));
   std::uint64_t h = static_cast<std::uint64_t>(t >> 64);
   const std::uint64_t l = static_cast<std::uint64_t>(t);
   h = h * 10 + (h >> 8);

@@ -193,9 +193,24 @@ __attribute__((noinline)) std::int64_t readint64_general(TextFile& f) {
 
 }  // namespace
 
+// Besides what read_plain reads, the token that the end of a full buffer
+// cuts (once a buffer in a long run of numbers) goes straight to the split
+// scan, as read_number would send it after the same blank skip: the blanks
+// end within the buffer, so that skip makes no platform call.
 std::int32_t rt::detail::readint_rest(TextFile& f) {
   Scan scan;
   if (read_plain(f, LIMITS_32, &scan)) return static_cast<std::int32_t>(static_cast<std::uint32_t>(token_value(scan)));
+  if (rt::pending_io_code == 0 && f.state == FileState::INPUT_OPEN) {
+    std::uint32_t pos = f.pos;
+    while (pos < f.end && f.buf[pos] <= 32 && f.buf[pos] != CTRL_Z) pos++;
+    std::uint32_t stop = pos;
+    while (stop < f.end && f.buf[stop] > 32) stop++;
+    if (pos < stop && stop == f.end && stop - pos < TOKEN_MAX) {
+      f.pos = pos;
+      scan = scan_split_token(f, LIMITS_32);
+      return static_cast<std::int32_t>(static_cast<std::uint32_t>(token_value(scan)));
+    }
+  }
   return readint_general(f);
 }
 
