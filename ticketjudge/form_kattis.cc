@@ -3,6 +3,7 @@
 // the exit status and the feedback files.
 #include <cstdint>
 
+#include "runtime/cli.h"
 #include "runtime/platform.h"
 #include "ticketjudge/forms.h"
 #include "ticketjudge/verdict.h"
@@ -60,9 +61,9 @@ int run_kattis(const Args& args, Starter) {
   // then made new, never through a link.
   for (const std::u16string* file : {&judge_file, &team_file})
     if (std::uint16_t code = plat::remove_path(*file))
-      return fail_line(folder_text + "cannot remove " + text_of(*file) + ": " + io_text(code));
+      return fail_line(folder_text + "cannot remove " + text_of(*file) + ": " + cli::file_reason(*file, code));
   if (std::uint16_t code = open_result(FEEDBACK, judge_file, true))
-    return fail_line(folder_text + "cannot create " + text_of(judge_file) + ": " + io_text(code));
+    return fail_line(folder_text + "cannot create " + text_of(judge_file) + ": " + cli::file_reason(judge_file, code));
 
   const Verdict v = check({&args[0], &args[1], nullptr, feedback_line, true});
   // On acceptance the commentary already ends in "Correct". A checker

@@ -452,6 +452,21 @@ TEST(KattisForm, FeedbackFilesAreMadeNew) {
   }
 }
 
+// A feedback file that cannot be made is named with the reason that a
+// file that does not open gets elsewhere: a folder in its place is a folder.
+TEST(KattisForm, AFolderInAFeedbackFilesPlaceIsNamed) {
+  kittest::TempDir dir;
+  dir.write("in", kCase);
+  dir.write("ans", kJury);
+  dir.mkdir("feedback");
+  dir.mkdir("feedback/judgemessage.txt");
+  kittest::RunResult r = run_to_end("ticketjudge", {dir.sub("in"), dir.sub("ans"), dir.sub("feedback")}, kAnswer);
+  EXPECT_EQ(r.status, 3);
+  EXPECT_NE((r.out + r.err).find("judgemessage.txt: Is a folder"),
+            std::string::npos)
+      << r.out << r.err;
+}
+
 // Windows: a feedback folder in the \\?\ form is joined with its own
 // separator, which the system takes as it is.
 TEST(KattisForm, FolderInTheLongWindowsForm) {
