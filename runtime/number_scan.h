@@ -332,22 +332,23 @@ __attribute__((always_inline)) inline Scan scan_plain(const std::uint8_t* p, con
 
 // ---- READINT's own path: one sixteen-byte window --------------------------
 //
-// The commonest READINT, decided from the sixteen bytes at p in one go:
-// blanks (bytes 0..32 but 26), an optional sign, 1 to 10 digits (a first
-// digit 1..9 or a lone 0), a byte 0..32 after them, all within the sixteen
-// bytes and before p + avail (what the buffer holds), the value within the
-// 32-bit range. True with the value and, in *stop, the place of the byte
-// after the digits (1..15 bytes from p); false for anything else (the
-// caller then reads it as the exact scanner does). Sixteen bytes at p must
-// be readable; those at and past p + avail decide nothing.
+// The commonest READINT and READINT64, decided from the sixteen bytes at p
+// in one go: blanks (bytes 0..32 but 26), an optional sign, 1 to 10 digits
+// (a first digit 1..9 or a lone 0), a byte 0..32 after them, all within
+// the sixteen bytes and before p + avail (what the buffer holds), the
+// magnitude within the decimal limit of the width. True with the value
+// (modulo 2^64, as Scan::value) and, in *stop, the place of the byte after
+// the digits (1..15 bytes from p); false for anything else (the caller then
+// reads it as the exact scanner does). Sixteen bytes at p must be readable;
+// those at and past p + avail decide nothing.
 //
 // Every place is found from byte masks of the whole window at once, so that
 // where the token ends, which the next read waits on, takes a few steps
 // after the load; the value is worked out beside it. Where the window masks
 // are not available (no SSE2, or no 128-bit integer), it declines every
 // token, and the caller's general path reads as before.
-__attribute__((always_inline)) inline bool window_int32(const std::uint8_t* p, std::uint32_t avail,
-                                                        std::int32_t* value, std::uint32_t* stop) {
+__attribute__((always_inline)) inline bool window_decimal(const std::uint8_t* p, std::uint32_t avail, const Limits& lim,
+                                                          std::uint64_t* value, std::uint32_t* stop) {
 #if RT_SCAN_WINDOW
   const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
   const __m128i below_33 = _mm_cmpeq_epi8(_mm_min_epu8(x, _mm_set1_epi8(32)), x);
@@ -384,13 +385,17 @@ __attribute__((always_inline)) inline bool window_int32(const std::uint8_t* p, s
        (((h >> 16) & 0x000000FF000000FFull) * (1 + (10000ull << 32)))) >>
       32;
   const std::uint64_t m = h + (((l >> 48) & 0xFF) * 10 + (l >> 56)) * 100000000ull;
-  if (m > 2147483647u + static_cast<std::uint64_t>(negative)) return false;
-  *value = static_cast<std::int32_t>(static_cast<std::uint32_t>(negative ? 0 - m : m));
+  // The sign added as a number, so that the test does not branch on it
+  // (half the numbers of a file may be negative, in no order): each width's
+  // negative limit is its positive one plus one.
+  if (m > lim.decimal_positive + static_cast<std::uint64_t>(negative)) return false;
+  *value = negative ? 0 - m : m;
   *stop = e;
   return true;
 #else
   (void)p;
   (void)avail;
+  (void)lim;
   (void)value;
   (void)stop;
   return false;

@@ -214,7 +214,7 @@ std::int32_t rt::detail::readint_rest(TextFile& f) {
   return readint_general(f);
 }
 
-std::int64_t READINT64(TextFile& f) {
+std::int64_t rt::detail::readint64_rest(TextFile& f) {
   Scan scan;
   if (read_plain(f, LIMITS_64, &scan)) return static_cast<std::int64_t>(token_value(scan));
   return readint64_general(f);

@@ -166,7 +166,7 @@ TEST(NumberScan, DigitsAndBlanksAtEveryPlace) {
 
 }  // namespace
 
-// window_int32, READINT's inline step, against the full scanner on sixteen
+// window_decimal, the inline step of READINT and READINT64, against the full scanner on sixteen
 // bytes: random windows of blanks (byte 26 among them), signs, digits and
 // other bytes, and every 32-bit limit and length of plain token at every
 // place, each with every count of bytes held from 0 to 17. Where it takes
@@ -203,26 +203,40 @@ TEST(NumberScan, WindowReadsAsTheFullScanner) {
       std::uint32_t e = b;
       while (e < held && p[e] > 32) e++;
       const bool whole = b < held && e < held;  // the token and the byte that ends it
-      bool plain = false;
+      bool plain = false, plain64 = false;
       Scan full{nullptr, false, 0};
       if (whole) {
         full = rt::scan::scan_number(p + b, p + e, rt::scan::LIMITS_32);
         const std::uint32_t s = b + (p[b] == '-' || p[b] == '+');
-        plain = full.ok && e - s <= 10 && (e - s == 1 || p[s] != '0');
-        for (std::uint32_t i = s; i < e; i++) plain = plain && p[i] >= '0' && p[i] <= '9';
+        plain64 = s < e && e - s <= 10 && (e - s == 1 || p[s] != '0');
+        for (std::uint32_t i = s; i < e; i++) plain64 = plain64 && p[i] >= '0' && p[i] <= '9';
+        plain = plain64 && full.ok;
       }
-      std::int32_t value = 0;
+      std::uint64_t value = 0;
       std::uint32_t stop = 0;
-      const bool took = rt::scan::window_int32(p, avail, &value, &stop);
+      const bool took = rt::scan::window_decimal(p, avail, rt::scan::LIMITS_32, &value, &stop);
       const std::string where = "window [" + w + "] holding " + std::to_string(avail);
       if (RT_SCAN_WINDOW) {
         ASSERT_EQ(took, plain) << where;
+      }
+      // The 64-bit limits take every plain token of ten digits.
+      std::uint64_t value64 = 0;
+      std::uint32_t stop64 = 0;
+      const bool took64 = rt::scan::window_decimal(p, avail, rt::scan::LIMITS_64, &value64, &stop64);
+      if (RT_SCAN_WINDOW) {
+        ASSERT_EQ(took64, plain64) << where;
+      }
+      if (took64) {
+        const Scan full64 = rt::scan::scan_number(p + b, p + e, rt::scan::LIMITS_64);
+        ASSERT_TRUE(full64.ok) << where;
+        ASSERT_EQ(stop64, e) << where;
+        ASSERT_EQ(value64, full64.value) << where;
       }
       if (!took) continue;
       taken++;
       ASSERT_TRUE(whole && full.ok) << where;
       ASSERT_EQ(stop, e) << where;
-      ASSERT_EQ(value, static_cast<std::int32_t>(static_cast<std::uint32_t>(full.value))) << where;
+      ASSERT_EQ(value, full.value) << where;
     }
   }
   if (RT_SCAN_WINDOW) {

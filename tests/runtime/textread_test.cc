@@ -283,13 +283,14 @@ TEST_F(Reading, ByteTwentySixIsABlankWhenTheRuleIsOff) {
   EXPECT_EQ(t2, "[a\x1a" "b]");
 }
 
-// READINT's inline path against its general path (rt::detail::readint_rest,
-// which reads every token as READINT did before it had one), call by call
+// The inline path of READINT and READINT64 against their general paths
+// (rt::detail::readint_rest and readint64_rest, which read every token as
+// they did before there was one), call by call
 // on two handles of the same file: the same values, codes, positions and
 // buffer contents after each call, so the same platform reads at the same
 // points. The inputs are random runs of plain numbers of every length near
 // the limits, other tokens and blanks, byte 26 among them, over many
-// buffers, with byte 26 as end of file and as a blank.
+// buffers, with byte 26 as end of file and as a blank, for both widths.
 TEST_F(Reading, InlinePathReadsAsTheGeneralPath) {
   std::mt19937 gen(20270104);
   static const char* const others[] = {"2147483647", "2147483648", "-2147483648", "-2147483649", "+12", "-0",
@@ -316,9 +317,10 @@ TEST_F(Reading, InlinePathReadsAsTheGeneralPath) {
     open_input(fast, input);
     open_input(general, input);
     for (int i = 0; i <= count + 1; i++) {
-      const std::int32_t want = rt::detail::readint_rest(general);
+      const bool wide = file / 2 % 2 == 1;
+      const std::int64_t want = wide ? rt::detail::readint64_rest(general) : rt::detail::readint_rest(general);
       const std::uint16_t want_code = IORESULT();
-      const std::int32_t got = READINT(fast);
+      const std::int64_t got = wide ? READINT64(fast) : READINT(fast);
       const std::uint16_t got_code = IORESULT();
       const std::string where = "file " + std::to_string(file) + ", number " + std::to_string(i);
       ASSERT_EQ(got, want) << where;
