@@ -333,12 +333,13 @@ __attribute__((always_inline)) inline Scan scan_plain(const std::uint8_t* p, con
 // ---- READINT's own path: one sixteen-byte window --------------------------
 //
 // The commonest READINT and READINT64, decided from the sixteen bytes at p
-// in one go: blanks (bytes 0..32 but 26), an optional sign, 1 to 10 digits
+// in one go, the read starting `from` (0..16) bytes into them (bytes before
+// it decide nothing): blanks (bytes 0..32 but 26), an optional sign, 1 to 10 digits
 // (a first digit 1..9 or a lone 0), a byte 0..32 after them, all within
 // the sixteen bytes and before p + avail (what the buffer holds), the
 // magnitude within the decimal limit of the width. True with the value
 // (modulo 2^64, as Scan::value) and, in *stop, the place of the byte after
-// the digits (1..15 bytes from p); false for anything else (the caller then
+// the digits (1..15 bytes from p, past `from`); false for anything else (the caller then
 // reads it as the exact scanner does). Sixteen bytes at p must be readable;
 // those at and past p + avail decide nothing.
 //
@@ -347,8 +348,9 @@ __attribute__((always_inline)) inline Scan scan_plain(const std::uint8_t* p, con
 // after the load; the value is worked out beside it. Where the window masks
 // are not available (no SSE2, or no 128-bit integer), it declines every
 // token, and the caller's general path reads as before.
-__attribute__((always_inline)) inline bool window_decimal(const std::uint8_t* p, std::uint32_t avail, const Limits& lim,
-                                                          std::uint64_t* value, std::uint32_t* stop) {
+__attribute__((always_inline)) inline bool window_decimal(const std::uint8_t* p, unsigned from, std::uint32_t avail,
+                                                          const Limits& lim, std::uint64_t* value,
+                                                          std::uint32_t* stop) {
 #if RT_SCAN_WINDOW
   const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
   const __m128i below_33 = _mm_cmpeq_epi8(_mm_min_epu8(x, _mm_set1_epi8(32)), x);
@@ -363,7 +365,7 @@ __attribute__((always_inline)) inline bool window_decimal(const std::uint8_t* p,
   // The token's first byte (16: only blanks), and the byte below 33 that
   // ends it (16: none in the window). Bits 16 and up stand for the bytes
   // past the window.
-  const unsigned b = static_cast<unsigned>(__builtin_ctz(~(low & ~ctrl_z)));
+  const unsigned b = static_cast<unsigned>(__builtin_ctz(~(low & ~ctrl_z) & (~0u << from)));
   const unsigned e = static_cast<unsigned>(__builtin_ctz((low & (~0u << b)) | 0x10000u));
   const bool negative = (minus >> b) & 1;
   const unsigned s = b + (((minus | plus) >> b) & 1);  // the first digit
@@ -377,7 +379,9 @@ __attribute__((always_inline)) inline bool window_decimal(const std::uint8_t* p,
   const __m128i v = _mm_and_si128(d, digit);
   const std::uint64_t w0 = static_cast<std::uint64_t>(_mm_cvtsi128_si64(v));
   const std::uint64_t w1 = static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(v, v)));
-  const unsigned __int128 t = ((static_cast<unsigned __int128>(w1) << 64) | w0) << (8 * (16 - e));
+  unsigned __int128 t = ((static_cast<unsigned __int128>(w1) << 64) | w0) << (8 * (16 - e));
+  // Bytes before `from` may hold digits of an earlier token.
+  if (from != 0) t &= ~static_cast<unsigned __int128>(0) << (8 * (16 - c));
   std::uint64_t h = static_cast<std::uint64_t>(t >> 64);
   const std::uint64_t l = static_cast<std::uint64_t>(t);
   h = h * 10 + (h >> 8);
@@ -394,6 +398,7 @@ __attribute__((always_inline)) inline bool window_decimal(const std::uint8_t* p,
   return true;
 #else
   (void)p;
+  (void)from;
   (void)avail;
   (void)lim;
   (void)value;

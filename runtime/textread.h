@@ -27,7 +27,7 @@ inline bool read_window(TextFile& f, const rt::scan::Limits& lim, std::uint64_t*
   const std::uint32_t pos = f.pos;
   std::uint32_t stop;
   if (__builtin_expect(rt::pending_code() != 0 || f.state != FileState::INPUT_OPEN || pos > TEXTFILE_BUFSIZE - 16 ||
-                           !rt::scan::window_decimal(f.buf + pos, f.end - pos, lim, value, &stop),
+                           !rt::scan::window_decimal(f.buf + pos, 0, f.end - pos, lim, value, &stop),
                        0))
     return false;
   f.pos = pos + stop;

@@ -164,12 +164,11 @@ TEST(NumberScan, DigitsAndBlanksAtEveryPlace) {
   }
 }
 
-}  // namespace
-
 // window_decimal, the inline step of READINT and READINT64, against the full scanner on sixteen
 // bytes: random windows of blanks (byte 26 among them), signs, digits and
 // other bytes, and every 32-bit limit and length of plain token at every
-// place, each with every count of bytes held from 0 to 17. Where it takes
+// place, each with every count of bytes held from 0 to 17, read from the
+// window's start and from a later byte (with digits before it). Where it takes
 // a token, the full scanner must read the same token to the same value;
 // where the token is plain (1 to 10 digits, no leading zero, within the
 // limit) and lies whole before the end of the window and of what is held,
@@ -194,11 +193,13 @@ TEST(NumberScan, WindowReadsAsTheFullScanner) {
     }
   }
   long taken = 0;
-  for (const std::string& w : windows) {
+  for (std::size_t k = 0; k < windows.size(); k++) {
+    const std::string& w = windows[k];
     const std::uint8_t* p = reinterpret_cast<const std::uint8_t*>(w.data());
     for (std::uint32_t avail = 0; avail <= 17; avail++) {
+      for (const unsigned from : {0u, static_cast<unsigned>(k % 17)}) {
       const std::uint32_t held = avail < 16 ? avail : 16;
-      std::uint32_t b = 0;
+      std::uint32_t b = from;
       while (b < held && p[b] <= 32 && p[b] != 26) b++;
       std::uint32_t e = b;
       while (e < held && p[e] > 32) e++;
@@ -214,15 +215,15 @@ TEST(NumberScan, WindowReadsAsTheFullScanner) {
       }
       std::uint64_t value = 0;
       std::uint32_t stop = 0;
-      const bool took = rt::scan::window_decimal(p, avail, rt::scan::LIMITS_32, &value, &stop);
-      const std::string where = "window [" + w + "] holding " + std::to_string(avail);
+      const bool took = rt::scan::window_decimal(p, from, avail, rt::scan::LIMITS_32, &value, &stop);
+      const std::string where = "window [" + w + "] from " + std::to_string(from) + " holding " + std::to_string(avail);
       if (RT_SCAN_WINDOW) {
         ASSERT_EQ(took, plain) << where;
       }
       // The 64-bit limits take every plain token of ten digits.
       std::uint64_t value64 = 0;
       std::uint32_t stop64 = 0;
-      const bool took64 = rt::scan::window_decimal(p, avail, rt::scan::LIMITS_64, &value64, &stop64);
+      const bool took64 = rt::scan::window_decimal(p, from, avail, rt::scan::LIMITS_64, &value64, &stop64);
       if (RT_SCAN_WINDOW) {
         ASSERT_EQ(took64, plain64) << where;
       }
@@ -237,9 +238,12 @@ TEST(NumberScan, WindowReadsAsTheFullScanner) {
       ASSERT_TRUE(whole && full.ok) << where;
       ASSERT_EQ(stop, e) << where;
       ASSERT_EQ(value, full.value) << where;
+      }
     }
   }
   if (RT_SCAN_WINDOW) {
     EXPECT_GT(taken, 100000);
   }
 }
+
+}  // namespace
