@@ -7,6 +7,13 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__) && defined(__SIZEOF_INT128__)
+#include <emmintrin.h>
+#define RT_SCAN_WINDOW 1
+#else
+#define RT_SCAN_WINDOW 0
+#endif
+
 namespace rt {
 namespace scan {
 
@@ -321,6 +328,83 @@ __attribute__((always_inline)) inline Scan scan_plain(const std::uint8_t* p, con
   s.ok = m <= (negative ? lim.decimal_negative : lim.decimal_positive);
   s.value = negative ? 0 - m : m;
   return s;
+}
+
+// ---- READINT's own path: one sixteen-byte window --------------------------
+//
+// The commonest READINT and READINT64, decided from the sixteen bytes at p
+// in one go, the read starting `from` (0..16) bytes into them (bytes before
+// it decide nothing): blanks (bytes 0..32 but 26), an optional sign, 1 to 10 digits
+// (a first digit 1..9 or a lone 0), a byte 0..32 after them, all within
+// the sixteen bytes and before p + avail (what the buffer holds), the
+// magnitude within the decimal limit of the width. True with the value
+// (modulo 2^64, as Scan::value) and, in *stop, the place of the byte after
+// the digits (1..15 bytes from p, past `from`); false for anything else (the caller then
+// reads it as the exact scanner does). Sixteen bytes at p must be readable;
+// those at and past p + avail decide nothing.
+//
+// Every place is found from byte masks of the whole window at once, so that
+// where the token ends, which the next read waits on, takes a few steps
+// after the load; the value is worked out beside it. Where the window masks
+// are not available (no SSE2, or no 128-bit integer), it declines every
+// token, and the caller's general path reads as before.
+__attribute__((always_inline)) inline bool window_decimal(const std::uint8_t* p, unsigned from, std::uint32_t avail,
+                                                          const Limits& lim, std::uint64_t* value,
+                                                          std::uint32_t* stop) {
+#if RT_SCAN_WINDOW
+  const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  const __m128i below_33 = _mm_cmpeq_epi8(_mm_min_epu8(x, _mm_set1_epi8(32)), x);
+  const __m128i d = _mm_sub_epi8(x, _mm_set1_epi8('0'));
+  const __m128i digit = _mm_cmpeq_epi8(_mm_min_epu8(d, _mm_set1_epi8(9)), d);
+  const unsigned low = static_cast<unsigned>(_mm_movemask_epi8(below_33));
+  const unsigned ctrl_z = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, _mm_set1_epi8(26))));
+  const unsigned digits = static_cast<unsigned>(_mm_movemask_epi8(digit));
+  const unsigned zeros = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, _mm_set1_epi8('0'))));
+  const unsigned minus = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, _mm_set1_epi8('-'))));
+  const unsigned plus = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, _mm_set1_epi8('+'))));
+  // The token's first byte (16: only blanks), and the byte below 33 that
+  // ends it (16: none in the window). Bits 16 and up stand for the bytes
+  // past the window.
+  const unsigned b = static_cast<unsigned>(__builtin_ctz(~(low & ~ctrl_z) & (~0u << from)));
+  const unsigned e = static_cast<unsigned>(__builtin_ctz((low & (~0u << b)) | 0x10000u));
+  const bool negative = (minus >> b) & 1;
+  const unsigned s = b + (((minus | plus) >> b) & 1);  // the first digit
+  const unsigned c = e - s;                            // the number of digits
+  const unsigned range = (~0u << s) & ~(~0u << e);
+  if (e >= 16 || e >= avail || c - 1 >= 10 || (digits & range) != range || (c > 1 && ((zeros >> s) & 1)))
+    return false;
+  // The digits' values, zeros elsewhere, moved up so that the last digit is
+  // the window's byte 15: bytes 8..15 are the last eight, 6 and 7 the two
+  // before them (zeros where there are fewer digits).
+  const __m128i v = _mm_and_si128(d, digit);
+  const std::uint64_t w0 = static_cast<std::uint64_t>(_mm_cvtsi128_si64(v));
+  const std::uint64_t w1 = static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(v, v)));
+  unsigned __int128 t = ((static_cast<unsigned __int128>(w1) << 64) | w0) << (8 * (16 - e));
+  // Bytes before `from` may hold digits of an earlier token.
+  if (from != 0) t &= ~static_cast<unsigned __int128>(0) << (8 * (16 - c));
+  std::uint64_t h = static_cast<std::uint64_t>(t >> 64);
+  const std::uint64_t l = static_cast<std::uint64_t>(t);
+  h = h * 10 + (h >> 8);
+  h = (((h & 0x000000FF000000FFull) * (100 + (1000000ull << 32))) +
+       (((h >> 16) & 0x000000FF000000FFull) * (1 + (10000ull << 32)))) >>
+      32;
+  const std::uint64_t m = h + (((l >> 48) & 0xFF) * 10 + (l >> 56)) * 100000000ull;
+  // The sign added as a number, so that the test does not branch on it
+  // (half the numbers of a file may be negative, in no order): each width's
+  // negative limit is its positive one plus one.
+  if (m > lim.decimal_positive + static_cast<std::uint64_t>(negative)) return false;
+  *value = negative ? 0 - m : m;
+  *stop = e;
+  return true;
+#else
+  (void)p;
+  (void)from;
+  (void)avail;
+  (void)lim;
+  (void)value;
+  (void)stop;
+  return false;
+#endif
 }
 
 }  // namespace scan

@@ -193,13 +193,47 @@ __attribute__((noinline)) std::int64_t readint64_general(TextFile& f) {
 
 }  // namespace
 
-std::int32_t READINT(TextFile& f) {
+namespace {
+
+// Two reads before read_plain's, in a long run of numbers: a token that
+// lies whole in the buffer's last 16 bytes (about one a buffer) is read
+// from the window of those bytes; the token that the end of a full buffer
+// cuts (once a buffer) goes straight to the split scan, as read_number
+// would send it after the same blank skip (the blanks end within the
+// buffer, so that skip makes no platform call; read_plain never takes a
+// token that reaches the end). False, with nothing taken, for any other
+// read.
+__attribute__((always_inline)) inline bool read_tail_or_split(TextFile& f, const Limits& lim, std::uint64_t* value) {
+  if (rt::pending_io_code != 0 || f.state != FileState::INPUT_OPEN) return false;
+  const std::uint32_t tail = TEXTFILE_BUFSIZE - 16;
+  std::uint32_t stop;
+  if (f.pos > tail && window_decimal(f.buf + tail, f.pos - tail, f.end - tail, lim, value, &stop)) {
+    f.pos = tail + stop;
+    return true;
+  }
+  std::uint32_t pos = f.pos;
+  while (pos < f.end && f.buf[pos] <= 32 && f.buf[pos] != CTRL_Z) pos++;
+  stop = pos;
+  while (stop < f.end && f.buf[stop] > 32) stop++;
+  if (pos == stop || stop != f.end || stop - pos >= TOKEN_MAX) return false;
+  f.pos = pos;
+  *value = token_value(scan_split_token(f, lim));
+  return true;
+}
+
+}  // namespace
+
+std::int32_t rt::detail::readint_rest(TextFile& f) {
+  std::uint64_t value;
+  if (read_tail_or_split(f, LIMITS_32, &value)) return static_cast<std::int32_t>(static_cast<std::uint32_t>(value));
   Scan scan;
   if (read_plain(f, LIMITS_32, &scan)) return static_cast<std::int32_t>(static_cast<std::uint32_t>(token_value(scan)));
   return readint_general(f);
 }
 
-std::int64_t READINT64(TextFile& f) {
+std::int64_t rt::detail::readint64_rest(TextFile& f) {
+  std::uint64_t value;
+  if (read_tail_or_split(f, LIMITS_64, &value)) return static_cast<std::int64_t>(value);
   Scan scan;
   if (read_plain(f, LIMITS_64, &scan)) return static_cast<std::int64_t>(token_value(scan));
   return readint64_general(f);

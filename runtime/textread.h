@@ -5,10 +5,51 @@
 #include <cstring>
 #include <string>
 
+#include "runtime/number_scan.h"
 #include "runtime/textfile.h"
 
-std::int32_t READINT(TextFile& f);
-std::int64_t READINT64(TextFile& f);
+namespace rt {
+namespace detail {
+// READINT and READINT64 past their inline path: every read that path
+// declines (a code pending, f not open for input, a token that is not of
+// the commonest shape or that the window does not hold whole), read with
+// nothing taken yet, as the exact scanner says. Out of line, so that the
+// inline path stays short.
+std::int32_t readint_rest(TextFile& f);
+std::int64_t readint64_rest(TextFile& f);
+
+// The inline path: f open for input, no code pending, and blanks and then a
+// plain decimal token of up to ten digits with a blank after it, all within
+// the sixteen bytes at the position and what the buffer holds
+// (rt::scan::window_decimal). True with the value (modulo 2^64) and f past
+// the token; false with nothing taken.
+inline bool read_window(TextFile& f, const rt::scan::Limits& lim, std::uint64_t* value) {
+  const std::uint32_t pos = f.pos;
+  std::uint32_t stop;
+  if (__builtin_expect(rt::pending_code() != 0 || f.state != FileState::INPUT_OPEN || pos > TEXTFILE_BUFSIZE - 16 ||
+                           !rt::scan::window_decimal(f.buf + pos, 0, f.end - pos, lim, value, &stop),
+                       0))
+    return false;
+  f.pos = pos + stop;
+  return true;
+}
+}  // namespace detail
+}  // namespace rt
+
+// The commonest read of a number is made in the caller, without a call; the
+// rest goes out of line. Either way the results, codes, positions and
+// platform calls are the same.
+inline std::int32_t READINT(TextFile& f) {
+  std::uint64_t value;
+  if (rt::detail::read_window(f, rt::scan::LIMITS_32, &value))
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(value));
+  return rt::detail::readint_rest(f);
+}
+inline std::int64_t READINT64(TextFile& f) {
+  std::uint64_t value;
+  if (rt::detail::read_window(f, rt::scan::LIMITS_64, &value)) return static_cast<std::int64_t>(value);
+  return rt::detail::readint64_rest(f);
+}
 // Bulk reading, for a program that reads many numbers in a row: reads, into
 // out[0..], up to n of the numbers that n READINTs (each with its READEND)
 // would read next, for as long as each is a plain decimal that lies whole in

@@ -164,4 +164,86 @@ TEST(NumberScan, DigitsAndBlanksAtEveryPlace) {
   }
 }
 
+// window_decimal, the inline step of READINT and READINT64, against the full scanner on sixteen
+// bytes: random windows of blanks (byte 26 among them), signs, digits and
+// other bytes, and every 32-bit limit and length of plain token at every
+// place, each with every count of bytes held from 0 to 17, read from the
+// window's start and from a later byte (with digits before it). Where it takes
+// a token, the full scanner must read the same token to the same value;
+// where the token is plain (1 to 10 digits, no leading zero, within the
+// limit) and lies whole before the end of the window and of what is held,
+// it must take it.
+TEST(NumberScan, WindowReadsAsTheFullScanner) {
+  std::mt19937 gen(20270104);
+  std::vector<std::string> windows;
+  static const char bytes[] = "0123456789012345678901234567890123456789  \r\n\t-+-\x1a\x00x$:\xa1\xff";
+  const std::string alphabet(bytes, sizeof bytes - 1);
+  for (int i = 0; i < 300000; i++) {
+    std::string w(16, ' ');
+    for (char& c : w) c = alphabet[gen() % alphabet.size()];
+    windows.push_back(w);
+  }
+  for (const char* t : {"2147483647", "2147483648", "-2147483648", "-2147483649", "+2147483647", "9999999999",
+                        "1000000000", "123456789", "12345678", "1", "0", "-0", "+0", "00", "-", "+", "01234"}) {
+    for (std::size_t at = 0; at < 16; at++) {
+      std::string w = std::string(at, ' ') + t + " 77777777777777777";
+      windows.push_back(w.substr(0, 16));
+      w = std::string(at, at % 2 ? '\n' : '\t') + t + "\r\n";
+      windows.push_back((w + std::string(16, '5')).substr(0, 16));
+    }
+  }
+  long taken = 0;
+  for (std::size_t k = 0; k < windows.size(); k++) {
+    const std::string& w = windows[k];
+    const std::uint8_t* p = reinterpret_cast<const std::uint8_t*>(w.data());
+    for (std::uint32_t avail = 0; avail <= 17; avail++) {
+      for (const unsigned from : {0u, static_cast<unsigned>(k % 17)}) {
+      const std::uint32_t held = avail < 16 ? avail : 16;
+      std::uint32_t b = from;
+      while (b < held && p[b] <= 32 && p[b] != 26) b++;
+      std::uint32_t e = b;
+      while (e < held && p[e] > 32) e++;
+      const bool whole = b < held && e < held;  // the token and the byte that ends it
+      bool plain = false, plain64 = false;
+      Scan full{nullptr, false, 0};
+      if (whole) {
+        full = rt::scan::scan_number(p + b, p + e, rt::scan::LIMITS_32);
+        const std::uint32_t s = b + (p[b] == '-' || p[b] == '+');
+        plain64 = s < e && e - s <= 10 && (e - s == 1 || p[s] != '0');
+        for (std::uint32_t i = s; i < e; i++) plain64 = plain64 && p[i] >= '0' && p[i] <= '9';
+        plain = plain64 && full.ok;
+      }
+      std::uint64_t value = 0;
+      std::uint32_t stop = 0;
+      const bool took = rt::scan::window_decimal(p, from, avail, rt::scan::LIMITS_32, &value, &stop);
+      const std::string where = "window [" + w + "] from " + std::to_string(from) + " holding " + std::to_string(avail);
+      if (RT_SCAN_WINDOW) {
+        ASSERT_EQ(took, plain) << where;
+      }
+      // The 64-bit limits take every plain token of ten digits.
+      std::uint64_t value64 = 0;
+      std::uint32_t stop64 = 0;
+      const bool took64 = rt::scan::window_decimal(p, from, avail, rt::scan::LIMITS_64, &value64, &stop64);
+      if (RT_SCAN_WINDOW) {
+        ASSERT_EQ(took64, plain64) << where;
+      }
+      if (took64) {
+        const Scan full64 = rt::scan::scan_number(p + b, p + e, rt::scan::LIMITS_64);
+        ASSERT_TRUE(full64.ok) << where;
+        ASSERT_EQ(stop64, e) << where;
+        ASSERT_EQ(value64, full64.value) << where;
+      }
+      if (!took) continue;
+      taken++;
+      ASSERT_TRUE(whole && full.ok) << where;
+      ASSERT_EQ(stop, e) << where;
+      ASSERT_EQ(value, full.value) << where;
+      }
+    }
+  }
+  if (RT_SCAN_WINDOW) {
+    EXPECT_GT(taken, 100000);
+  }
+}
+
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -280,6 +281,59 @@ TEST_F(Reading, ByteTwentySixIsABlankWhenTheRuleIsOff) {
   rt::ctrl_z_is_eof = true;
   EXPECT_EQ(t1, "5 6");
   EXPECT_EQ(t2, "[a\x1a" "b]");
+}
+
+// The inline path of READINT and READINT64 against their general paths
+// (rt::detail::readint_rest and readint64_rest, which read every token as
+// they did before there was one), call by call
+// on two handles of the same file: the same values, codes, positions and
+// buffer contents after each call, so the same platform reads at the same
+// points. The inputs are random runs of plain numbers of every length near
+// the limits, other tokens and blanks, byte 26 among them, over many
+// buffers, with byte 26 as end of file and as a blank, for both widths.
+TEST_F(Reading, InlinePathReadsAsTheGeneralPath) {
+  std::mt19937 gen(20270104);
+  static const char* const others[] = {"2147483647", "2147483648", "-2147483648", "-2147483649", "+12", "-0",
+                                       "007", "0", "$1F", "12x", "-", "+", "99999999999", "\xa1" "5",
+                                       "123456789012345", "1234567890123456789012"};
+  static const char* const blanks[] = {" ", " ", " ", "\r\n", "\n", "\t", "  ", "                 ", "\x1a",
+                                       "\x1a "};
+  for (int file = 0; file < 24; file++) {
+    std::string input;
+    int count = 0;
+    while (input.size() < 20 * kittest::BUFSIZE) {
+      const int shape = static_cast<int>(gen() % 8);
+      if (shape < 5) {
+        std::string t = std::to_string(static_cast<std::int32_t>(gen()) >> (gen() % 32));
+        input += t;
+      } else {
+        input += others[gen() % (sizeof others / sizeof others[0])];
+      }
+      input += blanks[gen() % (sizeof blanks / sizeof blanks[0])];
+      count++;
+    }
+    rt::ctrl_z_is_eof = file % 2 == 0;
+    TextFile fast, general;
+    open_input(fast, input);
+    open_input(general, input);
+    for (int i = 0; i <= count + 1; i++) {
+      const bool wide = file / 2 % 2 == 1;
+      const std::int64_t want = wide ? rt::detail::readint64_rest(general) : rt::detail::readint_rest(general);
+      const std::uint16_t want_code = IORESULT();
+      const std::int64_t got = wide ? READINT64(fast) : READINT(fast);
+      const std::uint16_t got_code = IORESULT();
+      const std::string where = "file " + std::to_string(file) + ", number " + std::to_string(i);
+      ASSERT_EQ(got, want) << where;
+      ASSERT_EQ(got_code, want_code) << where;
+      ASSERT_EQ(fast.pos, general.pos) << where;
+      ASSERT_EQ(fast.end, general.end) << where;
+      ASSERT_TRUE(std::equal(fast.buf, fast.buf + fast.end, general.buf)) << where;
+    }
+    CLOSE(fast);
+    CLOSE(general);
+    EXPECT_EQ(IORESULT(), 0);
+  }
+  rt::ctrl_z_is_eof = true;
 }
 
 // Counts the platform reads while it lives.
