@@ -95,6 +95,7 @@ declare -A ACR=([accepted]=AC [wrong_answer]=WA [time_limit_exceeded]=TLE [run_t
 
 failures=()
 checked=0
+drafts=0
 for layout in kattis-legacy kattis-2023 kattis-2025; do
   [ -d "$KIT_PACKAGES/$layout" ] || continue
   for src in "$KIT_PACKAGES/$layout"/*/; do
@@ -127,7 +128,7 @@ for layout in kattis-legacy kattis-2023 kattis-2025; do
     bad=()
     summary=$(grep -E "^$task tested: [0-9]+ errors?, [0-9]+ warnings?$" "$log" | tail -n 1)
     want_warnings=0
-    [ "$version" = 2023-07-draft ] && want_warnings=1
+    [ "$version" = 2023-07-draft ] && want_warnings=1 && drafts=$((drafts + 1))
     case $summary in
       "$task tested: 0 errors, $want_warnings warning"|"$task tested: 0 errors, $want_warnings warnings") ;;
       "") bad+=("no closing line '$task tested: ...'") ;;
@@ -171,4 +172,6 @@ if [ ${#failures[@]} -gt 0 ]; then
   printf '  %s\n' "${failures[@]}"
   exit 1
 fi
-echo "problemtools: $checked packages passed verifyproblem: 0 errors, 0 warnings (2023-07: its one notice), every submission as its folder says"
+said="0 errors, 0 warnings"
+[ "$drafts" -gt 0 ] && said="$said (the 2023-07 draft's: its one notice)"
+echo "problemtools: $checked packages passed verifyproblem: $said, every submission as its folder says"
