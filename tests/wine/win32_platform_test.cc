@@ -628,6 +628,15 @@ BOOL WINAPI fake_DeleteFileW(LPCWSTR name) {
   w.deleted = name;
   return TRUE;
 }
+// The calls of a whole-file write through the fakes above; the open makes
+// a handle.
+void fake_whole_calls() {
+  plat::set_syscall("GetFileAttributesW", as_syscall(&fake_target_attributes));
+  plat::set_syscall("FlushFileBuffers", as_syscall(&fake_FlushFileBuffers));
+  plat::set_syscall("MoveFileExW", as_syscall(&fake_MoveFileExW));
+  plat::set_syscall("DeleteFileW", as_syscall(&fake_DeleteFileW));
+  g.open_result = fake_handle();
+}
 
 // The earlier file is opened for writing as a probe (read-only, or held
 // elsewhere, fails there), the new one made beside it with its attributes;
@@ -646,11 +655,7 @@ WCASE(AWholeFileIsMovedOverItsTargetOnlyWhenFlushedAndClosed) {
     w.flush_ok = row.flush_ok;
     w.move_ok = row.move_ok;
     w.move_error = row.move_error;
-    plat::set_syscall("GetFileAttributesW", as_syscall(&fake_target_attributes));
-    plat::set_syscall("FlushFileBuffers", as_syscall(&fake_FlushFileBuffers));
-    plat::set_syscall("MoveFileExW", as_syscall(&fake_MoveFileExW));
-    plat::set_syscall("DeleteFileW", as_syscall(&fake_DeleteFileW));
-    g.open_result = fake_handle();
+    fake_whole_calls();
     plat::Handle h = plat::INVALID_HANDLE;
     bool whole = false;
     WCHECK_EQ(plat::open(u"t.in", plat::Mode::WRITE_WHOLE, &h, &whole), 0);
@@ -680,11 +685,7 @@ WCASE(AWholeFileIsMovedOverItsTargetOnlyWhenFlushedAndClosed) {
 WCASE(AWholeFileBesideALongNameHasANameOfAtMost255) {
   Fakes fakes;
   w = WholeFake();
-  plat::set_syscall("GetFileAttributesW", as_syscall(&fake_target_attributes));
-  plat::set_syscall("FlushFileBuffers", as_syscall(&fake_FlushFileBuffers));
-  plat::set_syscall("MoveFileExW", as_syscall(&fake_MoveFileExW));
-  plat::set_syscall("DeleteFileW", as_syscall(&fake_DeleteFileW));
-  g.open_result = fake_handle();
+  fake_whole_calls();
   plat::Handle h = plat::INVALID_HANDLE;
   bool whole = false;
   WCHECK_EQ(plat::open(u"d\\" + std::u16string(255, u'n'), plat::Mode::WRITE_WHOLE, &h, &whole), 0);
